@@ -1,0 +1,47 @@
+// Runs an Application in a desktop window or headless, from command-line flags. The host owns
+// the window or off-screen renderer for the length of run(); the caller owns the application.
+// run() ends the engine session (Director::reset) before it returns, whatever happened.
+//
+// Frames: in a window dt is the measured time clamped to 1/10 s and frames are paced at the
+// director's animation interval; headless dt is exactly 1/60 s for --frames frames (default 1),
+// or until Director::end(). While the director is stopped (the app is in the background) no
+// frame runs, but window events are still handled (headless, such a frame simply passes).
+// Without a display, a window run falls back to headless and says so in the log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Application;
+
+struct HostOptions {
+  bool headless = false;      // --headless: software rendering off screen, fixed dt
+  bool nullRenderer = false;  // --null: no drawing at all (implies headless)
+  long frames = 0;            // --frames N: frames to run; 0: headless 1, a window until quit
+  std::string screenshot;     // --screenshot PATH: PNG of the last frame
+  std::string dataDir;        // --data-dir DIR: the writable directory
+  std::string assets;         // --assets DIR: the asset root (empty: leave FileUtils' own)
+  bool seedGiven = false;     // --seed N; otherwise a window seeds from the clock, headless
+  std::uint64_t seed = 0;     //   keeps the random source's fixed default
+  Size size{640, 960};        // --size WxH: frame size in pixels
+  float scale = 1.0f;         // --scale F: window size = size x scale, in screen units
+  bool help = false;          // --help: the caller prints hostUsage() and exits
+};
+
+// Flags as "--name value" or "--name=value". On a bad flag or value, *error (when given) gets
+// a one-line reason followed by the usage text, and the options returned are the defaults.
+HostOptions parseHostOptions(int argc, char** argv, std::string* error);
+std::string hostUsage(const char* program);
+
+class Host {
+ public:
+  // Returns the exit code: 0, or 1 when the application did not launch, no renderer could be
+  // made, or the screenshot could not be written.
+  int run(Application& app, const HostOptions& options);
+};
+
+}  // namespace engine

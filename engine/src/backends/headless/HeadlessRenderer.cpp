@@ -1,0 +1,56 @@
+#include "backends/headless/HeadlessRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/null/NullRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/host/Backends.h"
+
+namespace engine {
+
+std::unique_ptr<SdlRenderer> createHeadlessSdlRenderer(int width, int height) {
+  // ARGB8888 is the format SDL's blitters have fast blended paths for; reading back converts.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) {
+    logError("headless: %dx%d surface failed: %s", width, height, SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (renderer == nullptr) {
+    logError("headless: software renderer failed: %s", SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  SdlRenderer::Options options;
+  options.ownsRenderer = true;
+  options.ownedSurface = surface;
+  return std::make_unique<SdlRenderer>(renderer, options);
+}
+
+namespace {
+int pixels(float v) { return std::max(1, int(std::lround(v))); }
+}  // namespace
+
+std::unique_ptr<Renderer> createHeadlessRenderer(const Size& framePixels) {
+  return createHeadlessSdlRenderer(pixels(framePixels.width), pixels(framePixels.height));
+}
+
+std::unique_ptr<Renderer> createNullRenderer(const Size& framePixels) {
+  return std::make_unique<NullRenderer>(pixels(framePixels.width), pixels(framePixels.height));
+}
+
+bool saveFramePng(Renderer& renderer, const std::string& path) {
+  Image frame;
+  if (!renderer.readFrame(frame)) {
+    logError("screenshot: this renderer keeps no frame to save to %s", path.c_str());
+    return false;
+  }
+  if (!frame.savePNG(path)) {
+    logError("screenshot: writing %s failed", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,512 @@
+#include "backends/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+namespace {
+
+// Below this many pixels of deviation across a whole quad, an axis counts as straight.
+constexpr float kStraight = 1e-3f;
+constexpr double kPi = 3.14159265358979323846;
+
+// Uploaded pixels of one texture, tied to the renderer that made them.
+class SdlTextureHandle : public TextureHandle {
+ public:
+  SdlTextureHandle(SDL_Texture* t, const void* ownerId, std::weak_ptr<char> alive, unsigned generation)
+      : texture(t), ownerId(ownerId), alive(std::move(alive)), generation(generation) {}
+  ~SdlTextureHandle() override {
+    // The SDL_Renderer frees its textures itself when it goes first.
+    if (!alive.expired()) SDL_DestroyTexture(texture);
+  }
+  bool belongsTo(const void* id) const { return ownerId == id && !alive.expired(); }
+
+  SDL_Texture* texture;
+  const void* ownerId;
+  std::weak_ptr<char> alive;
+  unsigned generation;
+};
+
+}  // namespace
+
+// An SDL_TEXTUREACCESS_TARGET texture; unbinds itself when it dies while bound.
+class SdlRenderTarget : public RenderTarget {
+ public:
+  SdlRenderTarget(SdlRenderer* owner, SDL_Texture* t, int w, int h, std::weak_ptr<char> alive)
+      : owner(owner), texture(t), w(w), h(h), alive(std::move(alive)) {}
+  ~SdlRenderTarget() override {
+    if (alive.expired()) return;
+    if (owner->boundTarget() == texture) owner->bindTarget(nullptr, Color4B());
+    SDL_DestroyTexture(texture);
+  }
+  int width() const override { return w; }
+  int height() const override { return h; }
+  bool belongsTo(const SdlRenderer* r) const { return owner == r && !alive.expired(); }
+
+  SdlRenderer* owner;
+  SDL_Texture* texture;
+  int w, h;
+  std::weak_ptr<char> alive;
+};
+
+namespace {
+
+SDL_BlendMode sdlBlend(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Alpha:
+      return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive:
+      return SDL_BLENDMODE_ADD;
+    case BlendMode::None:
+      return SDL_BLENDMODE_NONE;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+bool integral(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options)
+    : renderer_(renderer), options_(options), alive_(std::make_shared<char>(0)) {
+  if (renderer_ == nullptr) {
+    logError("SdlRenderer: no SDL renderer given; nothing will be drawn");
+    return;
+  }
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_GetRendererOutputSize(renderer_, &frameW_, &frameH_);
+  boundW_ = frameW_, boundH_ = frameH_;
+}
+
+SdlRenderer::~SdlRenderer() {
+  if (renderer_ != nullptr && boundTarget_ != nullptr) SDL_SetRenderTarget(renderer_, nullptr);
+  alive_.reset();  // from here on handles and targets leave their SDL textures alone
+  if (options_.ownsRenderer && renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (options_.ownedSurface != nullptr) SDL_FreeSurface(options_.ownedSurface);
+}
+
+void SdlRenderer::logOnce(int which, const char* what) {
+  if (logged_ & (1u << which)) return;
+  logged_ |= 1u << which;
+  logError("SdlRenderer: %s (%s)", what, SDL_GetError());
+}
+
+// --- Frame ---
+
+int SdlRenderer::outputWidth() const {
+  int w = 0, h = 0;
+  if (renderer_ == nullptr) return 0;
+  if (boundTarget_ != nullptr) return frameW_;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int SdlRenderer::outputHeight() const {
+  int w = 0, h = 0;
+  if (renderer_ == nullptr) return 0;
+  if (boundTarget_ != nullptr) return frameH_;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+  drawCalls_ = 0;
+  textureSwitches_ = 0;
+  paths_ = PathCounts();
+  lastTexture_ = nullptr;
+  if (renderer_ == nullptr) return;
+  if (boundTarget_ != nullptr) {
+    logOnce(0, "a render target was still bound at the start of a frame; unbound");
+    bindTarget(nullptr, clear);
+  }
+  clips_.clear();
+  frameClips_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_GetRendererOutputSize(renderer_, &frameW_, &frameH_);
+  boundW_ = frameW_;
+  boundH_ = frameH_;
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+  if (renderer_ == nullptr) return;
+  if (boundTarget_ != nullptr) {
+    logOnce(1, "a render target was still bound at the end of a frame; unbound");
+    bindTarget(nullptr, Color4B());
+  }
+  if (keepFrame_ && !readCurrent(kept_)) kept_ = Image();
+  if (options_.present) SDL_RenderPresent(renderer_);
+}
+
+// --- Drawing ---
+
+SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
+  auto* handle = dynamic_cast<SdlTextureHandle*>(texture->getHandle());
+  if (handle != nullptr && handle->belongsTo(alive_.get()) && handle->generation == texture->getGeneration())
+    return handle->texture;
+  const Image& image = texture->getImage();
+  if (image.empty()) return nullptr;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels().data()), image.width(),
+                                         image.height(), 32, image.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    logOnce(2, "texture upload failed");
+    return nullptr;
+  }
+  SDL_Texture* uploaded = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (uploaded == nullptr) {
+    logOnce(2, "texture upload failed");
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(uploaded, options_.linearFiltering ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  texture->setHandle(
+      std::make_unique<SdlTextureHandle>(uploaded, alive_.get(), alive_, texture->getGeneration()));
+  return uploaded;
+}
+
+void SdlRenderer::drawQuad(const Quad& quad) {
+  if (renderer_ == nullptr) return;
+  if (!clips_.empty() && clips_.back().empty) return;
+  const float w = quad.size.width, h = quad.size.height;
+  if (!(w > 0) || !(h > 0)) return;
+
+  SDL_Texture* texture = nullptr;  // null: a fill
+  int texW = 1, texH = 1;
+  Rect source(0, 0, 1, 1);
+  bool repeat = false;
+  if (quad.texture != nullptr) {
+    texture = textureFor(quad.texture);
+    if (texture == nullptr) return;
+    texW = quad.texture->getPixelsWide();
+    texH = quad.texture->getPixelsHigh();
+    source = quad.source;
+    if (!(source.size.width > 0) || !(source.size.height > 0)) source = Rect(0, 0, float(texW), float(texH));
+    repeat = quad.repeat || quad.texture->isRepeat();
+  }
+
+  // Texture top-left lands at the node's top-left corner; texture y runs down the quad.
+  const AffineTransform m = view_ * quad.transform;
+  const Vec2 o = m.apply(Vec2(0, h));
+  const Vec2 u = m.applyVector(Vec2(w, 0));
+  const Vec2 v = m.applyVector(Vec2(0, -h));
+  const float det = u.x * v.y - u.y * v.x;
+  if (std::fabs(det) < 1e-6f) return;
+
+  // Visible part of the quad, in texture fractions: the inverse image of the clip (or surface).
+  const SDL_Rect area = clips_.empty() ? SDL_Rect{0, 0, boundW_, boundH_} : clips_.back().rect;
+  float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+  for (float px : {float(area.x), float(area.x + area.w)}) {
+    for (float py : {float(area.y), float(area.y + area.h)}) {
+      const float dx = px - o.x, dy = py - o.y;
+      const float fu = (dx * v.y - dy * v.x) / det;
+      const float fv = (u.x * dy - u.y * dx) / det;
+      u0 = std::min(u0, fu), u1 = std::max(u1, fu);
+      v0 = std::min(v0, fv), v1 = std::max(v1, fv);
+    }
+  }
+  u0 = std::max(u0, 0.f), u1 = std::min(u1, 1.f);
+  v0 = std::max(v0, 0.f), v1 = std::min(v1, 1.f);
+  if (u0 >= u1 || v0 >= v1) return;
+
+  // Texture pixels that are visible, then the tiles they fall in (just tile 0 without repeat).
+  // Tiles that only touch the visible part along an edge are left out.
+  const float sx = source.origin.x, sy = source.origin.y;
+  const float sw = source.size.width, sh = source.size.height;
+  long i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+  if (repeat) {
+    const float e = 1e-3f;
+    i0 = long(std::floor((sx + u0 * sw + e) / texW)),
+    i1 = std::max(i0, long(std::ceil((sx + u1 * sw - e) / texW)) - 1);
+    j0 = long(std::floor((sy + v0 * sh + e) / texH)),
+    j1 = std::max(j0, long(std::ceil((sy + v1 * sh - e) / texH)) - 1);
+  }
+  const bool tiled = i1 > i0 || j1 > j0;
+  for (long j = j0; j <= j1; ++j) {
+    const float ty0 = std::max(sy, float(j * texH)), ty1 = std::min(sy + sh, float((j + 1) * texH));
+    if (ty0 >= ty1) continue;
+    for (long i = i0; i <= i1; ++i) {
+      const float tx0 = std::max(sx, float(i * texW)), tx1 = std::min(sx + sw, float((i + 1) * texW));
+      if (tx0 >= tx1) continue;
+      const float pu0 = (tx0 - sx) / sw, pu1 = (tx1 - sx) / sw;
+      const float pv0 = (ty0 - sy) / sh, pv1 = (ty1 - sy) / sh;
+      Frame f;
+      f.ox = o.x + pu0 * u.x + pv0 * v.x;
+      f.oy = o.y + pu0 * u.y + pv0 * v.y;
+      f.ux = (pu1 - pu0) * u.x, f.uy = (pu1 - pu0) * u.y;
+      f.vx = (pv1 - pv0) * v.x, f.vy = (pv1 - pv0) * v.y;
+      const SDL_FRect srcF{tx0 - i * texW, ty0 - j * texH, tx1 - tx0, ty1 - ty0};
+      drawPiece(texture, srcF, texW, texH, f, quad, tiled);
+    }
+  }
+}
+
+void SdlRenderer::countDraw(SDL_Texture* texture) {
+  if (drawCalls_ > 0 && texture != lastTexture_) ++textureSwitches_;
+  lastTexture_ = texture;
+  ++drawCalls_;
+}
+
+void SdlRenderer::modulate(SDL_Texture* texture, const Quad& quad, bool viaVertices) {
+  SDL_SetTextureBlendMode(texture, sdlBlend(quad.blend));
+  if (viaVertices) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  } else {
+    SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
+    SDL_SetTextureAlphaMod(texture, quad.color.a);
+  }
+}
+
+void SdlRenderer::drawPiece(SDL_Texture* texture, const SDL_FRect& srcF, int texW, int texH, const Frame& f,
+                            const Quad& quad, bool tiled) {
+  const bool straight = std::fabs(f.uy) < kStraight && std::fabs(f.vx) < kStraight;
+  // Edges rounded to whole pixels, the same way for neighbouring tiles, so that tiles meet.
+  SDL_Rect dst{0, 0, 0, 0};
+  if (straight) {
+    const int x0 = int(std::lround(std::min(f.ox, f.ox + f.ux))),
+              x1 = int(std::lround(std::max(f.ox, f.ox + f.ux)));
+    const int y0 = int(std::lround(std::min(f.oy, f.oy + f.vy))),
+              y1 = int(std::lround(std::max(f.oy, f.oy + f.vy)));
+    if (x1 <= x0 || y1 <= y0) return;
+    dst = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+
+  if (texture == nullptr) {
+    if (!straight || forceGeometry_) {
+      drawGeometry(nullptr, srcF, texW, texH, f, quad);
+      return;
+    }
+    countDraw(nullptr);
+    ++paths_.fills;
+    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(quad.blend));
+    SDL_SetRenderDrawColor(renderer_, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
+    SDL_RenderFillRect(renderer_, &dst);
+    return;
+  }
+
+  const bool exactSource =
+      integral(srcF.x) && integral(srcF.y) && integral(srcF.x + srcF.w) && integral(srcF.y + srcF.h);
+  if (forceGeometry_ || !exactSource) {
+    drawGeometry(texture, srcF, texW, texH, f, quad);
+    return;
+  }
+  const SDL_Rect src{int(std::lround(srcF.x)), int(std::lround(srcF.y)), int(std::lround(srcF.w)),
+                     int(std::lround(srcF.h))};
+
+  if (straight) {
+    const int flip = (f.ux < 0 ? SDL_FLIP_HORIZONTAL : 0) | (f.vy < 0 ? SDL_FLIP_VERTICAL : 0);
+    // SDL's software scaled blit shifts texels where a clip cuts the quad; its rotated copy
+    // scales first and clips exactly, so such copies go that way.
+    bool cutByClip = false;
+    if (software_ && !clips_.empty() && (src.w != dst.w || src.h != dst.h)) {
+      const SDL_Rect& c = clips_.back().rect;
+      cutByClip = dst.x < c.x || dst.y < c.y || dst.x + dst.w > c.x + c.w || dst.y + dst.h > c.y + c.h;
+    }
+    countDraw(texture);
+    modulate(texture, quad, false);
+    if (flip == 0 && !cutByClip) {
+      ++paths_.copies;
+      SDL_RenderCopy(renderer_, texture, &src, &dst);
+    } else {
+      ++paths_.copiesEx;
+      SDL_RenderCopyEx(renderer_, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    }
+    return;
+  }
+
+  // Tiles rotated one by one would each round on their own and leave seams.
+  const float lenU = std::hypot(f.ux, f.uy), lenV = std::hypot(f.vx, f.vy);
+  if (!tiled && std::fabs(f.ux * f.vx + f.uy * f.vy) / lenU < kStraight) {
+    // Perpendicular axes: a rotation about the centre, flipped vertically when mirrored.
+    const float cross = f.ux * f.vy - f.uy * f.vx;
+    const double angle = std::atan2(double(f.uy), double(f.ux)) * 180.0 / kPi;
+    const float cx = f.ox + (f.ux + f.vx) / 2, cy = f.oy + (f.uy + f.vy) / 2;
+    const SDL_FRect rotated{cx - lenU / 2, cy - lenV / 2, lenU, lenV};
+    countDraw(texture);
+    modulate(texture, quad, false);
+    ++paths_.rotatedCopies;
+    SDL_RenderCopyExF(renderer_, texture, &src, &rotated, angle, nullptr,
+                      cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    return;
+  }
+  drawGeometry(texture, srcF, texW, texH, f, quad);
+}
+
+void SdlRenderer::drawGeometry(SDL_Texture* texture, const SDL_FRect& src, int texW, int texH, const Frame& f,
+                               const Quad& quad) {
+  countDraw(texture);
+  if (texture != nullptr)
+    modulate(texture, quad, true);
+  else
+    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(quad.blend));
+  ++paths_.geometry;
+  const SDL_Color c{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
+  const float s0 = src.x / texW, s1 = (src.x + src.w) / texW;
+  const float t0 = src.y / texH, t1 = (src.y + src.h) / texH;
+  const float ox = f.ox, oy = f.oy;
+  SDL_Vertex vertices[4] = {
+      {{ox, oy}, c, {s0, t0}},
+      {{ox + f.ux, oy + f.uy}, c, {s1, t0}},
+      {{ox + f.ux + f.vx, oy + f.uy + f.vy}, c, {s1, t1}},
+      {{ox + f.vx, oy + f.vy}, c, {s0, t1}},
+  };
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  if (SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6) != 0)
+    logOnce(3, "SDL_RenderGeometry failed");
+}
+
+// --- Clips ---
+
+void SdlRenderer::pushClip(const Rect& designRect) {
+  const Rect box = view_.apply(designRect);
+  PixelClip clip;
+  int x0 = int(std::lround(box.getMinX())), y0 = int(std::lround(box.getMinY()));
+  int x1 = int(std::lround(box.getMaxX())), y1 = int(std::lround(box.getMaxY()));
+  if (!clips_.empty()) {
+    const PixelClip& below = clips_.back();
+    x0 = std::max(x0, below.rect.x), y0 = std::max(y0, below.rect.y);
+    x1 = std::min(x1, below.rect.x + below.rect.w), y1 = std::min(y1, below.rect.y + below.rect.h);
+    clip.empty = below.empty;
+  }
+  clip.empty = clip.empty || x1 <= x0 || y1 <= y0;
+  clip.rect = clip.empty ? SDL_Rect{x0, y0, 0, 0} : SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  clips_.push_back(clip);
+  applyClip();
+}
+
+void SdlRenderer::popClip() {
+  if (clips_.empty()) {
+    if (!(logged_ & (1u << 4))) {
+      logged_ |= 1u << 4;
+      logError("SdlRenderer: popClip without a clip; ignored");
+    }
+    return;
+  }
+  clips_.pop_back();
+  applyClip();
+}
+
+void SdlRenderer::applyClip() {
+  if (renderer_ == nullptr) return;
+  // An empty clip is honoured by drawQuad skipping; SDL keeps the last real one meanwhile.
+  if (clips_.empty())
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  else if (!clips_.back().empty)
+    SDL_RenderSetClipRect(renderer_, &clips_.back().rect);
+}
+
+// --- Targets ---
+
+std::unique_ptr<RenderTarget> SdlRenderer::createTarget(int width, int height) {
+  if (renderer_ == nullptr || width <= 0 || height <= 0) {
+    logError("SdlRenderer: render target %dx%d refused", width, height);
+    return nullptr;
+  }
+  if (!SDL_RenderTargetSupported(renderer_)) {
+    logOnce(5, "render targets are not supported by this renderer");
+    return nullptr;
+  }
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (t == nullptr) {
+    logError("SdlRenderer: render target %dx%d failed: %s", width, height, SDL_GetError());
+    return nullptr;
+  }
+  return std::make_unique<SdlRenderTarget>(this, t, width, height, alive_);
+}
+
+bool SdlRenderer::bindTarget(RenderTarget* target, Color4B clear) {
+  if (renderer_ == nullptr) return false;
+  if (target == nullptr) {
+    if (boundTarget_ == nullptr) return true;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    boundTarget_ = nullptr;
+    boundW_ = frameW_, boundH_ = frameH_;
+    clips_ = frameClips_;
+    frameClips_.clear();
+    applyClip();
+    return true;
+  }
+  auto* t = dynamic_cast<SdlRenderTarget*>(target);
+  if (t == nullptr || !t->belongsTo(this)) {
+    logError("SdlRenderer: bindTarget with a target of another renderer refused");
+    return false;
+  }
+  if (SDL_SetRenderTarget(renderer_, t->texture) != 0) {
+    logError("SdlRenderer: bindTarget failed: %s", SDL_GetError());
+    return false;
+  }
+  if (boundTarget_ == nullptr) frameClips_ = clips_;
+  boundTarget_ = t->texture;
+  boundW_ = t->w, boundH_ = t->h;
+  clips_.clear();
+  applyClip();
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(renderer_);
+  return true;
+}
+
+bool SdlRenderer::readCurrent(Image& out) {
+  Image image(boundW_, boundH_);
+  if (image.empty()) return false;
+  // Clipping does not limit reading, but the viewport does; it is the whole surface here.
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels().data(), boundW_ * 4) !=
+      0) {
+    logOnce(6, "reading pixels failed");
+    return false;
+  }
+  out = std::move(image);
+  return true;
+}
+
+bool SdlRenderer::readTarget(RenderTarget* target, Image& out) {
+  auto* t = dynamic_cast<SdlRenderTarget*>(target);
+  if (renderer_ == nullptr || t == nullptr || !t->belongsTo(this)) {
+    logError("SdlRenderer: readTarget with a target of another renderer refused");
+    return false;
+  }
+  SDL_Texture* previous = boundTarget_;
+  const int pw = boundW_, ph = boundH_;
+  if (previous != t->texture && SDL_SetRenderTarget(renderer_, t->texture) != 0) {
+    logOnce(6, "reading pixels failed");
+    return false;
+  }
+  boundW_ = t->w, boundH_ = t->h;
+  const bool ok = readCurrent(out);
+  boundW_ = pw, boundH_ = ph;
+  if (previous != t->texture) {
+    SDL_SetRenderTarget(renderer_, previous);
+    applyClip();
+  }
+  return ok;
+}
+
+bool SdlRenderer::readFrame(Image& out) {
+  if (renderer_ == nullptr) return false;
+  if (keepFrame_ && !kept_.empty()) {
+    out = kept_;
+    return true;
+  }
+  if (options_.present) {
+    logOnce(7, "readFrame in a window needs setKeepFrame(true) before the frame");
+    return false;
+  }
+  if (boundTarget_ == nullptr) return readCurrent(out);
+  SDL_Texture* previous = boundTarget_;
+  const int pw = boundW_, ph = boundH_;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  boundW_ = frameW_, boundH_ = frameH_;
+  const bool ok = readCurrent(out);
+  boundW_ = pw, boundH_ = ph;
+  SDL_SetRenderTarget(renderer_, previous);
+  applyClip();
+  return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+// The Renderer on an SDL_Renderer: a window's GPU or software renderer, or a software renderer on
+// an off-screen surface (headless). Textures are uploaded on first draw into an SDL_Texture kept
+// in the texture's handle slot and uploaded again when the texture's generation changes. The
+// SDL_Renderer is borrowed unless Options says it is owned; handles made here never outlive it.
+//
+// Each quad goes through the cheapest SDL call that draws it exactly:
+// - copy: no rotation or skew, positive scale (SDL_RenderCopy, edges rounded to whole pixels);
+// - copy ex: no rotation or skew but a mirrored axis (SDL_RenderCopyEx, angle 0, flip flags);
+//   also a scaled copy that a clip cuts on a software renderer, whose plain scaled blit would
+//   shift texels at the cut;
+// - rotated copy: the quad's axes stay perpendicular in pixels (any rotation, mirrored or not,
+//   scale per axis before the rotation) (SDL_RenderCopyExF with angle and a vertical flip);
+// - geometry: the rest, i.e. skew or a non-uniform scale applied after a rotation, fractional
+//   source rects and rotated repeat tiles (SDL_RenderGeometry, two triangles).
+// Solid fills: SDL_RenderFillRect when axis-aligned, untextured geometry otherwise.
+//
+// Limits:
+// - source rects beyond the texture tile it only when the quad repeats; otherwise the part
+//   outside the texture is left undrawn (as SDL clamps);
+// - SDL's software triangles sample a texture up to a texel off where a texture axis runs
+//   right to left or bottom to top (mirrored or rotated), so geometry is kept to what the copies
+//   cannot draw; a GPU renderer samples exactly;
+// - clips are axis-aligned pixel rects: a clip under a rotated view transform uses its box;
+// - readFrame in a window reads the kept copy of the last frame (setKeepFrame), since a presented
+//   back buffer is undefined; without it, it logs once and answers false;
+// - draw calls count SDL draw calls, so a tiled quad counts one per visible tile.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+ public:
+  struct Options {
+    bool present = false;                 // endFrame presents (a window)
+    bool linearFiltering = false;         // textures sample linearly when scaled
+    bool ownsRenderer = false;            // destroy the SDL_Renderer with this object
+    SDL_Surface* ownedSurface = nullptr;  // freed after the renderer (headless target surface)
+  };
+  // Which SDL call each quad took, since beginFrame (for tests and benchmarks).
+  struct PathCounts {
+    long copies = 0;
+    long copiesEx = 0;
+    long rotatedCopies = 0;
+    long geometry = 0;
+    long fills = 0;
+  };
+
+  SdlRenderer(SDL_Renderer* renderer, Options options);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+  // --- Frame ---
+  int outputWidth() const override;
+  int outputHeight() const override;
+  void beginFrame(Color4B clear) override;
+  void endFrame() override;
+  // Keeps a copy of each frame before presenting, so that readFrame works in a window.
+  void setKeepFrame(bool on) { keepFrame_ = on; }
+
+  // --- Drawing ---
+  void setViewTransform(const AffineTransform& designToPixels) override { view_ = designToPixels; }
+  AffineTransform viewTransform() const override { return view_; }
+  void drawQuad(const Quad& quad) override;
+  void pushClip(const Rect& designRect) override;
+  void popClip() override;
+
+  // --- Targets and reading back ---
+  std::unique_ptr<RenderTarget> createTarget(int width, int height) override;
+  bool bindTarget(RenderTarget* target, Color4B clear) override;
+  bool readTarget(RenderTarget* target, Image& out) override;
+  bool readFrame(Image& out) override;
+
+  // --- Counters ---
+  long drawCalls() const override { return drawCalls_; }
+  long textureSwitches() const override { return textureSwitches_; }
+  const PathCounts& pathCounts() const { return paths_; }
+  // Draws every quad as geometry (the reference the cheaper paths are checked against).
+  void setForceGeometry(bool on) { forceGeometry_ = on; }
+
+ private:
+  struct PixelClip {
+    bool empty = false;
+    SDL_Rect rect{0, 0, 0, 0};
+  };
+  // A quad in output pixels: texture point (u, v) in 0..1 lands at origin + u * ux + v * vy.
+  struct Frame {
+    float ox, oy, ux, uy, vx, vy;
+  };
+
+  friend class SdlRenderTarget;
+  SDL_Texture* boundTarget() const { return boundTarget_; }
+  SDL_Texture* textureFor(const Texture2D* texture);
+  // texture null: a fill. tiled: the quad is drawn as several tiles.
+  void drawPiece(SDL_Texture* texture, const SDL_FRect& src, int texW, int texH, const Frame& f,
+                 const Quad& quad, bool tiled);
+  void drawGeometry(SDL_Texture* texture, const SDL_FRect& src, int texW, int texH, const Frame& f,
+                    const Quad& quad);
+  void countDraw(SDL_Texture* texture);
+  void modulate(SDL_Texture* texture, const Quad& quad, bool viaVertices);
+  void applyClip();
+  bool readCurrent(Image& out);  // the pixels of whatever is bound now
+  void logOnce(int which, const char* what);
+
+  SDL_Renderer* renderer_;  // borrowed unless options_.ownsRenderer
+  Options options_;
+  std::shared_ptr<char> alive_;  // handles and targets hold it weakly, to know we are gone
+  bool software_ = false;        // SDL's software renderer (its scaled blits clip inexactly)
+  AffineTransform view_;
+  std::vector<PixelClip> clips_;       // of what is bound now
+  std::vector<PixelClip> frameClips_;  // the frame's, while a target is bound
+  SDL_Texture* boundTarget_ = nullptr;
+  int frameW_ = 0, frameH_ = 0;         // the output's pixels, as of the last beginFrame
+  int boundW_ = 0, boundH_ = 0;         // pixels of what is bound now
+  SDL_Texture* lastTexture_ = nullptr;  // of the last draw (null: a fill)
+  bool keepFrame_ = false;
+  Image kept_;  // the last frame, when kept
+  bool forceGeometry_ = false;
+  long drawCalls_ = 0;
+  long textureSwitches_ = 0;
+  PathCounts paths_;
+  unsigned logged_ = 0;  // bit per message already logged
+};
+
+}  // namespace engine

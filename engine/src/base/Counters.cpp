@@ -1,0 +1,10 @@
+#include "engine/base/Counters.h"
+
+namespace engine {
+
+Counters& counters() {
+  static Counters c;
+  return c;
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/base/Geometry.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Rect Rect::unionWithRect(const Rect& r) const {
+  float minX = std::min(getMinX(), r.getMinX());
+  float minY = std::min(getMinY(), r.getMinY());
+  float maxX = std::max(getMaxX(), r.getMaxX());
+  float maxY = std::max(getMaxY(), r.getMaxY());
+  return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+Rect AffineTransform::apply(const Rect& r) const {
+  Vec2 p[4] = {apply(Vec2(r.getMinX(), r.getMinY())), apply(Vec2(r.getMaxX(), r.getMinY())),
+               apply(Vec2(r.getMinX(), r.getMaxY())), apply(Vec2(r.getMaxX(), r.getMaxY()))};
+  float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+  for (const Vec2& q : p) {
+    minX = std::min(minX, q.x);
+    maxX = std::max(maxX, q.x);
+    minY = std::min(minY, q.y);
+    maxY = std::max(maxY, q.y);
+  }
+  return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+AffineTransform AffineTransform::operator*(const AffineTransform& o) const {
+  return make(a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+              a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty);
+}
+
+AffineTransform AffineTransform::inverse() const {
+  float det = a * d - b * c;
+  if (det == 0) return identity();
+  float inv = 1.0f / det;
+  return make(d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv);
+}
+
+AffineTransform AffineTransform::translated(float x, float y) const {
+  return *this * make(1, 0, 0, 1, x, y);
+}
+
+AffineTransform AffineTransform::rotated(float radians) const {
+  float s = std::sin(radians), co = std::cos(radians);
+  return *this * make(co, s, -s, co, 0, 0);
+}
+
+AffineTransform AffineTransform::scaled(float sx, float sy) const {
+  return *this * make(sx, 0, 0, sy, 0, 0);
+}
+
+}  // namespace engine

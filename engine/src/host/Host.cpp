@@ -1,0 +1,250 @@
+#include "engine/host/Host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "backends/sdl/SdlWindow.h"
+#include "engine/base/Log.h"
+#include "engine/host/Application.h"
+#include "engine/host/Backends.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
+#include "engine/services/AudioDevices.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Random.h"
+
+namespace engine {
+namespace {
+
+constexpr double kHeadlessDt = 1.0 / 60;
+constexpr double kMaxDt = 0.1;
+constexpr double kBackgroundPoll = 0.05;  // seconds between event polls while stopped
+
+bool parseLong(const std::string& s, long min, long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < min || v > 1000000000LL) return false;
+  out = long(v);
+  return true;
+}
+
+bool parseSeed(const std::string& s, std::uint64_t& out) {
+  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool parseSize(const std::string& s, Size& out) {
+  const auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  long w = 0, h = 0;
+  if (!parseLong(s.substr(0, x), 1, w) || !parseLong(s.substr(x + 1), 1, h)) return false;
+  if (w > 16384 || h > 16384) return false;
+  out = Size(float(w), float(h));
+  return true;
+}
+
+bool parseScale(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  const float v = std::strtof(s.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v) || v <= 0 || v > 16) return false;
+  out = v;
+  return true;
+}
+
+int runWindow(SdlWindow& window, long frames) {
+  Director* director = Director::getInstance();
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  double interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : kHeadlessDt;
+  auto last =
+      Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+  long done = 0;
+  while (!director->isEnded()) {
+    const auto start = Clock::now();
+    if (!window.pumpEvents()) {
+      director->end();
+      break;
+    }
+    const double dt = std::min(seconds(start - last), kMaxDt);
+    last = start;
+    interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : kHeadlessDt;
+    if (director->isAnimating()) {
+      window.advanceAccelerometer(dt);
+      director->mainLoop(dt);
+      if (frames > 0 && ++done >= frames) break;
+    } else {
+      interval = std::max(interval, kBackgroundPoll);
+    }
+    const auto next =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+    std::this_thread::sleep_until(next);
+  }
+  return 0;
+}
+
+void runHeadless(long frames) {
+  Director* director = Director::getInstance();
+  const long n = frames > 0 ? frames : 1;
+  for (long i = 0; i < n && !director->isEnded(); ++i) director->mainLoop(kHeadlessDt);
+}
+
+}  // namespace
+
+std::string hostUsage(const char* program) {
+  std::string usage = "usage: ";
+  usage += program != nullptr ? program : "spa";
+  usage +=
+      " [flags]\n"
+      "  --headless          no window: software rendering off screen, fixed 1/60 s frames\n"
+      "  --null              no drawing at all (headless)\n"
+      "  --frames N          frames to run (headless default 1; a window runs until closed)\n"
+      "  --screenshot PATH   write a PNG of the last frame\n"
+      "  --data-dir DIR      the writable directory\n"
+      "  --assets DIR        the asset root\n"
+      "  --seed N            seed of the random source\n"
+      "  --size WxH          frame size in pixels (default 640x960)\n"
+      "  --scale F           window scale (window size = size x F)\n"
+      "  --help              this text\n";
+  return usage;
+}
+
+HostOptions parseHostOptions(int argc, char** argv, std::string* error) {
+  HostOptions o;
+  const char* program = argc > 0 ? argv[0] : "spa";
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why + "\n" + hostUsage(program);
+    return HostOptions();
+  };
+  if (error) error->clear();
+  for (int i = 1; i < argc; ++i) {
+    std::string flag = argv[i] != nullptr ? argv[i] : "";
+    std::string value;
+    bool inlineValue = false;
+    const auto eq = flag.find('=');
+    if (flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = flag.substr(eq + 1);
+      flag = flag.substr(0, eq);
+      inlineValue = true;
+    }
+    auto takeValue = [&](std::string& out) {
+      if (inlineValue) {
+        out = value;
+      } else {
+        if (i + 1 >= argc || argv[i + 1] == nullptr) return false;
+        out = argv[++i];
+      }
+      return !out.empty();
+    };
+    auto noValue = [&]() { return !inlineValue; };
+    std::string v;
+    if (flag == "--headless" && noValue()) {
+      o.headless = true;
+    } else if (flag == "--null" && noValue()) {
+      o.nullRenderer = true;
+      o.headless = true;
+    } else if (flag == "--help" && noValue()) {
+      o.help = true;
+    } else if (flag == "--frames") {
+      if (!takeValue(v) || !parseLong(v, 1, o.frames))
+        return fail("--frames needs a whole number of at least 1");
+    } else if (flag == "--screenshot") {
+      if (!takeValue(o.screenshot)) return fail("--screenshot needs a path");
+    } else if (flag == "--data-dir") {
+      if (!takeValue(o.dataDir)) return fail("--data-dir needs a directory");
+    } else if (flag == "--assets") {
+      if (!takeValue(o.assets)) return fail("--assets needs a directory");
+    } else if (flag == "--seed") {
+      if (!takeValue(v) || !parseSeed(v, o.seed)) return fail("--seed needs a whole number of at least 0");
+      o.seedGiven = true;
+    } else if (flag == "--size") {
+      if (!takeValue(v) || !parseSize(v, o.size)) return fail("--size needs WxH in pixels, e.g. 640x960");
+    } else if (flag == "--scale") {
+      if (!takeValue(v) || !parseScale(v, o.scale)) return fail("--scale needs a number above 0, e.g. 0.5");
+    } else if (flag == "--headless" || flag == "--null" || flag == "--help") {
+      return fail(flag + " takes no value");
+    } else {
+      return fail("unknown flag: " + flag);
+    }
+  }
+  return o;
+}
+
+int Host::run(Application& app, const HostOptions& options) {
+  FileUtils* files = FileUtils::getInstance();
+  if (!options.assets.empty()) files->setAssetRoot(options.assets);
+  if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
+
+  bool headless = options.headless || options.nullRenderer;
+  std::unique_ptr<SdlWindow> window;
+  if (!headless) {
+    window = SdlWindow::open("spa", options.size, options.scale);
+    if (!window) {
+      log("host: no display available; running headless");
+      headless = true;
+    }
+  }
+  if (options.seedGiven) {
+    Random::instance().seed(options.seed);
+  } else if (!headless) {
+    const auto now = std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    Random::instance().seed(now);
+    log("host: random seed %llu (repeat with --seed)", static_cast<unsigned long long>(now));
+  }
+
+  std::unique_ptr<Renderer> offscreen;
+  Renderer* renderer = nullptr;
+  if (window) {
+    renderer = &window->renderer();
+    if (!options.screenshot.empty()) window->renderer().setKeepFrame(true);
+  } else {
+    offscreen =
+        options.nullRenderer ? createNullRenderer(options.size) : createHeadlessRenderer(options.size);
+    if (!offscreen) {
+      logError("host: no renderer could be made");
+      return 1;
+    }
+    renderer = offscreen.get();
+  }
+  const Size frame = window ? window->framePixels() : options.size;
+
+  Director* director = Director::getInstance();
+  View::setDefaultFrameSize(frame);
+  director->setOpenGLView(View::create("spa"));
+  director->setRenderer(renderer);
+  if (window) AudioEngine::getInstance()->setDevice(createSdlMixerAudioDevice());
+
+  int code = 0;
+  if (!app.applicationDidFinishLaunching()) {
+    logError("host: the application did not finish launching");
+    code = 1;
+  } else if (window) {
+    code = runWindow(*window, options.frames);
+  } else {
+    runHeadless(options.frames);
+  }
+  if (code == 0 && !options.screenshot.empty() && !saveFramePng(*renderer, options.screenshot)) code = 1;
+
+  // Sound and textures go before the renderer and the window they belong to.
+  if (window) AudioEngine::getInstance()->setDevice(nullptr);
+  Director::reset();
+  offscreen.reset();
+  window.reset();
+  return code;
+}
+
+}  // namespace engine

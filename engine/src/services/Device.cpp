@@ -1,0 +1,131 @@
+#include "engine/services/Device.h"
+
+#include <cctype>
+#include <cmath>
+#include <mutex>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDefaultInterval = 1.0f / 60.0f;
+
+struct DeviceState {
+  std::mutex mutex;
+  Device::Language language = Device::Language::English;
+  bool accelerometer = false;
+  float interval = kDefaultInterval;
+  Device::MessageBoxHandler handler;
+};
+
+DeviceState& state() {
+  static DeviceState s;
+  return s;
+}
+
+struct LanguageCode {
+  Device::Language language;
+  const char* code;
+};
+constexpr LanguageCode kCodes[] = {
+    {Device::Language::English, "en"},    {Device::Language::Chinese, "zh"},
+    {Device::Language::French, "fr"},     {Device::Language::German, "de"},
+    {Device::Language::Italian, "it"},    {Device::Language::Spanish, "es"},
+    {Device::Language::Portuguese, "pt"}, {Device::Language::Russian, "ru"},
+    {Device::Language::Korean, "ko"},     {Device::Language::Japanese, "ja"},
+};
+
+}  // namespace
+
+Device::Platform Device::getPlatform() { return Platform::Android; }
+
+Device::Language Device::getCurrentLanguage() {
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.language;
+}
+
+void Device::setCurrentLanguage(Language language) {
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.language = language;
+}
+
+Device::Language Device::languageFromCode(const std::string& code) {
+  if (code.size() < 2 || (code.size() > 2 && std::isalpha(static_cast<unsigned char>(code[2])))) {
+    return Language::English;
+  }
+  char prefix[3] = {static_cast<char>(std::tolower(static_cast<unsigned char>(code[0]))),
+                    static_cast<char>(std::tolower(static_cast<unsigned char>(code[1]))), '\0'};
+  for (const LanguageCode& c : kCodes) {
+    if (prefix[0] == c.code[0] && prefix[1] == c.code[1]) return c.language;
+  }
+  return Language::English;
+}
+
+const char* Device::languageCode(Language language) {
+  for (const LanguageCode& c : kCodes) {
+    if (c.language == language) return c.code;
+  }
+  return "en";
+}
+
+void Device::setAccelerometerEnabled(bool enabled) {
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.accelerometer = enabled;
+}
+
+bool Device::isAccelerometerEnabled() {
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.accelerometer;
+}
+
+void Device::setAccelerometerInterval(float seconds) {
+  if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
+    logError("accelerometer interval %f refused; it stays as it was", static_cast<double>(seconds));
+    return;
+  }
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.interval = seconds;
+}
+
+float Device::getAccelerometerInterval() {
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.interval;
+}
+
+void Device::messageBox(const char* message, const char* title) {
+  std::string m = message != nullptr ? message : "";
+  std::string t = title != nullptr ? title : "";
+  log("message box: %s: %s", t.c_str(), m.c_str());
+  MessageBoxHandler handler;
+  {
+    DeviceState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    handler = s.handler;
+  }
+  // Called unlocked: a handler may well ask the device something.
+  if (handler) handler(m, t);
+}
+
+void Device::setMessageBoxHandler(MessageBoxHandler handler) {
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.handler = std::move(handler);
+}
+
+void Device::reset() {
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.language = Language::English;
+  s.accelerometer = false;
+  s.interval = kDefaultInterval;
+  s.handler = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/render/Placeholders.h"
+
+#include "PicturesFixture.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+using namespace engine;
+using pictures_test::Engine_Pictures;
+
+namespace {
+
+bool sameColor(Color4B a, Color4B b) { return a == b; }
+
+int countPixels(const Image& image, Color4B c) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == c;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(Engine_Pictures, PlaceholderTexturesMeasureTheirListedPoints) {
+  writeCatalogue(
+      "# name or pattern   first-last   size\n"
+      "ui_bg_4_2.jpg                    640x960\n"
+      "\n"
+      "foot_tool_zzj_%d.png  1-5        30x46\n"
+      "odd.png                          31x45\n");
+  struct Case {
+    const char* name;
+    int pixelsW, pixelsH;
+    float pointsW, pointsH;
+  } cases[] = {
+      {"ui_bg_4_2.jpg", 320, 480, 640, 960},
+      {"foot_tool_zzj_3.png", 15, 23, 30, 46},
+      {"odd.png", 16, 23, 32, 46},  // half pixels round away from zero
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture2D* t = TextureCache::getInstance()->addImage(c.name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsWide(), c.pixelsW);
+    EXPECT_EQ(t->getPixelsHigh(), c.pixelsH);
+    EXPECT_EQ(t->getContentSize(), Size(c.pointsW, c.pointsH));
+  }
+}
+
+TEST_F(Engine_Pictures, PatternRangesExpandToEveryNumberAndNoOther) {
+  PlaceholderCatalogue catalogue;
+  catalogue.parse(
+      "tool_%d.png 1-3 30x46\n"
+      "digit_%02d.png 8-10 12x20\n"
+      "zero_%d.png 0-0 4x4\n",
+      "test.txt");
+  Size s;
+  for (const char* listed : {"tool_1.png", "tool_2.png", "tool_3.png", "digit_08.png", "digit_10.png", "zero_0.png"}) {
+    EXPECT_TRUE(catalogue.find(listed, s)) << listed;
+  }
+  for (const char* absent : {"tool_0.png", "tool_4.png", "tool_%d.png", "digit_8.png", "digit_11.png"}) {
+    EXPECT_FALSE(catalogue.find(absent, s)) << absent;
+  }
+  ASSERT_TRUE(catalogue.find("digit_09.png", s));
+  EXPECT_EQ(s, Size(12, 20));
+  EXPECT_EQ(catalogue.size(), 7u);
+  EXPECT_TRUE(logLines_.empty());
+}
+
+TEST_F(Engine_Pictures, MalformedLinesAreLoggedWithTheirLineAndSkipped) {
+  writeCatalogue(
+      "good_a.png 10x10\n"            // 1
+      "no_size.png\n"                 // 2
+      "bad_size.png 10*10\n"          // 3
+      "zero.png 0x10\n"               // 4
+      "pattern_%d.png 10x10\n"        // 5: a pattern needs its range
+      "plain.png 1-3 10x10\n"         // 6: a range needs a pattern
+      "back_%d.png 5-2 10x10\n"       // 7
+      "two_%d_%d.png 1-2 10x10\n"     // 8
+      "extra.png 10x10 more\n"        // 9 (three tokens, no pattern)
+      "a b c d\n"                     // 10
+      "   # indented comment\r\n"     // 11
+      "good_b.png 12x14 # trailing\r\n"  // 12
+      "good_a.png 20x20\n");          // 13: a second size for a listed name
+  const PlaceholderCatalogue& catalogue = TextureCache::getInstance()->getCatalogue();
+  Size s;
+  EXPECT_TRUE(catalogue.find("good_a.png", s));
+  EXPECT_EQ(s, Size(10, 10));
+  EXPECT_TRUE(catalogue.find("good_b.png", s));
+  EXPECT_EQ(s, Size(12, 14));
+  EXPECT_EQ(catalogue.size(), 2u);
+  for (int line : {2, 3, 4, 5, 6, 7, 8, 9, 10, 13})
+    EXPECT_EQ(logLinesWith("placeholders.txt:" + std::to_string(line) + ":"), 1) << "line " << line;
+  EXPECT_EQ(logLinesWith("placeholders.txt:1:"), 0);
+  EXPECT_EQ(logLinesWith("placeholders.txt:11:"), 0);
+  EXPECT_EQ(logLinesWith("placeholders.txt:12:"), 0);
+}
+
+TEST_F(Engine_Pictures, AbsentCatalogueMeansNoPlaceholders) {
+  EXPECT_EQ(TextureCache::getInstance()->addImage("anything.png"), nullptr);
+  EXPECT_EQ(TextureCache::getInstance()->getCatalogue().size(), 0u);
+  // Written later, the list counts once reloaded.
+  writeCatalogue("anything.png 8x8\n");
+  TextureCache::getInstance()->reloadCatalogue();
+  EXPECT_NE(TextureCache::getInstance()->addImage("anything.png"), nullptr);
+}
+
+TEST_F(Engine_Pictures, PlaceholderImageIsOpaqueFillWithDarkerBorderAndName) {
+  const std::string name = "ui_button_ok.png";
+  Image big = makePlaceholderImage(name, Size(200, 80), 0.5f);  // 100x40 pixels
+  ASSERT_EQ(big.width(), 100);
+  ASSERT_EQ(big.height(), 40);
+  const Color4B fill = placeholderColor(name), border = placeholderBorderColor(name);
+  EXPECT_EQ(fill.a, 255);
+  EXPECT_LT(border.r + border.g + border.b, fill.r + fill.g + fill.b);
+  // 2 px border from 24 px up, then a pixel of fill before the text area.
+  for (int i : {0, 1}) {
+    EXPECT_PRED2(sameColor, big.pixel(i, 20), border);
+    EXPECT_PRED2(sameColor, big.pixel(99 - i, 20), border);
+    EXPECT_PRED2(sameColor, big.pixel(50, i), border);
+    EXPECT_PRED2(sameColor, big.pixel(50, 39 - i), border);
+  }
+  EXPECT_PRED2(sameColor, big.pixel(2, 2), fill);
+  EXPECT_PRED2(sameColor, big.pixel(97, 37), fill);
+  for (std::size_t i = 3; i < big.pixels().size(); i += 4) ASSERT_EQ(big.pixels()[i], 255);
+  EXPECT_GT(countPixels(big, placeholderTextColor(name)), 20);
+
+  // The same name gives the same picture; another name another colour.
+  EXPECT_EQ(makePlaceholderImage(name, Size(200, 80), 0.5f).pixels(), big.pixels());
+  EXPECT_NE(placeholderColor("ui_button_cancel.png"), fill);
+
+  // Too small for text: fill and a 1 px border only.
+  Image small = makePlaceholderImage(name, Size(16, 12), 0.5f);
+  ASSERT_EQ(small.width(), 8);
+  EXPECT_EQ(countPixels(small, placeholderTextColor(name)), 0);
+  EXPECT_PRED2(sameColor, small.pixel(0, 0), border);
+  EXPECT_PRED2(sameColor, small.pixel(1, 1), fill);
+}
+
+TEST_F(Engine_Pictures, PlaceholderImageIsNeverSmallerThanOnePixel) {
+  struct Case {
+    Size points;
+    float factor;
+    int w, h;
+  } cases[] = {
+      {Size(0.4f, 0.4f), 0.5f, 1, 1},
+      {Size(1, 600), 0.5f, 1, 300},
+      {Size(10, 10), 0, 10, 10},  // a nonsense factor counts as 1
+  };
+  for (const Case& c : cases) {
+    Image image = makePlaceholderImage("tiny.png", c.points, c.factor);
+    EXPECT_EQ(image.width(), c.w);
+    EXPECT_EQ(image.height(), c.h);
+  }
+}

@@ -1,0 +1,282 @@
+// Frame order, the scene stack and its deferred changes, entry and exit order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Counters.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gTrace = nullptr;
+void trace(const std::string& s) {
+  if (gTrace) gTrace->push_back(s);
+}
+
+class TracingNode : public Node {
+ public:
+  static TracingNode* create(const std::string& name) {
+    auto* n = createAutoreleased<TracingNode>([](TracingNode* t) { return t->init(); });
+    n->label = name;
+    return n;
+  }
+  ~TracingNode() override { trace("dtor " + label); }
+  void onEnter() override {
+    Node::onEnter();
+    trace("enter " + label);
+  }
+  void onExit() override {
+    trace("exit " + label);
+    Node::onExit();
+  }
+  void cleanup() override {
+    trace("cleanup " + label);
+    Node::cleanup();
+  }
+  void update(float) override { trace("update " + label); }
+  void tick(float) { trace("timer " + label); }
+  std::string label;
+};
+
+class TracingScene : public Scene {
+ public:
+  static TracingScene* create(const std::string& name) {
+    auto* s = createAutoreleased<TracingScene>([](TracingScene* t) { return t->init(); });
+    s->label = name;
+    return s;
+  }
+  ~TracingScene() override { trace("dtor " + label); }
+  void onEnter() override {
+    Scene::onEnter();
+    trace("enter " + label);
+  }
+  void onExit() override {
+    trace("exit " + label);
+    Scene::onExit();
+  }
+  void cleanup() override {
+    trace("cleanup " + label);
+    Scene::cleanup();
+  }
+  void tick(float) { trace("timer " + label); }
+  std::string label;
+};
+
+// Records its steps; never ends.
+class TraceAction : public Action {
+ public:
+  static TraceAction* create() { return createAutoreleased<TraceAction>([](TraceAction*) { return true; }); }
+  Action* clone() const override { return create(); }
+  bool isDone() const override { return false; }
+  void step(float) override { trace("action"); }
+};
+
+class DirectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gTrace = &log; }
+  void TearDown() override {
+    Director::reset();
+    gTrace = nullptr;
+  }
+  void frame(int n = 1) {
+    for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0 / 60);
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(DirectorTest, FrameRunsInputActionsUpdatesTimersPostedThenSceneChange) {
+  Director* d = Director::getInstance();
+  auto* scene = TracingScene::create("A");
+  d->runWithScene(scene);
+  frame();
+  auto* node = TracingNode::create("n");
+  scene->addChild(node);
+  node->runAction(TraceAction::create());
+  node->scheduleUpdate();
+  node->schedule(&TracingNode::tick, 0);
+  auto* listener = EventListenerKeyboard::create();
+  listener->onKeyPressed = [](KeyCode, Event*) { trace("key"); };
+  d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+  d->getEventDispatcher()->queueKey(KeyCode::Back, true);
+  d->performOnEngineThread([] { trace("posted"); });
+  d->replaceScene(TracingScene::create("B"));
+  log.clear();
+  frame();
+  // n was made this frame: the pool still holds it until the frame's end.
+  std::vector<std::string> want = {"key",    "action",   "update n", "timer n", "posted",
+                                   "exit A", "exit n",   "cleanup A", "cleanup n", "dtor A",
+                                   "enter B", "dtor n"};
+  EXPECT_EQ(log, want);
+}
+
+TEST_F(DirectorTest, SeveralSceneOperationsInOneFrameEnterOnlyTheFinalTop) {
+  Director* d = Director::getInstance();
+  d->runWithScene(TracingScene::create("A"));
+  frame();
+  log.clear();
+  d->replaceScene(TracingScene::create("B"));
+  d->pushScene(TracingScene::create("C"));
+  d->popScene();
+  d->pushScene(TracingScene::create("D"));
+  // The old scene runs on until the frame's scene step.
+  EXPECT_EQ(static_cast<TracingScene*>(d->getRunningScene())->label, "A");
+  EXPECT_EQ(d->getSceneStackDepth(), 2u);
+  frame();
+  EXPECT_EQ(static_cast<TracingScene*>(d->getRunningScene())->label, "D");
+  // C was only ever held by the stack and the pool: it dies when the pool drains.
+  std::vector<std::string> want = {"exit A", "cleanup A", "cleanup C", "dtor A", "enter D", "dtor C"};
+  EXPECT_EQ(log, want);
+  log.clear();
+  d->popScene();
+  frame();
+  // B was never running: it enters now for the first time.
+  want = {"exit D", "cleanup D", "dtor D", "enter B"};
+  EXPECT_EQ(log, want);
+}
+
+TEST_F(DirectorTest, PushPausesTheCoveredSceneAndPopEntersItAgain) {
+  Director* d = Director::getInstance();
+  auto* a = TracingScene::create("A");
+  d->runWithScene(a);
+  a->schedule(&TracingScene::tick, 0);
+  frame(2);
+  log.clear();
+  d->pushScene(TracingScene::create("B"));
+  frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"timer A", "exit A", "enter B"}));
+  log.clear();
+  frame(3);
+  EXPECT_TRUE(log.empty()) << "covered scene's timer must wait";
+  d->popScene();
+  frame();
+  frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"exit B", "cleanup B", "dtor B", "enter A", "timer A"}));
+}
+
+TEST_F(DirectorTest, EntryAndExitOrder) {
+  Director* d = Director::getInstance();
+  auto* scene = TracingScene::create("S");
+  d->runWithScene(scene);
+  frame();
+  auto* parent = TracingNode::create("p");
+  parent->addChild(TracingNode::create("c"));
+  log.clear();
+  scene->addChild(parent);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter c", "enter p"}));
+  log.clear();
+  parent->removeFromParentAndCleanup(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit p", "exit c", "cleanup p", "cleanup c"}));
+  frame();  // nobody retained them: they die when the pool drains
+  EXPECT_EQ(log, (std::vector<std::string>{"exit p", "exit c", "cleanup p", "cleanup c", "dtor p", "dtor c"}));
+}
+
+TEST_F(DirectorTest, CleanupStopsActionsTimersAndListenersOfTheWholeSubtree) {
+  Director* d = Director::getInstance();
+  auto* scene = TracingScene::create("S");
+  d->runWithScene(scene);
+  frame();
+  long timers = counters().liveTimers, listeners = counters().liveListeners;
+  auto* parent = TracingNode::create("p");
+  auto* grandchild = TracingNode::create("g");
+  auto* child = TracingNode::create("c");
+  child->addChild(grandchild);
+  parent->addChild(child);
+  scene->addChild(parent);
+  grandchild->runAction(TraceAction::create());
+  grandchild->schedule(&TracingNode::tick, 0);
+  grandchild->scheduleUpdate();
+  auto* listener = EventListenerKeyboard::create();
+  listener->onKeyPressed = [](KeyCode, Event*) { trace("key"); };
+  d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, grandchild);
+  frame();
+  parent->retain();
+  parent->removeFromParentAndCleanup(true);
+  EXPECT_EQ(grandchild->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(counters().liveTimers, timers);
+  EXPECT_EQ(d->getEventDispatcher()->listenerCount(), static_cast<std::size_t>(listeners));
+  scene->addChild(parent);  // back on stage: nothing of the old set-up comes back
+  parent->release();
+  log.clear();
+  d->getEventDispatcher()->queueKey(KeyCode::Back, true);
+  frame(2);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DirectorTest, NullScenesAreRefused) {
+  Director* d = Director::getInstance();
+  d->runWithScene(nullptr);
+  d->pushScene(nullptr);
+  d->replaceScene(nullptr);
+  frame();
+  EXPECT_EQ(d->getRunningScene(), nullptr);
+  EXPECT_EQ(d->getSceneStackDepth(), 0u);
+}
+
+TEST_F(DirectorTest, StoppedLoopRunsNoStep) {
+  Director* d = Director::getInstance();
+  auto* scene = TracingScene::create("A");
+  d->runWithScene(scene);
+  frame();
+  scene->schedule(&TracingScene::tick, 0);
+  d->stopAnimation();
+  log.clear();
+  frame(5);
+  EXPECT_TRUE(log.empty());
+  d->startAnimation();
+  frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"timer A"}));
+}
+
+TEST_F(DirectorTest, HandOffFromAnotherThreadRunsInTheNextFrame) {
+  Director* d = Director::getInstance();
+  int runs = 0;
+  std::thread t([&] { d->performOnEngineThread([&] { ++runs; }); });
+  t.join();
+  EXPECT_EQ(runs, 0);
+  frame();
+  EXPECT_EQ(runs, 1);
+  frame();
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(DirectorTest, LiveCountsReturnAfterPushPopAndReplace) {
+  Director* d = Director::getInstance();
+  d->runWithScene(TracingScene::create("A"));
+  frame();
+  long nodes = counters().liveNodes, timers = counters().liveTimers, listeners = counters().liveListeners;
+  auto build = [] {
+    auto* s = TracingScene::create("X");
+    auto* n = TracingNode::create("x");
+    s->addChild(n);
+    n->schedule(&TracingNode::tick, 0.5f);
+    n->scheduleUpdate();
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+    return s;
+  };
+  d->pushScene(build());
+  frame(3);
+  d->popScene();
+  frame();
+  EXPECT_EQ(counters().liveNodes, nodes);
+  EXPECT_EQ(counters().liveTimers, timers);
+  EXPECT_EQ(counters().liveListeners, listeners);
+  d->replaceScene(build());
+  frame(2);
+  d->replaceScene(TracingScene::create("A2"));
+  frame();
+  EXPECT_EQ(counters().liveNodes, nodes);
+  EXPECT_EQ(counters().liveTimers, timers);
+  EXPECT_EQ(counters().liveListeners, listeners);
+}
+
+}  // namespace

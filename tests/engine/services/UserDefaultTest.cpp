@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ServicesTestSupport.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
+
+namespace {
+
+using engine::UserDefault;
+using services_test::listFolder;
+using services_test::LogCapture;
+using services_test::readFile;
+using services_test::TempDir;
+using services_test::writeFile;
+
+class Engine_KeyValueStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UserDefault::destroyInstance();
+    UserDefault::setFileSystem(nullptr);
+    engine::FileUtils::getInstance()->setWritablePath(dir_.path());
+  }
+  void TearDown() override {
+    UserDefault::destroyInstance();
+    UserDefault::setFileSystem(nullptr);
+    engine::FileUtils::getInstance()->reset();
+  }
+  UserDefault* reload() {
+    UserDefault::destroyInstance();
+    return UserDefault::getInstance();
+  }
+  std::string file() const { return dir_ / "UserDefault.json"; }
+
+  TempDir dir_;
+};
+
+TEST_F(Engine_KeyValueStore, EveryTypeSurvivesFlushAndReload) {
+  UserDefault* ud = UserDefault::getInstance();
+  EXPECT_EQ(ud->filePath(), file());
+  ud->setBoolForKey("sound", true);
+  ud->setBoolForKey("music", false);
+  ud->setIntegerForKey("coins", 1234);
+  ud->setIntegerForKey("low", INT_MIN);
+  ud->setIntegerForKey("high", INT_MAX);
+  ud->setDoubleForKey("best", 12.375);
+  ud->setDoubleForKey("whole", 3.0);       // must come back as a double, not an int
+  ud->setDoubleForKey("tiny", 0.1 + 0.2);  // shortest text that reads back exactly
+  ud->setFloatForKey("volume", 0.7f);
+  ud->setStringForKey("name", "Zo\xc3\xab \"q\" \\ \n\t");
+  ud->setStringForKey("empty", "");
+  ud->setStringForKey("", "empty key");
+  ASSERT_TRUE(ud->flush());
+
+  ud = reload();
+  EXPECT_TRUE(ud->getBoolForKey("sound"));
+  EXPECT_FALSE(ud->getBoolForKey("music", true));
+  EXPECT_EQ(ud->getIntegerForKey("coins"), 1234);
+  EXPECT_EQ(ud->getIntegerForKey("low"), INT_MIN);
+  EXPECT_EQ(ud->getIntegerForKey("high"), INT_MAX);
+  EXPECT_EQ(ud->getDoubleForKey("best"), 12.375);
+  EXPECT_EQ(ud->getDoubleForKey("tiny"), 0.1 + 0.2);
+  EXPECT_EQ(ud->getFloatForKey("volume"), 0.7f);
+  EXPECT_EQ(ud->getStringForKey("name"), "Zo\xc3\xab \"q\" \\ \n\t");
+  EXPECT_EQ(ud->getStringForKey("empty", "dflt"), "");
+  EXPECT_EQ(ud->getStringForKey(""), "empty key");
+  // The stored type survives too: a double never reads back as text, an int-looking double stays one.
+  EXPECT_EQ(ud->getStringForKey("whole", "not text"), "not text");
+  EXPECT_NE(readFile(file()).find("\"whole\":3.0"), std::string::npos);
+}
+
+TEST_F(Engine_KeyValueStore, AbsentKeysGiveTheDefault) {
+  UserDefault* ud = UserDefault::getInstance();
+  EXPECT_FALSE(ud->hasKey("k"));
+  EXPECT_TRUE(ud->getBoolForKey("k", true));
+  EXPECT_FALSE(ud->getBoolForKey("k"));
+  EXPECT_EQ(ud->getIntegerForKey("k", -7), -7);
+  EXPECT_EQ(ud->getIntegerForKey("k"), 0);
+  EXPECT_EQ(ud->getDoubleForKey("k", 2.5), 2.5);
+  EXPECT_EQ(ud->getFloatForKey("k", 1.5f), 1.5f);
+  EXPECT_EQ(ud->getStringForKey("k", "d"), "d");
+  EXPECT_EQ(ud->getStringForKey("k"), "");
+}
+
+TEST_F(Engine_KeyValueStore, ReadsOfAnotherTypeConvert) {
+  writeFile(file(), R"({"t":true,"f":false,"i":-42,"z":0,"d":-2.9,"big":1e300,"s":"17"})");
+  UserDefault* ud = UserDefault::getInstance();
+  struct Case {
+    const char* key;
+    bool asBool;         // default true
+    int asInt;           // default 99
+    double asDouble;     // default 99
+    std::string asText;  // default "dflt"
+  } cases[] = {
+      {"t", true, 1, 1.0, "dflt"},           {"f", false, 0, 0.0, "dflt"},  {"i", true, -42, -42.0, "dflt"},
+      {"z", false, 0, 0.0, "dflt"},          {"d", true, -2, -2.9, "dflt"},  // truncated toward zero
+      {"big", true, INT_MAX, 1e300, "dflt"},                                 // clamped to the int range
+      {"s", true, 99, 99.0, "17"},                                           // text never turns into a number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(ud->getBoolForKey(c.key, true), c.asBool);
+    EXPECT_EQ(ud->getIntegerForKey(c.key, 99), c.asInt);
+    EXPECT_EQ(ud->getDoubleForKey(c.key, 99.0), c.asDouble);
+    EXPECT_EQ(ud->getFloatForKey(c.key, 99.0f), static_cast<float>(c.asDouble));
+    EXPECT_EQ(ud->getStringForKey(c.key, "dflt"), c.asText);
+  }
+  EXPECT_FALSE(ud->getBoolForKey("s", false));
+}
+
+TEST_F(Engine_KeyValueStore, WritesAreVisibleAtOnceAndDurableOnlyAfterFlush) {
+  UserDefault* ud = UserDefault::getInstance();
+  ud->setIntegerForKey("level", 3);
+  ud->setStringForKey("gone", "soon");
+  EXPECT_EQ(ud->getIntegerForKey("level"), 3);
+  ASSERT_TRUE(ud->flush());
+  ud->setIntegerForKey("level", 4);  // never flushed: lost with the process
+  ud->deleteValueForKey("gone");
+  EXPECT_FALSE(ud->hasKey("gone"));
+  ud = reload();
+  EXPECT_EQ(ud->getIntegerForKey("level"), 3);
+  EXPECT_EQ(ud->getStringForKey("gone"), "soon");
+  ud->deleteValueForKey("gone");
+  ud->setBoolForKey("level", true);  // a set of another type replaces the value
+  ASSERT_TRUE(ud->flush());
+  ud = reload();
+  EXPECT_FALSE(ud->hasKey("gone"));
+  EXPECT_EQ(ud->getStringForKey("level", "not text"), "not text");
+  EXPECT_TRUE(ud->getBoolForKey("level"));
+}
+
+TEST_F(Engine_KeyValueStore, NonFiniteDoublesAreRefused) {
+  LogCapture log;
+  UserDefault* ud = UserDefault::getInstance();
+  ud->setDoubleForKey("d", 1.5);
+  ud->setDoubleForKey("d", std::numeric_limits<double>::infinity());
+  ud->setFloatForKey("d", std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(ud->getDoubleForKey("d"), 1.5);
+  EXPECT_TRUE(log.contains("non-finite"));
+  ASSERT_TRUE(ud->flush());
+  EXPECT_EQ(reload()->getDoubleForKey("d"), 1.5);
+}
+
+TEST_F(Engine_KeyValueStore, ABrokenFileIsKeptAsideWithItsExactBytes) {
+  const std::string cases[] = {
+      std::string("{\"coins\": 12,", 13),  // cut short, as a crash mid-write would leave it
+      std::string("\0\0\0\0", 4),         "", "[1, 2, 3]", "\"just text\"",
+  };
+  int n = 0;
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(n);
+    LogCapture log;
+    writeFile(file(), bytes);
+    UserDefault* ud = reload();
+    ++n;
+    std::string aside = file() + ".broken-" + std::to_string(n);  // earlier ones are still there
+    EXPECT_EQ(readFile(aside), bytes);
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_TRUE(log.contains(aside));
+    EXPECT_FALSE(ud->hasKey("coins"));
+    // The store starts empty and works; the broken file is not touched by the next flush.
+    ud->setIntegerForKey("coins", n);
+    ASSERT_TRUE(ud->flush());
+    EXPECT_EQ(readFile(aside), bytes);
+    EXPECT_EQ(reload()->getIntegerForKey("coins"), n);
+    std::filesystem::remove(file());
+  }
+}
+
+TEST_F(Engine_KeyValueStore, MembersOfUnsupportedTypesAreDroppedWithALogLine) {
+  LogCapture log;
+  writeFile(file(), R"({"a":1,"n":null,"arr":[1],"obj":{"x":1},"s":"ok"})");
+  UserDefault* ud = UserDefault::getInstance();
+  EXPECT_EQ(ud->getIntegerForKey("a"), 1);
+  EXPECT_EQ(ud->getStringForKey("s"), "ok");
+  EXPECT_FALSE(ud->hasKey("n"));
+  EXPECT_FALSE(ud->hasKey("arr"));
+  EXPECT_TRUE(log.contains("\"obj\""));
+  EXPECT_TRUE(listFolder(dir_.path()) == std::vector<std::string>{"UserDefault.json"});  // not moved aside
+}
+
+// Fails one step of the atomic write, the way a full disk or a sick device would.
+enum class Step { Open, Write, ShortWriteThenError, ShortWriteThenZero, Sync, Close, Rename, SyncDirectory };
+
+class FailingFileSystem : public engine::PosixFileSystem {
+ public:
+  explicit FailingFileSystem(Step step) : step_(step) {}
+  int openForWrite(const std::string& path) override {
+    if (step_ == Step::Open) return fail(-1);
+    return PosixFileSystem::openForWrite(path);
+  }
+  ssize_t write(int fd, const void* data, std::size_t size) override {
+    ++writes_;
+    if (step_ == Step::Write) return fail(-1);
+    if (step_ == Step::ShortWriteThenError || step_ == Step::ShortWriteThenZero) {
+      if (writes_ == 1) return PosixFileSystem::write(fd, data, size / 2);
+      return step_ == Step::ShortWriteThenZero ? 0 : fail(-1);
+    }
+    return PosixFileSystem::write(fd, data, size);
+  }
+  bool sync(int fd) override { return step_ == Step::Sync ? fail(false) : PosixFileSystem::sync(fd); }
+  bool close(int fd) override {
+    bool ok = PosixFileSystem::close(fd);  // the descriptor goes either way
+    return step_ == Step::Close ? fail(false) : ok;
+  }
+  bool rename(const std::string& from, const std::string& to) override {
+    return step_ == Step::Rename ? fail(false) : PosixFileSystem::rename(from, to);
+  }
+  bool syncDirectory(const std::string& dir) override {
+    return step_ == Step::SyncDirectory ? fail(false) : PosixFileSystem::syncDirectory(dir);
+  }
+
+ private:
+  template <class T>
+  T fail(T value) {
+    errno = EIO;
+    return value;
+  }
+  Step step_;
+  int writes_ = 0;
+};
+
+TEST_F(Engine_KeyValueStore, AFailedFlushStepLeavesThePreviousFileWhole) {
+  const struct {
+    Step step;
+    const char* name;
+  } cases[] = {
+      {Step::Open, "open"},
+      {Step::Write, "write"},
+      {Step::ShortWriteThenError, "short write, error"},
+      {Step::ShortWriteThenZero, "short write, no progress"},
+      {Step::Sync, "fsync"},
+      {Step::Close, "close"},
+      {Step::Rename, "rename"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file());
+    UserDefault* ud = reload();
+    ud->setStringForKey("text", std::string(5000, 'o'));  // long enough for a visible half write
+    ud->setIntegerForKey("coins", 1);
+    ASSERT_TRUE(ud->flush());
+    const std::string before = readFile(file());
+
+    LogCapture log;
+    FailingFileSystem fs(c.step);
+    UserDefault::setFileSystem(&fs);
+    ud->setStringForKey("text", std::string(5000, 'n'));
+    ud->setIntegerForKey("coins", 2);
+    EXPECT_FALSE(ud->flush());
+    UserDefault::setFileSystem(nullptr);
+
+    EXPECT_FALSE(log.lines().empty());
+    EXPECT_EQ(readFile(file()), before);
+    EXPECT_EQ(listFolder(dir_.path()), std::vector<std::string>{"UserDefault.json"});  // temp file removed
+    EXPECT_EQ(ud->getIntegerForKey("coins"), 2);  // memory keeps the newer values
+
+    EXPECT_EQ(reload()->getIntegerForKey("coins"), 1);  // the old file still loads
+    ud = UserDefault::getInstance();
+    ud->setIntegerForKey("coins", 2);
+    ASSERT_TRUE(ud->flush());  // and the next good flush replaces it
+    EXPECT_EQ(reload()->getIntegerForKey("coins"), 2);
+  }
+}
+
+// The rename has happened when the folder fsync fails: the file is the new one, whole, and flush
+// still reports the failure so the values are written again next time.
+TEST_F(Engine_KeyValueStore, AFailedFolderSyncReportsFailureAndRetriesNextFlush) {
+  UserDefault* ud = UserDefault::getInstance();
+  ud->setIntegerForKey("coins", 1);
+  ASSERT_TRUE(ud->flush());
+  LogCapture log;
+  FailingFileSystem fs(Step::SyncDirectory);
+  UserDefault::setFileSystem(&fs);
+  ud->setIntegerForKey("coins", 2);
+  EXPECT_FALSE(ud->flush());
+  EXPECT_TRUE(log.contains("fsync of folder"));
+  UserDefault::setFileSystem(nullptr);
+  EXPECT_EQ(listFolder(dir_.path()), std::vector<std::string>{"UserDefault.json"});
+
+  struct CountingFileSystem : engine::PosixFileSystem {
+    int opens = 0;
+    int openForWrite(const std::string& path) override {
+      ++opens;
+      return PosixFileSystem::openForWrite(path);
+    }
+  } counting;
+  UserDefault::setFileSystem(&counting);
+  EXPECT_TRUE(ud->flush());
+  EXPECT_EQ(counting.opens, 1);  // still dirty after the failure
+  EXPECT_TRUE(ud->flush());
+  EXPECT_EQ(counting.opens, 1);  // nothing changed since: no write
+  UserDefault::setFileSystem(nullptr);
+  EXPECT_EQ(reload()->getIntegerForKey("coins"), 2);
+}
+
+TEST_F(Engine_KeyValueStore, ConcurrentWritersLoseNoKey) {
+  constexpr int kThreads = 8;
+  constexpr int kKeys = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      UserDefault* ud = UserDefault::getInstance();  // first use races too
+      for (int i = 0; i < kKeys; ++i) {
+        std::string key = "t" + std::to_string(t) + "k" + std::to_string(i);
+        ud->setIntegerForKey(key, t * 1000 + i);
+        ud->setStringForKey(key + "s", key);
+        EXPECT_EQ(ud->getIntegerForKey(key), t * 1000 + i);
+        if (i % 50 == 0) {
+          EXPECT_TRUE(ud->flush());
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  ASSERT_TRUE(UserDefault::getInstance()->flush());
+  UserDefault* ud = reload();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kKeys; ++i) {
+      std::string key = "t" + std::to_string(t) + "k" + std::to_string(i);
+      ASSERT_EQ(ud->getIntegerForKey(key, -1), t * 1000 + i) << key;
+      ASSERT_EQ(ud->getStringForKey(key + "s"), key);
+    }
+  }
+}
+
+}  // namespace
