@@ -85,18 +85,13 @@ void Animate::updateAtTime(double seconds) {
 Animate* Animate::clone() const { return create(animation_); }
 
 Animate* Animate::reverse() const {
-  std::vector<SpriteFrame*> frames;
-  const auto& source = animation_->getFrames();
-  for (auto it = source.rbegin(); it != source.rend(); ++it) {
-    if ((*it)->getDelayUnits() != 1) {
-      logError("Animate::reverse: frames with their own delays cannot be reversed");
-      return nullptr;
-    }
-    frames.push_back((*it)->getSpriteFrame());
-  }
-  Animation* reversed =
-      Animation::createWithSpriteFrames(frames, animation_->getDelayPerUnit(), animation_->getLoops());
+  Animation* reversed = Animation::create();
   if (reversed == nullptr) return nullptr;
+  const auto& source = animation_->getFrames();
+  for (auto it = source.rbegin(); it != source.rend(); ++it)
+    reversed->addFrame(AnimationFrame::create((*it)->getSpriteFrame(), (*it)->getDelayUnits()));
+  reversed->setDelayPerUnit(animation_->getDelayPerUnit());
+  reversed->setLoops(animation_->getLoops());
   reversed->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
   return create(reversed);
 }

@@ -59,10 +59,16 @@ void Animation::addSpriteFrame(SpriteFrame* frame) {
     logError("Animation: null sprite frame left out");
     return;
   }
-  AnimationFrame* f = AnimationFrame::create(frame, 1);
-  if (f == nullptr) return;
-  f->retain();
-  frames_.push_back(f);
+  addFrame(AnimationFrame::create(frame, 1));
+}
+
+void Animation::addFrame(AnimationFrame* frame) {
+  if (frame == nullptr) {
+    logError("Animation: null frame left out");
+    return;
+  }
+  frame->retain();
+  frames_.push_back(frame);
 }
 
 bool Animation::addSpriteFrameWithFile(const std::string& file) {

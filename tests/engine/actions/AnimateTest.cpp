@@ -81,5 +81,20 @@ TEST_F(Engine_Actions, AnimateReversePlaysTheFramesBackwards) {
   EXPECT_EQ(strip.shown(sprite), 0);
 }
 
+TEST_F(Engine_Actions, AnimateReverseKeepsEachFramesDelay) {
+  AnimateStrip strip;
+  Sprite* sprite = Sprite::createWithSpriteFrame(strip.frames[3]);
+  scene->addChild(sprite);
+  Animation* animation = Animation::create();
+  animation->addFrame(AnimationFrame::create(strip.frames[0], 1));
+  animation->addFrame(AnimationFrame::create(strip.frames[1], 3));  // 0.15 s = 9 frames
+  animation->setDelayPerUnit(0.05f);
+  sprite->runAction(Animate::create(animation)->reverse());
+  frames(8);  // the next frame starts at exactly 0.15 s, in frame 9
+  EXPECT_EQ(strip.shown(sprite), 1);
+  frames(1);
+  EXPECT_EQ(strip.shown(sprite), 0);
+}
+
 }  // namespace
 }  // namespace engine

@@ -25,7 +25,7 @@ class Animate : public ActionInterval {
   void update(float t) override;
   void updateAtTime(double seconds) override;
   Animate* clone() const override;
-  // The frames in reverse order; null (logged) unless every frame lasts one delay unit.
+  // The frames in reverse order, each keeping its own delay units.
   Animate* reverse() const override;
 
   Animation* getAnimation() const { return animation_; }

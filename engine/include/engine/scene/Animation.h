@@ -39,6 +39,8 @@ class Animation : public Ref {
 
   // --- Frames ---
   void addSpriteFrame(SpriteFrame* frame);  // one delay unit; null is logged and ignored
+  // A frame with its own delay units (retained; null is logged and left out).
+  void addFrame(AnimationFrame* frame);
   // The whole picture of a file as one more frame; false (nothing added) when it is missing.
   bool addSpriteFrameWithFile(const std::string& file);
   const std::vector<AnimationFrame*>& getFrames() const { return frames_; }
