@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/host/Application.h"
@@ -20,8 +21,10 @@
 #include "engine/services/Clock.h"
 #include "engine/services/Device.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/JavaBridge.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/Random.h"
+#include "engine/services/RecordingJavaBackend.h"
 #include "engine/services/UserDefault.h"
 
 #ifndef SPA_ASSETS_DIR
@@ -56,8 +59,23 @@ enum Phase { kBegan, kMoved, kEnded, kCancelled };
 
 }  // namespace
 
+struct TestDriver::CapturedLog {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+};
+
+std::vector<std::string> TestDriver::logLines() const {
+  std::lock_guard<std::mutex> lock(log_->mutex);
+  return log_->lines;
+}
+
+void TestDriver::clearLog() {
+  std::lock_guard<std::mutex> lock(log_->mutex);
+  log_->lines.clear();
+}
+
 TestDriver::TestDriver(DriverOptions options)
-    : options_(std::move(options)), logLines_(std::make_shared<std::vector<std::string>>()) {
+    : options_(std::move(options)), log_(std::make_shared<CapturedLog>()) {
   // Start from nothing a previous session may have left.
   Director::reset();
 
@@ -73,13 +91,18 @@ TestDriver::TestDriver(DriverOptions options)
   files->setAssetRoot(assetRoot_);
   files->setWritablePath(writable_);
 
-  auto lines = logLines_;
-  previousSink_ = setLogSink([lines](LogLevel, const std::string& line) { lines->push_back(line); });
+  auto captured = log_;
+  previousSink_ = setLogSink([captured](LogLevel, const std::string& line) {
+    std::lock_guard<std::mutex> lock(captured->mutex);
+    captured->lines.push_back(line);
+  });
   setLogEcho(false);
 
   Random::instance().seed(options_.seed);
   Clock::setFixedTime(options_.clockStart);
   Device::reset();
+  java_ = RecordingJavaBackend::create();
+  previousJava_ = JavaBridge::setBackend(java_);
 
   View::setDefaultFrameSize(options_.frameSize);
   Director* director = Director::getInstance();
@@ -97,6 +120,7 @@ TestDriver::~TestDriver() {
   Clock::useSystemTime();
   Device::reset();
   FileUtils::getInstance()->reset();
+  JavaBridge::setBackend(previousJava_);
   setLogSink(previousSink_);
   setLogEcho(true);
   if (!writable_.empty()) removeTree(writable_.substr(0, writable_.size() - 1));
@@ -266,7 +290,7 @@ bool TestDriver::saveFrame(const std::string& path) const {
 }
 
 bool TestDriver::logContains(const std::string& text) const {
-  for (const std::string& line : *logLines_)
+  for (const std::string& line : logLines())
     if (line.find(text) != std::string::npos) return true;
   return false;
 }
@@ -278,6 +302,8 @@ std::vector<std::string> TestDriver::notificationsPosted() const {
 std::vector<std::string> TestDriver::effectsPlayed() const { return AudioEngine::getInstance()->effectsPlayed(); }
 
 UserDefault* TestDriver::store() const { return UserDefault::getInstance(); }
+
+RecordingJavaBackend& TestDriver::java() const { return *java_; }
 
 UserDefault* TestDriver::reloadStore() const {
   UserDefault::destroyInstance();

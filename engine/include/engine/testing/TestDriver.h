@@ -19,6 +19,8 @@
 namespace engine {
 
 class Application;
+class JavaBackend;
+class RecordingJavaBackend;
 class Renderer;
 class Scene;
 class UserDefault;
@@ -100,12 +102,15 @@ class TestDriver {
   // --- What came out ---
   Image frame() const;  // the last frame drawn (empty with the null renderer)
   bool saveFrame(const std::string& path) const;
-  const std::vector<std::string>& logLines() const { return *logLines_; }
+  // Lines may come from any thread; these read a snapshot.
+  std::vector<std::string> logLines() const;
   bool logContains(const std::string& text) const;
-  void clearLog() { logLines_->clear(); }
+  void clearLog();
   std::vector<std::string> notificationsPosted() const;
   std::vector<std::string> effectsPlayed() const;
   UserDefault* store() const;
+  // The recording Java side installed for this session (every method present, no answers).
+  RecordingJavaBackend& java() const;
   // Drops the key-value store without flushing and loads it again from disk.
   UserDefault* reloadStore() const;
 
@@ -116,8 +121,11 @@ class TestDriver {
   std::string writable_;
   std::string assetRoot_;
   std::unique_ptr<Renderer> renderer_;
-  std::shared_ptr<std::vector<std::string>> logLines_;
+  struct CapturedLog;
+  std::shared_ptr<CapturedLog> log_;
   LogSink previousSink_;
+  std::shared_ptr<RecordingJavaBackend> java_;
+  std::shared_ptr<JavaBackend> previousJava_;  // put back when the session ends
   Application* app_ = nullptr;  // not owned
 };
 
