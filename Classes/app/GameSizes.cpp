@@ -1,0 +1,4 @@
+#include "app/GameSizes.h"
+
+engine::Size kSizeDevice(640, 960);
+engine::Size kMiniGameSizeDevice(640, 960);

@@ -1,0 +1,9 @@
+// The design sizes the game lays out in: the main game in kSizeDevice, the mini-games in
+// kMiniGameSizeDevice. Both are 640 x 960 from program load; the launch overwrites them with the
+// screen's design size, and nothing else writes them.
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+extern engine::Size kSizeDevice;
+extern engine::Size kMiniGameSizeDevice;
