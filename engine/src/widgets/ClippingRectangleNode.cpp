@@ -27,38 +27,10 @@ void ClippingRectangleNode::visit(const DrawContext& parent) {
     Node::visit(parent);
     return;
   }
-  const Rect clip = clipRectFor(parent);
-  if (parent.commands == nullptr) {
-    parent.renderer->pushClip(clip);
-    Node::visit(parent);
-    parent.renderer->popClip();
-    return;
-  }
-  // Sorted draws happen after the walk, when a clip pushed here would be gone: gather the
-  // subtree and stand for all of it in the frame's list.
-  std::vector<DrawCommand> gathered;
-  DrawContext local = parent;
-  local.commands = &gathered;
-  Node::visit(local);
-  gathered.erase(std::remove_if(gathered.begin(), gathered.end(),
-                                [this](const DrawCommand& c) { return c.node == this; }),
-                 gathered.end());
-  std::stable_sort(gathered.begin(), gathered.end(),
-                   [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
-  gathered_ = std::move(gathered);
-  gatheredClip_ = clip;
-  DrawContext own = parent;
-  own.transform = parent.transform * getNodeToParentTransform();
-  parent.commands->push_back(DrawCommand{globalZ_, this, own});
+  const AffineTransform own = parent.transform * getNodeToParentTransform();
+  clipped_.visit(this, parent, own, clipRectFor(parent), [this](const DrawContext& c) { Node::visit(c); });
 }
 
-void ClippingRectangleNode::draw(const DrawContext& context) {
-  if (gathered_.empty() || context.renderer == nullptr) return;
-  std::vector<DrawCommand> draws;
-  draws.swap(gathered_);
-  context.renderer->pushClip(gatheredClip_);
-  for (DrawCommand& c : draws) c.node->draw(c.context);
-  context.renderer->popClip();
-}
+void ClippingRectangleNode::draw(const DrawContext& context) { clipped_.draw(context.renderer); }
 
 }  // namespace engine

@@ -295,37 +295,9 @@ void ScrollView::visit(const DrawContext& parent) {
   }
   const AffineTransform own = parent.transform * getNodeToParentTransform();
   const Rect clip = own.apply(Rect(0, 0, viewSize_.width, viewSize_.height));
-  if (parent.commands == nullptr) {
-    parent.renderer->pushClip(clip);
-    Layer::visit(parent);
-    parent.renderer->popClip();
-    return;
-  }
-  // Sorted draws run after the walk, when a clip pushed here would be gone: gather the subtree
-  // and draw it under the clip at this view's own place in the frame's list.
-  std::vector<DrawCommand> gathered;
-  DrawContext local = parent;
-  local.commands = &gathered;
-  Layer::visit(local);
-  gathered.erase(std::remove_if(gathered.begin(), gathered.end(),
-                                [this](const DrawCommand& c) { return c.node == this; }),
-                 gathered.end());
-  std::stable_sort(gathered.begin(), gathered.end(),
-                   [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
-  gathered_ = std::move(gathered);
-  gatheredClip_ = clip;
-  DrawContext mine = parent;
-  mine.transform = own;
-  parent.commands->push_back(DrawCommand{globalZ_, this, mine});
+  clipped_.visit(this, parent, own, clip, [this](const DrawContext& c) { Layer::visit(c); });
 }
 
-void ScrollView::draw(const DrawContext& context) {
-  if (gathered_.empty() || context.renderer == nullptr) return;
-  std::vector<DrawCommand> draws;
-  draws.swap(gathered_);
-  context.renderer->pushClip(gatheredClip_);
-  for (DrawCommand& c : draws) c.node->draw(c.context);
-  context.renderer->popClip();
-}
+void ScrollView::draw(const DrawContext& context) { clipped_.draw(context.renderer); }
 
 }  // namespace engine

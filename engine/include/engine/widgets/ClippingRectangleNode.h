@@ -14,6 +14,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
+#include "engine/widgets/ClippedSubtree.h"
 
 namespace engine {
 
@@ -39,8 +40,7 @@ class ClippingRectangleNode : public Node {
 
  private:
   bool clipping_ = true;
-  std::vector<DrawCommand> gathered_;  // the subtree's draws of this frame; cleared when drawn
-  Rect gatheredClip_;                  // design space, for gathered_
+  ClippedSubtree clipped_;  // the clip around the subtree's draws
 };
 
 }  // namespace engine

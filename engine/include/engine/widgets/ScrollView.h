@@ -27,6 +27,8 @@
 //   global z among themselves, and drawn under the clip at the view's own place in the frame.
 #pragma once
 
+#include "engine/widgets/ClippedSubtree.h"
+
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -144,8 +146,7 @@ class ScrollView : public Layer {
   bool animating_ = false;
   Vec2 animFrom_, animTo_;
   double animElapsed_ = 0, animDuration_ = 0;
-  std::vector<DrawCommand> gathered_;  // the subtree's deferred draws for this frame
-  Rect gatheredClip_;
+  ClippedSubtree clipped_;  // the clip around the subtree's draws
 };
 
 }  // namespace engine
