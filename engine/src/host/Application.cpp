@@ -3,7 +3,12 @@
 namespace engine {
 namespace {
 Application* gApplication = nullptr;
+GLContextAttrs gContextAttrs;
 }
+
+void Application::setGLContextAttrs(const GLContextAttrs& attrs) { gContextAttrs = attrs; }
+
+GLContextAttrs Application::getGLContextAttrs() { return gContextAttrs; }
 
 Application::Application() { gApplication = this; }
 

@@ -189,6 +189,7 @@ int Host::run(Application& app, const HostOptions& options) {
   if (!options.assets.empty()) files->setAssetRoot(options.assets);
   if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
 
+  app.initGLContextAttrs();
   bool headless = options.headless || options.nullRenderer;
   std::unique_ptr<SdlWindow> window;
   if (!headless) {

@@ -365,7 +365,7 @@ void Node::scheduleUpdate() { Director::getInstance()->getScheduler()->scheduleU
 void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
 
 void Node::schedule(SEL_SCHEDULE handler, float interval, unsigned repeat, float delay) {
-  Director::getInstance()->getScheduler()->schedule(handler, this, interval, repeat, delay, false);
+  Director::getInstance()->getScheduler()->scheduleForNode(handler, this, interval, repeat, delay);
 }
 
 void Node::scheduleOnce(SEL_SCHEDULE handler, float delay) { schedule(handler, 0, 0, delay); }
@@ -374,7 +374,7 @@ void Node::unschedule(SEL_SCHEDULE handler) { Director::getInstance()->getSchedu
 
 void Node::schedule(std::function<void(float)> fn, const std::string& key, float interval, unsigned repeat,
                     float delay) {
-  Director::getInstance()->getScheduler()->schedule(std::move(fn), this, key, interval, repeat, delay, false);
+  Director::getInstance()->getScheduler()->scheduleForNode(std::move(fn), this, key, interval, repeat, delay);
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {

@@ -77,7 +77,7 @@ void Scheduler::addTimer(Timer timer) {
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
                          bool paused) {
   if (selector == nullptr || target == nullptr) return;
-  Timer t{target, dynamic_cast<Node*>(target), selector, nullptr, std::string(), std::max(0.0f, interval),
+  Timer t{target, nullptr, selector, nullptr, std::string(), std::max(0.0f, interval),
           repeat, std::max(0.0f, delay)};
   t.addedFrame = currentFrame();
   if (paused) pauseTarget(target);
@@ -87,10 +87,25 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
 void Scheduler::schedule(std::function<void(float)> fn, Ref* target, const std::string& key, float interval,
                          unsigned repeat, float delay, bool paused) {
   if (!fn || target == nullptr) return;
-  Timer t{target, dynamic_cast<Node*>(target), nullptr, std::move(fn), key, std::max(0.0f, interval),
+  Timer t{target, nullptr, nullptr, std::move(fn), key, std::max(0.0f, interval),
           repeat, std::max(0.0f, delay)};
   t.addedFrame = currentFrame();
   if (paused) pauseTarget(target);
+  addTimer(std::move(t));
+}
+
+void Scheduler::scheduleForNode(SEL_SCHEDULE selector, Node* node, float interval, unsigned repeat, float delay) {
+  if (selector == nullptr || node == nullptr) return;
+  Timer t{node, node, selector, nullptr, std::string(), std::max(0.0f, interval), repeat, std::max(0.0f, delay)};
+  t.addedFrame = currentFrame();
+  addTimer(std::move(t));
+}
+
+void Scheduler::scheduleForNode(std::function<void(float)> fn, Node* node, const std::string& key, float interval,
+                                unsigned repeat, float delay) {
+  if (!fn || node == nullptr) return;
+  Timer t{node, node, nullptr, std::move(fn), key, std::max(0.0f, interval), repeat, std::max(0.0f, delay)};
+  t.addedFrame = currentFrame();
   addTimer(std::move(t));
 }
 

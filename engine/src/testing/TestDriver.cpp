@@ -128,6 +128,7 @@ TestDriver::~TestDriver() {
 
 bool TestDriver::launch(Application& app) {
   app_ = &app;
+  app.initGLContextAttrs();
   if (!app.applicationDidFinishLaunching()) return false;
   // The host's renderer stays whatever view the application set up.
   Director::getInstance()->setRenderer(renderer_.get());

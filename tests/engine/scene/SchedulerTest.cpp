@@ -219,4 +219,15 @@ TEST_F(SchedulerTest, DirectorLevelTimerOnPlainObjectRunsWhilePaused) {
   plain->release();
 }
 
+TEST_F(SchedulerTest, DirectorLevelTimerOnANodeOffStageRunsWhileTheNodesOwnWaits) {
+  auto* p = Probe::create();
+  p->retain();  // never added to a scene
+  Director::getInstance()->getScheduler()->schedule(scheduleSelector(&Probe::tick), p, 0, 0, 0.1f, false);
+  p->schedule(&Probe::other, 0);
+  frame(8);
+  EXPECT_EQ(rel(p->fires), (std::vector<unsigned long>{6}));
+  EXPECT_TRUE(p->otherFires.empty());
+  p->release();
+}
+
 }  // namespace

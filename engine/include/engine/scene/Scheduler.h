@@ -1,7 +1,9 @@
 // Per-frame updates and timers. Updates run in the order they were switched on; timers fire in the
 // order they were scheduled, at most once per frame. Anything scheduled during frame N starts
 // counting with frame N+1's dt. Targets are not retained (a dying node unschedules itself) but
-// are kept alive while their handler runs. Node targets wait while their node is paused.
+// are kept alive while their handler runs. A node's own timers (scheduled through the node) wait
+// while the node is paused or off stage; timers scheduled here directly are director-level, for
+// any target, nodes included: they wait only while paused here (the paused flag, pauseTarget).
 #pragma once
 
 #include <functional>
@@ -27,6 +29,10 @@ class Scheduler {
   void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay, bool paused);
   void schedule(std::function<void(float)> fn, Ref* target, const std::string& key, float interval,
                 unsigned repeat, float delay, bool paused);
+  // A node's own timers, following its pause state (Node::schedule uses these).
+  void scheduleForNode(SEL_SCHEDULE selector, Node* node, float interval, unsigned repeat, float delay);
+  void scheduleForNode(std::function<void(float)> fn, Node* node, const std::string& key, float interval,
+                       unsigned repeat, float delay);
   void unschedule(SEL_SCHEDULE selector, Ref* target);
   void unschedule(const std::string& key, Ref* target);
   bool isScheduled(SEL_SCHEDULE selector, const Ref* target) const;
@@ -47,7 +53,7 @@ class Scheduler {
  private:
   struct Timer {
     Ref* target;
-    Node* node;  // target as a node, or null
+    Node* node;  // the node whose pause state the timer follows, or null
     SEL_SCHEDULE selector;
     std::function<void(float)> fn;
     std::string key;

@@ -1,0 +1,117 @@
+#include "app/GameApplication.h"
+
+#include "app/GameSizes.h"
+#include "app/WeakListener.h"
+#include "app/bridge/QKAD.h"
+#include "app/bridge/QKSpread.h"
+#include "app/config/AppConfig.h"
+#include "app/config/CustomCBData.h"
+#include "app/services/QZAddShortcut.h"
+#include "app/toolkit/QZUtilities.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/Clock.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/NotificationCenter.h"
+#include "flow/GameSharedService.h"
+#include "flow/ZOL_StartScene.h"
+
+namespace {
+
+constexpr float kDesignWidth = 640.f;
+constexpr float kDesignHeight = 960.f;
+constexpr int kShortcutAwaySeconds = 45;
+
+int secondsOfDay() { return static_cast<int>(engine::Clock::now()); }
+
+// The screen's aspect ratio, never smaller than 640 x 960.
+engine::Size designSizeFor(const engine::Size& frame) {
+  if (frame.width <= 0 || frame.height <= 0) return engine::Size(kDesignWidth, kDesignHeight);
+  const float ratio = frame.width / frame.height;
+  if (ratio >= kDesignWidth / kDesignHeight) return engine::Size(kDesignHeight * ratio, kDesignHeight);
+  return engine::Size(kDesignWidth, kDesignWidth * (frame.height / frame.width));
+}
+
+}  // namespace
+
+GameApplication::~GameApplication() {
+  if (configListener_ != nullptr) configListener_->release();
+}
+
+void GameApplication::initGLContextAttrs() {
+  engine::GLContextAttrs attrs;
+  attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+  attrs.depthBits = 24;
+  attrs.stencilBits = 8;
+  engine::Application::setGLContextAttrs(attrs);
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+  QKAD::loadAD();
+  AppConfig::getInstance()->doGetConfig(QKSpread::getAppVersion());
+  CustomCBData::setInstalledChecker(&WeakListener::checkAppIsInstall);
+
+  configListener_ = WeakListener::create();
+  if (configListener_ != nullptr) configListener_->retain();
+
+  engine::Director* director = engine::Director::getInstance();
+  if (director->getOpenGLView() == nullptr) director->setOpenGLView(engine::View::create("HelloWorld"));
+  director->setDisplayStats(false);
+  director->setAnimationInterval(1.0 / 60);
+
+  engine::View* view = director->getOpenGLView();
+  const engine::Size design = designSizeFor(view->getFrameSize());
+  view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
+  kSizeDevice = design;
+  kMiniGameSizeDevice = design;
+
+  if (QZUtilities::isShowHighRetinaImages()) {
+    engine::FileUtils::getInstance()->addSearchPath("ipad");
+  } else {
+    director->setContentScaleFactor(0.5f);
+  }
+
+  engine::Node* overlayRoot = engine::Node::create();
+  director->setNotificationNode(overlayRoot);
+  GameSharedService::getGameInstance()->setNotificationRootNode(overlayRoot);
+
+  GameSharedService::getGameInstance()->preloadSoundEffect();
+  engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+  audio->playBackgroundMusic("game.mp3", true);
+  audio->setBackgroundMusicVolume(0.2f);
+
+  engine::Scene* title = ZOL_StartScene::scene();
+  if (title == nullptr) {
+    engine::logError("GameApplication: the title scene could not be built");
+    return false;
+  }
+  director->runWithScene(title);
+
+  showAddShortcutDialog();
+  return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+  engine::Director::getInstance()->stopAnimation();
+  engine::log("---applicationDidEnterBackground");
+  backgroundTime_ = secondsOfDay();
+  inBackground_ = true;
+}
+
+void GameApplication::applicationWillEnterForeground() {
+  if (!inBackground_) return;
+  inBackground_ = false;
+  engine::Director::getInstance()->startAnimation();
+  engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_SHAREBUTTON_ENABLE");
+  engine::log("---applicationWillEnterForeground");
+  showAddShortcutDialog();
+  if (configListener_ != nullptr) configListener_->refreshConfig();
+}
+
+void GameApplication::showAddShortcutDialog() {
+  if (secondsOfDay() - backgroundTime_ > kShortcutAwaySeconds)
+    QZAddShortcut::getInstance()->showDialog(false);
+}

@@ -1,0 +1,27 @@
+// The one object through which the engine hands the process to the game: launch, trips to the
+// background and back. The host owns it for the whole run; it retains the WeakListener it
+// creates at launch and lets it go only when it is itself destroyed.
+#pragma once
+
+#include "engine/host/Application.h"
+
+class WeakListener;
+
+class GameApplication : private engine::Application {
+ public:
+  GameApplication() = default;
+  ~GameApplication() override;
+
+  // Offers the home-screen shortcut when the app was away for more than 45 s (always at launch).
+  void showAddShortcutDialog();
+
+ private:
+  void initGLContextAttrs() override;
+  bool applicationDidFinishLaunching() override;
+  void applicationDidEnterBackground() override;
+  void applicationWillEnterForeground() override;
+
+  int backgroundTime_ = 0;  // whole seconds of the time of day, at the last trip to the background
+  bool inBackground_ = false;
+  WeakListener* configListener_ = nullptr;  // retained
+};

@@ -1,0 +1,8 @@
+#include "app/services/QZAddShortcut.h"
+
+QZAddShortcut* QZAddShortcut::getInstance() {
+  static QZAddShortcut* instance = new QZAddShortcut();
+  return instance;
+}
+
+void QZAddShortcut::showDialog(bool /*force*/) { ++offers_; }

@@ -1,0 +1,5 @@
+#include "minigames/shell/MiniGameGlobals.h"
+
+int globle_GameId = -1;
+bool isMiniGamePractice = true;
+int targetScore = 0;

@@ -1,0 +1,15 @@
+#include "minigames/shell/MiniGameMainPage.h"
+
+#include "minigames/shell/MiniGameGlobals.h"
+
+engine::Scene* MiniGameMainPage::scene(int, bool) { return sceneWith(create()); }
+
+MiniGameMainPage* MiniGameMainPage::create() {
+  return engine::createAutoreleased<MiniGameMainPage>([](MiniGameMainPage* p) { return p->init(); });
+}
+
+bool MiniGameMainPage::init() {
+  // The catalogue is the practice entry.
+  isMiniGamePractice = true;
+  return initWithName("MiniGameMainPage");
+}

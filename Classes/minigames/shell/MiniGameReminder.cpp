@@ -1,0 +1,9 @@
+#include "minigames/shell/MiniGameReminder.h"
+
+engine::Scene* MiniGameReminder::scene(int) { return sceneWith(create()); }
+
+MiniGameReminder* MiniGameReminder::create() {
+  return engine::createAutoreleased<MiniGameReminder>([](MiniGameReminder* p) { return p->init(); });
+}
+
+bool MiniGameReminder::init() { return initWithName("MiniGameReminder"); }
