@@ -99,7 +99,7 @@ void Sequence::updateAtTime(double seconds) {
       ++i;
       continue;
     }
-    member->updateAtTime(atEnd ? d : local);
+    member->updateAtTime(atEnd ? d : (local < kTimeSlack ? 0 : local));  // noise at a hand-over is 0
     return;
   }
 }
@@ -250,7 +250,7 @@ void Repeat::updateAtTime(double seconds) {
     }
     const double local = seconds - static_cast<double>(cycle_) * d;
     if (!atEnd && local + kTimeSlack < d) {
-      inner_->updateAtTime(local);
+      inner_->updateAtTime(local < kTimeSlack ? 0 : local);
       return;
     }
     inner_->updateAtTime(d);
@@ -324,7 +324,8 @@ void RepeatForever::step(float dt) {
     inner_->updateAtTime(d);
     if (target_ == nullptr) return;
     inner_->stop();
-    cycleElapsed_ = std::max(0.0, cycleElapsed_ - d);
+    cycleElapsed_ -= d;
+    if (cycleElapsed_ < FiniteTimeAction::kTimeSlack) cycleElapsed_ = 0;  // rounding noise, not time left
     inner_->startWithTarget(target_);
     if (target_ == nullptr) return;
   }

@@ -27,7 +27,12 @@ Director::Director()
       actionManager_(std::make_unique<ActionManager>()),
       eventDispatcher_(std::make_unique<EventDispatcher>()) {}
 
-Director::~Director() = default;
+Director::~Director() {
+  // Whatever the manager still holds goes first: a dying node reaches the other two.
+  actionManager_.reset();
+  scheduler_.reset();
+  eventDispatcher_.reset();
+}
 
 void Director::reset() {
   // Nodes autoreleased before any director was made need one to die with.
@@ -54,6 +59,9 @@ void Director::reset() {
   }
   while (AutoreleasePool::instance().size() > 0) AutoreleasePool::instance().drain();
   destroySessionServices();
+  // Actions may hold the last reference to a node that never entered a scene; it must die while
+  // the dispatcher and scheduler it unregisters from still exist.
+  d->actionManager_->removeAllActions();
   while (AutoreleasePool::instance().size() > 0) AutoreleasePool::instance().drain();
   if (d->view_) d->view_->release();
   d->view_ = nullptr;

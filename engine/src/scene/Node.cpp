@@ -36,10 +36,11 @@ Node::~Node() {
   children_.clear();
   if (userObject_) userObject_->release();
   if (globalZ_ != 0) --liveGlobalZNodes;
+  // During the director's own teardown some of its services may already be gone.
   Director* director = Director::getInstance();
-  director->getActionManager()->removeAllActionsFromTarget(this);
-  director->getScheduler()->unscheduleAllForTarget(this);
-  director->getEventDispatcher()->removeEventListenersForTarget(this);
+  if (ActionManager* actions = director->getActionManager()) actions->removeAllActionsFromTarget(this);
+  if (Scheduler* scheduler = director->getScheduler()) scheduler->unscheduleAllForTarget(this);
+  if (EventDispatcher* events = director->getEventDispatcher()) events->removeEventListenersForTarget(this);
   --counters().liveNodes;
 }
 

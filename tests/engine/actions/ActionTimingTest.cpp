@@ -313,3 +313,20 @@ TEST_F(Engine_Actions, ClonesAndReversesRunOnTheirOwn) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A cycle that ends exactly on a frame leaves no rounding sliver for the next one to start with.
+TEST_F(Engine_Actions, RepeatedCycleEndingOnAFrameStartsTheNextFromZero) {
+  auto* cycle = Sequence::create(RotateBy::create(0.2f, -15), DelayTime::create(0.1f),
+                                 RotateTo::create(0.05f, 0), DelayTime::create(0.1f), nullptr);
+  node->runAction(RepeatForever::create(cycle));
+  for (int c = 0; c < 50; ++c) {
+    frames(27);  // 0.45 s: the cycle's end
+    ASSERT_EQ(node->getRotation(), 0.0f) << "cycle " << c;
+  }
+}
+
+}  // namespace
+}  // namespace engine

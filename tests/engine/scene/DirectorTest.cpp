@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/actions/ActionComposite.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Counters.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
@@ -208,6 +211,15 @@ TEST_F(DirectorTest, CleanupStopsActionsTimersAndListenersOfTheWholeSubtree) {
   d->getEventDispatcher()->queueKey(KeyCode::Back, true);
   frame(2);
   EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DirectorTest, ResetWithANodeKeptAliveOnlyByItsOwnActionEndsCleanly) {
+  // The call-back retains its own node, which never enters a scene: the action is its last owner.
+  auto* node = TracingNode::create("held");
+  node->runAction(Sequence::create(DelayTime::create(10), CallFunc::create(node, &TracingNode::onEnter), nullptr));
+  frame();
+  Director::reset();
+  EXPECT_EQ(log.back(), "dtor held");
 }
 
 TEST_F(DirectorTest, NullScenesAreRefused) {
