@@ -5,6 +5,8 @@
 #include "app/bridge/QKAD.h"
 #include "app/bridge/QKSharers.h"
 #include "app/bridge/QKSpread.h"
+#include "app/services/QZAddShortcutSprite.h"
+#include "app/services/QZZyphrSprite.h"
 #include "app/toolkit/QZUtilities.h"
 #include "engine/actions/ActionComposite.h"
 #include "engine/actions/ActionInstant.h"
@@ -165,6 +167,15 @@ bool ZOL_DisplayScene::init() {
   } else {
     logError("ZOL_DisplayScene: no done button");
     doneButton_ = nullptr;
+  }
+
+  if (QZZyphrSprite* portal = QZZyphrSprite::create()) {
+    portal->setPosition(winSize_.width - 80, winSize_.height - 80);
+    shareLayer_->addChild(portal);
+    if (QZAddShortcutSprite* shortcut = QZAddShortcutSprite::create()) {
+      shortcut->setPosition(portal->getPositionX(), portal->getPositionY() - 140);
+      shareLayer_->addChild(shortcut);
+    }
   }
 
   // Not a target call: that would retain this layer from its own action, and a layer set up but

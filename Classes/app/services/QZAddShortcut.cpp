@@ -1,8 +1,106 @@
 #include "app/services/QZAddShortcut.h"
 
-QZAddShortcut* QZAddShortcut::getInstance() {
-  static QZAddShortcut* instance = new QZAddShortcut();
-  return instance;
+#include <cfloat>
+
+#include "app/bridge/QKAD.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/SessionServices.h"
+#include "engine/services/UserDefault.h"
+#include "flow/GameSharedService.h"
+
+namespace {
+
+constexpr const char* kOfferCountKey = "UDK_RESUME_APP_NUM";
+constexpr const char* kHasShortcutKey = "UDK_HAS_ZYPHR_SHORTCUT";
+constexpr int kAutoOpenEvery = 5;
+
+QZAddShortcut* gInstance = nullptr;
+
+// The open dialog went with the notification node, before this runs.
+void dropInstance() {
+  QZAddShortcut* instance = gInstance;
+  gInstance = nullptr;
+  if (instance == nullptr) return;
+  engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(instance);
+  instance->release();
 }
 
-void QZAddShortcut::showDialog(bool /*force*/) { ++offers_; }
+}  // namespace
+
+QZAddShortcut* QZAddShortcut::getInstance() {
+  if (gInstance == nullptr) {
+    gInstance = new QZAddShortcut();
+    engine::registerSessionService(&dropInstance);
+  }
+  return gInstance;
+}
+
+void QZAddShortcut::showDialog(bool force) {
+  if (dialogNode_ != nullptr || hasShortcut()) return;
+  engine::UserDefault* store = engine::UserDefault::getInstance();
+  const int count = store->getIntegerForKey(kOfferCountKey, 0) + 1;
+  store->setIntegerForKey(kOfferCountKey, count);
+  store->flush();
+  if (count % kAutoOpenEvery != 0 && !force) return;
+  if (!force) QKAD::logFlurryEvent("AutoDisplayZyphrInterstitial");
+  // Scheduling it again while pending only keeps the one timer.
+  engine::Director::getInstance()->getScheduler()->schedule(
+      engine::scheduleSelector(&QZAddShortcut::_showDialog), this, 0, 0, 0, false);
+}
+
+void QZAddShortcut::_showDialog(float /*dt*/) {
+  if (dialogNode_ != nullptr) return;
+  engine::Node* root = GameSharedService::getGameInstance()->getNotificationRootNode();
+  if (root == nullptr) {
+    engine::logError("QZAddShortcut: no notification node, the prompt is not shown");
+    return;
+  }
+  engine::Node* holder = engine::Node::create();
+  QZAddShortcutLayer* layer = QZAddShortcutLayer::create();
+  if (holder == nullptr || layer == nullptr) {
+    engine::logError("QZAddShortcut: the prompt could not be built");
+    return;
+  }
+  layer->setDelegate(this);
+  holder->addChild(layer);
+  visitNode(holder);
+  // The notification node is in no running scene, so nothing would enter the dialog otherwise.
+  holder->onEnter();
+  root->addChild(holder);
+  dialogNode_ = holder;
+  dialogLayer_ = layer;
+}
+
+bool QZAddShortcut::hasShortcut() const {
+  return engine::UserDefault::getInstance()->getBoolForKey(kHasShortcutKey, false);
+}
+
+void QZAddShortcut::turnoffShortcut() {
+  engine::UserDefault::getInstance()->setBoolForKey(kHasShortcutKey, true);
+}
+
+void QZAddShortcut::onRemoveDialog() {
+  engine::Node* holder = dialogNode_;
+  if (holder == nullptr) return;
+  // Forget first: the holder dies in removeFromParent, and a callback below may offer again.
+  dialogNode_ = nullptr;
+  dialogLayer_ = nullptr;
+  holder->retain();
+  holder->removeAllChildren();
+  if (holder->isRunning()) holder->onExit();
+  holder->removeFromParent();
+  holder->release();
+}
+
+void QZAddShortcut::visitNode(engine::Node* node) {
+  if (node == nullptr) return;
+  node->setGlobalZOrder(FLT_MAX);
+  for (engine::Node* child : node->getChildren()) visitNode(child);
+}
+
+int QZAddShortcut::offerCount() const {
+  return engine::UserDefault::getInstance()->getIntegerForKey(kOfferCountKey, 0);
+}

@@ -1,20 +1,41 @@
-// The home-screen shortcut prompt's singleton. For now it only counts the offers made to it; the
-// full class counts them in the key-value store, opens its dialog on the notification node on
-// every fifth offer (at once when forced) and remembers when the shortcut was added.
-// Created on first use, never destroyed.
+// The home-screen shortcut prompt: counts the offers in "UDK_RESUME_APP_NUM", opens the dialog on
+// the notification node on every fifth offer (at once when forced) and takes it down again. One
+// instance per engine session, made on first use; the open dialog belongs to the notification node.
 #pragma once
 
-class QZAddShortcut {
+#include "app/services/QZAddShortcutLayer.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+class Node;
+}
+
+class QZAddShortcut : public engine::Ref, public QZAddShortcutLayerDelegate {
  public:
   static QZAddShortcut* getInstance();
 
   // One offer; `force` is true for the shortcut button, false for the application's offers.
+  // The dialog opens at the next frame.
   void showDialog(bool force);
+  void _showDialog(float dt);
 
-  int offerCount() const { return offers_; }
+  bool hasShortcut() const;
+  void turnoffShortcut();  // stores without a flush
+
+  // Closes the open dialog.
+  void onRemoveDialog() override;
+
+  // Largest global drawing order for the node and everything under it.
+  static void visitNode(engine::Node* node);
+
+  // Offers counted so far (the stored count).
+  int offerCount() const;
+  bool isDialogOpen() const { return dialogNode_ != nullptr; }
+
+ public:
+  QZAddShortcut() = default;  // use getInstance()
 
  private:
-  QZAddShortcut() = default;
-
-  int offers_ = 0;
+  engine::Node* dialogNode_ = nullptr;         // child of the notification node while open
+  QZAddShortcutLayer* dialogLayer_ = nullptr;  // child of dialogNode_
 };

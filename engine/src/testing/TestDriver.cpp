@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 
 #include "engine/events/EventDispatcher.h"
@@ -83,9 +84,18 @@ TestDriver::TestDriver(DriverOptions options)
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/spa-test-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
-  if (mkdtemp(buf.data()) != nullptr) writable_ = std::string(buf.data()) + "/";
+  if (mkdtemp(buf.data()) != nullptr) {
+    base_ = buf.data();
+    writable_ = base_ + "/writable/";
+    mkdir(writable_.c_str(), 0700);
+  }
 
   assetRoot_ = options_.assetRoot.empty() ? std::string(SPA_ASSETS_DIR) : options_.assetRoot;
+  if (!options_.placeholders.empty() && !base_.empty()) {
+    assetRoot_ = base_ + "/assets";
+    mkdir(assetRoot_.c_str(), 0700);
+    std::ofstream(assetRoot_ + "/placeholders.txt") << options_.placeholders << "\n";
+  }
   FileUtils* files = FileUtils::getInstance();
   files->reset();
   files->setAssetRoot(assetRoot_);
@@ -123,7 +133,7 @@ TestDriver::~TestDriver() {
   JavaBridge::setBackend(previousJava_);
   setLogSink(previousSink_);
   setLogEcho(true);
-  if (!writable_.empty()) removeTree(writable_.substr(0, writable_.size() - 1));
+  if (!base_.empty()) removeTree(base_);
 }
 
 bool TestDriver::launch(Application& app) {

@@ -21,24 +21,12 @@ namespace {
 
 class TestDriverTest : public engine::test::EngineTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/spa-assets-XXXXXX";
-    assets_ = mkdtemp(pattern);
-    std::ofstream(assets_ + "/placeholders.txt") << "# test pictures\ndriver_tile.png 40x40\n";
-    EngineTest::SetUp();
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    std::remove((assets_ + "/placeholders.txt").c_str());
-    std::remove(assets_.c_str());
-  }
   DriverOptions driverOptions() const override {
     DriverOptions o;
-    o.assetRoot = assets_;
+    o.placeholders = "# test pictures\ndriver_tile.png 40x40";
     o.frameSize = Size(320, 480);  // half the design size: input must still land in design points
     return o;
   }
-  std::string assets_;
 };
 
 TEST_F(TestDriverTest, TapOnAFoundNodeReachesItsListener) {
@@ -76,6 +64,11 @@ TEST_F(TestDriverTest, StoreLivesInTheTemporaryDirectoryAndSurvivesAReloadOnlyWh
   store = driver().reloadStore();
   EXPECT_EQ(store->getIntegerForKey("kept"), 3);
   EXPECT_EQ(store->getIntegerForKey("lost", -1), -1);
+}
+
+TEST_F(TestDriverTest, PicturesOfItsOwnLiveInTheSessionsFolderOutsideTheWritableOne) {
+  EXPECT_EQ(driver().assetRoot().rfind(driver().writablePath(), 0), std::string::npos);
+  EXPECT_NE(Sprite::create("driver_tile.png"), nullptr);
 }
 
 TEST_F(TestDriverTest, LogIsCapturedAndAMissingPictureIsNamed) {

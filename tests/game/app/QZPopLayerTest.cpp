@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/EngineTest.h"
+#include "engine/testing/TouchCounter.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 
@@ -19,24 +20,7 @@ using QZUI::QZPopLayer;
 
 namespace {
 
-// Stands for the scene below a pop-up: claims and counts every touch that reaches it.
-class TouchCounter : public engine::Layer {
- public:
-  static TouchCounter* create() {
-    return engine::createAutoreleased<TouchCounter>([](TouchCounter* l) {
-      if (!l->init()) return false;
-      l->setTouchEnabled(true);
-      return true;
-    });
-  }
-  bool onTouchBegan(engine::Touch*, engine::Event*) override {
-    ++began;
-    return true;
-  }
-  void onTouchEnded(engine::Touch*, engine::Event*) override { ++ended; }
-  int began = 0;
-  int ended = 0;
-};
+using engine::test::TouchCounter;
 
 // A pop layer that tells when it is destroyed.
 class WatchedPopLayer : public QZPopLayer {

@@ -210,26 +210,12 @@ TEST_F(Flow_Balloons, RemovingItEarlyStopsTheFlightWithoutACall) {
 // Balloon pictures that cannot be loaded: the flights keep their timing, so the level still ends.
 class Flow_BalloonsWithoutPictures : public engine::test::EngineTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/spa-balloons-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    assets_ = dir;
-    std::ofstream(assets_ + "/placeholders.txt") << "# no balloons\n";
-    EngineTest::SetUp();
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    std::remove((assets_ + "/placeholders.txt").c_str());
-    rmdir(assets_.c_str());
-  }
   engine::test::DriverOptions driverOptions() const override {
     engine::test::DriverOptions o;
-    o.assetRoot = assets_;
+    o.placeholders = "# no balloons";
     o.draw = false;
     return o;
   }
-  std::string assets_;
 };
 
 TEST_F(Flow_BalloonsWithoutPictures, TheDelegateIsStillToldAt1_7s) {

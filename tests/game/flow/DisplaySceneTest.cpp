@@ -28,6 +28,8 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "flow/GameSharedService.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "app/services/QZAddShortcutSprite.h"
+#include "app/services/QZZyphrSprite.h"
 
 namespace {
 
@@ -214,6 +216,21 @@ TEST_F(Flow_Result, AdsAndConfettiComeOnTheirFrames) {
   EXPECT_EQ(driver().findByClass<engine::ParticleSystem>(), nullptr);
   EXPECT_EQ(driver().java().callCount("showADInterstritial"), 1);
   EXPECT_EQ(driver().java().callCount("showMCAdStickee"), 1);
+}
+
+TEST_F(Flow_Result, PortalAndShortcutButtonsStandBelowEachOtherAtTheTopRight) {
+  Treatment t = runTreatment();
+  ZOL_DisplayScene* result = openResult(2, t.body);
+  ASSERT_NE(result, nullptr);
+  auto* portal = driver().findByClass<QZZyphrSprite>();
+  auto* shortcut = driver().findByClass<QZAddShortcutSprite>();
+  ASSERT_NE(portal, nullptr);
+  ASSERT_NE(shortcut, nullptr);
+  const engine::Size win = engine::Director::getInstance()->getWinSize();
+  EXPECT_EQ(portal->getPosition(), Vec2(win.width - 80, win.height - 80));
+  EXPECT_EQ(shortcut->getPosition(), Vec2(win.width - 80, win.height - 220));
+  EXPECT_EQ(portal->getParent(), shortcut->getParent());
+  EXPECT_EQ(portal->getParent(), result->getShareButton()->getParent()->getParent());
 }
 
 TEST_F(Flow_Result, ShareSavesTheScreenOnceAndOpensTheSheetWithItsPath) {

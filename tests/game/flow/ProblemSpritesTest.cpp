@@ -26,26 +26,16 @@ constexpr float kTol = 1e-3f;
 class Flow_ProblemSprites : public engine::test::EngineTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/spa-problem-sprites-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    assets_ = dir;
-    std::ofstream(assets_ + "/placeholders.txt") << "# test pictures\n"
-                                                    "body_mark.png 30x30\n"
-                                                    "ui_jt.png 40x60\n"
-                                                    "ui_shouzhi.png 60x90\n";
     EngineTest::SetUp();
     scene_ = engine::Scene::create();
     driver().runScene(scene_);
   }
-  void TearDown() override {
-    EngineTest::TearDown();
-    std::remove((assets_ + "/placeholders.txt").c_str());
-    rmdir(assets_.c_str());
-  }
   DriverOptions driverOptions() const override {
     DriverOptions o;
-    o.assetRoot = assets_;
+    o.placeholders =
+        "body_mark.png 30x30\n"
+        "ui_jt.png 40x60\n"
+        "ui_shouzhi.png 60x90";
     o.draw = false;
     return o;
   }
@@ -67,7 +57,6 @@ class Flow_ProblemSprites : public engine::test::EngineTest {
     return trace;
   }
 
-  std::string assets_;
   engine::Scene* scene_ = nullptr;
 };
 

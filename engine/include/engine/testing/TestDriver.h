@@ -29,6 +29,9 @@ namespace test {
 
 struct DriverOptions {
   std::string assetRoot;        // empty: the repository's assets/
+  // Non-empty: the asset root is a fresh folder of the session holding a placeholders.txt with
+  // these lines (and nothing else), for tests that need pictures of their own or none at all.
+  std::string placeholders;
   unsigned long long seed = 1;
   Size frameSize{640, 960};     // pixels
   bool draw = true;             // false: the null renderer (no pixels, fastest)
@@ -118,7 +121,8 @@ class TestDriver {
   void queueTouch(int phase, const Vec2& p, int id);
 
   DriverOptions options_;
-  std::string writable_;
+  std::string base_;      // the session's temporary folder, removed at the end
+  std::string writable_;  // base_/writable/
   std::string assetRoot_;
   std::unique_ptr<Renderer> renderer_;
   struct CapturedLog;
