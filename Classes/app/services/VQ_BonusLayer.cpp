@@ -1,7 +1,7 @@
 #include "app/services/VQ_BonusLayer.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 

@@ -37,17 +37,13 @@ AffineTransform AffineTransform::inverse() const {
   return make(d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv);
 }
 
-AffineTransform AffineTransform::translated(float x, float y) const {
-  return *this * make(1, 0, 0, 1, x, y);
-}
+AffineTransform AffineTransform::translated(float x, float y) const { return *this * make(1, 0, 0, 1, x, y); }
 
 AffineTransform AffineTransform::rotated(float radians) const {
   float s = std::sin(radians), co = std::cos(radians);
   return *this * make(co, s, -s, co, 0, 0);
 }
 
-AffineTransform AffineTransform::scaled(float sx, float sy) const {
-  return *this * make(sx, 0, 0, sy, 0, 0);
-}
+AffineTransform AffineTransform::scaled(float sx, float sy) const { return *this * make(sx, 0, 0, sy, 0, 0); }
 
 }  // namespace engine

@@ -4,7 +4,7 @@ namespace engine {
 namespace {
 Application* gApplication = nullptr;
 GLContextAttrs gContextAttrs;
-}
+}  // namespace
 
 void Application::setGLContextAttrs(const GLContextAttrs& attrs) { gContextAttrs = attrs; }
 

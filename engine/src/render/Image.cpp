@@ -54,9 +54,8 @@ bool Image::decode(const std::vector<std::uint8_t>& bytes) {
 bool Image::savePNG(const std::string& path) const {
   if (empty() || path.empty()) return false;
   // The surface only borrows the pixels; IMG_SavePNG does not write through it.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(pixels_.data()), width_, height_, 32, width_ * 4,
-      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
+                                                            height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) {
     logError("Image: cannot wrap %dx%d pixels: %s", width_, height_, SDL_GetError());
     return false;

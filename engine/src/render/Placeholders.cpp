@@ -186,11 +186,13 @@ void PlaceholderCatalogue::parse(const std::string& text, const std::string& sou
     } else {
       problem = "expected: name [first-last] WxH";
     }
-    if (problem) logError("%s:%d: placeholder line skipped (%s): %s", source.c_str(), lineNo, problem, line.c_str());
+    if (problem)
+      logError("%s:%d: placeholder line skipped (%s): %s", source.c_str(), lineNo, problem, line.c_str());
   }
 }
 
-void PlaceholderCatalogue::add(const std::string& name, const Size& points, const std::string& source, int line) {
+void PlaceholderCatalogue::add(const std::string& name, const Size& points, const std::string& source,
+                               int line) {
   auto it = sizes_.find(name);
   if (it == sizes_.end()) {
     sizes_.emplace(name, points);
@@ -218,7 +220,8 @@ Color4B placeholderColor(const std::string& name) {
 
 Color4B placeholderBorderColor(const std::string& name) {
   Color4B c = placeholderColor(name);
-  return Color4B(static_cast<uint8_t>(c.r / 2), static_cast<uint8_t>(c.g / 2), static_cast<uint8_t>(c.b / 2), 255);
+  return Color4B(static_cast<uint8_t>(c.r / 2), static_cast<uint8_t>(c.g / 2), static_cast<uint8_t>(c.b / 2),
+                 255);
 }
 
 Color4B placeholderTextColor(const std::string& name) {

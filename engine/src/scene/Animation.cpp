@@ -87,7 +87,9 @@ float Animation::getTotalDelayUnits() const {
   return total;
 }
 
-float Animation::getDuration() const { return getTotalDelayUnits() * delayPerUnit_ * static_cast<float>(loops_); }
+float Animation::getDuration() const {
+  return getTotalDelayUnits() * delayPerUnit_ * static_cast<float>(loops_);
+}
 
 // --- AnimationCache ---
 

@@ -178,7 +178,9 @@ void Director::setOpenGLView(View* view) {
   view_ = view;
 }
 
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : View::getDefaultFrameSize(); }
+Size Director::getWinSize() const {
+  return view_ ? view_->getDesignResolutionSize() : View::getDefaultFrameSize();
+}
 
 Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : getWinSize(); }
 
@@ -233,8 +235,7 @@ void Director::drawScene() {
   if (renderer_ == nullptr) return;
   renderer_->beginFrame(clearColor_);
   AffineTransform designToPixels =
-      view_ ? view_->designToPixels()
-            : AffineTransform::make(1, 0, 0, -1, 0, getWinSize().height);
+      view_ ? view_->designToPixels() : AffineTransform::make(1, 0, 0, -1, 0, getWinSize().height);
   renderer_->setViewTransform(designToPixels);
 
   DrawContext root;
@@ -265,8 +266,9 @@ std::vector<Node*> Director::nodesInDrawOrder() const {
   if (runningScene_) runningScene_->walkInDrawOrder(collect);
   if (notificationNode_) notificationNode_->walkInDrawOrder(collect);
   if (Node::anyGlobalZOrder()) {
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Node* a, const Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+    std::stable_sort(order.begin(), order.end(), [](const Node* a, const Node* b) {
+      return a->getGlobalZOrder() < b->getGlobalZOrder();
+    });
   }
   return order;
 }

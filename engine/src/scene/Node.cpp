@@ -288,7 +288,8 @@ Rect Node::getBoundingBox() const {
 
 uint8_t Node::getDisplayedOpacity() const {
   float value = opacity_;
-  for (const Node* p = parent_; p != nullptr && p->cascadeOpacity_; p = p->parent_) value = value * p->opacity_ / 255.0f;
+  for (const Node* p = parent_; p != nullptr && p->cascadeOpacity_; p = p->parent_)
+    value = value * p->opacity_ / 255.0f;
   return static_cast<uint8_t>(std::lround(value));
 }
 
@@ -349,7 +350,9 @@ void Node::stopAllActions() { Director::getInstance()->getActionManager()->remov
 
 void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
 
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+  Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
   return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
@@ -371,7 +374,9 @@ void Node::schedule(SEL_SCHEDULE handler, float interval, unsigned repeat, float
 
 void Node::scheduleOnce(SEL_SCHEDULE handler, float delay) { schedule(handler, 0, 0, delay); }
 
-void Node::unschedule(SEL_SCHEDULE handler) { Director::getInstance()->getScheduler()->unschedule(handler, this); }
+void Node::unschedule(SEL_SCHEDULE handler) {
+  Director::getInstance()->getScheduler()->unschedule(handler, this);
+}
 
 void Node::schedule(std::function<void(float)> fn, const std::string& key, float interval, unsigned repeat,
                     float delay) {
@@ -382,7 +387,9 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
   schedule(std::move(fn), key, 0, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+  Director::getInstance()->getScheduler()->unschedule(key, this);
+}
 
 bool Node::isScheduled(SEL_SCHEDULE handler) const {
   return Director::getInstance()->getScheduler()->isScheduled(handler, this);

@@ -59,7 +59,8 @@ Scheduler::Timer* Scheduler::find(const Ref* target, SEL_SCHEDULE selector, cons
   return nullptr;
 }
 
-const Scheduler::Timer* Scheduler::find(const Ref* target, SEL_SCHEDULE selector, const std::string& key) const {
+const Scheduler::Timer* Scheduler::find(const Ref* target, SEL_SCHEDULE selector,
+                                        const std::string& key) const {
   for (const Timer& t : timers_)
     if (!t.dead && t.target == target && t.selector == selector && t.key == key) return &t;
   return nullptr;
@@ -77,8 +78,10 @@ void Scheduler::addTimer(Timer timer) {
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
                          bool paused) {
   if (selector == nullptr || target == nullptr) return;
-  Timer t{target, nullptr, selector, nullptr, std::string(), std::max(0.0f, interval),
-          repeat, std::max(0.0f, delay)};
+  Timer t{target,        nullptr,
+          selector,      nullptr,
+          std::string(), std::max(0.0f, interval),
+          repeat,        std::max(0.0f, delay)};
   t.addedFrame = currentFrame();
   if (paused) pauseTarget(target);
   addTimer(std::move(t));
@@ -87,22 +90,24 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
 void Scheduler::schedule(std::function<void(float)> fn, Ref* target, const std::string& key, float interval,
                          unsigned repeat, float delay, bool paused) {
   if (!fn || target == nullptr) return;
-  Timer t{target, nullptr, nullptr, std::move(fn), key, std::max(0.0f, interval),
-          repeat, std::max(0.0f, delay)};
+  Timer t{
+      target, nullptr, nullptr, std::move(fn), key, std::max(0.0f, interval), repeat, std::max(0.0f, delay)};
   t.addedFrame = currentFrame();
   if (paused) pauseTarget(target);
   addTimer(std::move(t));
 }
 
-void Scheduler::scheduleForNode(SEL_SCHEDULE selector, Node* node, float interval, unsigned repeat, float delay) {
+void Scheduler::scheduleForNode(SEL_SCHEDULE selector, Node* node, float interval, unsigned repeat,
+                                float delay) {
   if (selector == nullptr || node == nullptr) return;
-  Timer t{node, node, selector, nullptr, std::string(), std::max(0.0f, interval), repeat, std::max(0.0f, delay)};
+  Timer t{
+      node, node, selector, nullptr, std::string(), std::max(0.0f, interval), repeat, std::max(0.0f, delay)};
   t.addedFrame = currentFrame();
   addTimer(std::move(t));
 }
 
-void Scheduler::scheduleForNode(std::function<void(float)> fn, Node* node, const std::string& key, float interval,
-                                unsigned repeat, float delay) {
+void Scheduler::scheduleForNode(std::function<void(float)> fn, Node* node, const std::string& key,
+                                float interval, unsigned repeat, float delay) {
   if (!fn || node == nullptr) return;
   Timer t{node, node, nullptr, std::move(fn), key, std::max(0.0f, interval), repeat, std::max(0.0f, delay)};
   t.addedFrame = currentFrame();

@@ -144,7 +144,9 @@ void Sprite::setTexture(Texture2D* texture) {
   show(texture, wholeTexture(texture), Vec2(), wholeTexture(texture).size);
 }
 
-void Sprite::setTextureRect(const Rect& rectInPoints) { show(texture_, rectInPoints, Vec2(), rectInPoints.size); }
+void Sprite::setTextureRect(const Rect& rectInPoints) {
+  show(texture_, rectInPoints, Vec2(), rectInPoints.size);
+}
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
   if (frame == nullptr || frame->getTexture() == nullptr) {

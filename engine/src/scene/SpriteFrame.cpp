@@ -37,7 +37,8 @@ bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, const
     logError("SpriteFrame: no texture");
     return false;
   }
-  if (rotated) log("SpriteFrame: rotated frames are not supported; %s drawn unrotated", texture->getKey().c_str());
+  if (rotated)
+    log("SpriteFrame: rotated frames are not supported; %s drawn unrotated", texture->getKey().c_str());
   texture->retain();
   texture_ = texture;
   rect_ = rect;

@@ -1,10 +1,9 @@
 #include "engine/services/AudioEngine.h"
 
-#include "engine/scene/SessionServices.h"
-
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/scene/SessionServices.h"
 #include "engine/services/FileUtils.h"
 
 namespace engine {
@@ -87,8 +86,7 @@ std::string AudioEngine::resolve(const char* file, AudioCall& call) {
   if (call.file.empty()) return {};
   std::string path = FileUtils::getInstance()->fullPathForFilename(call.file);
   if (path.empty()) {
-    if (missingLogged_.insert(call.file).second)
-      logError("audio: file not found: %s", call.file.c_str());
+    if (missingLogged_.insert(call.file).second) logError("audio: file not found: %s", call.file.c_str());
     return {};
   }
   call.found = true;

@@ -1,10 +1,9 @@
 #include "engine/services/NotificationCenter.h"
 
-#include "engine/scene/SessionServices.h"
-
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/scene/SessionServices.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,5 @@
 #include "engine/services/UserDefault.h"
 
-#include "engine/scene/SessionServices.h"
-
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
@@ -16,6 +14,7 @@
 #include <limits>
 
 #include "engine/base/Log.h"
+#include "engine/scene/SessionServices.h"
 #include "engine/services/FileUtils.h"
 
 namespace engine {

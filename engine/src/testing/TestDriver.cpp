@@ -12,8 +12,8 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/host/Application.h"
 #include "engine/host/Backends.h"
-#include "engine/render/Texture2D.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -119,7 +119,8 @@ TestDriver::TestDriver(DriverOptions options)
   View* view = View::create("test");
   view->setFrameSize(options_.frameSize);
   director->setOpenGLView(view);
-  renderer_ = options_.draw ? createHeadlessRenderer(options_.frameSize) : createNullRenderer(options_.frameSize);
+  renderer_ =
+      options_.draw ? createHeadlessRenderer(options_.frameSize) : createNullRenderer(options_.frameSize);
   director->setRenderer(renderer_.get());
 }
 
@@ -164,10 +165,18 @@ void TestDriver::queueTouch(int phase, const Vec2& p, int id) {
   EventDispatcher* dispatcher = director->getEventDispatcher();
   Vec2 view = director->convertToUI(p);
   switch (phase) {
-    case kBegan: dispatcher->queueTouchBegan(id, view); break;
-    case kMoved: dispatcher->queueTouchMoved(id, view); break;
-    case kEnded: dispatcher->queueTouchEnded(id, view); break;
-    default: dispatcher->queueTouchCancelled(id, view); break;
+    case kBegan:
+      dispatcher->queueTouchBegan(id, view);
+      break;
+    case kMoved:
+      dispatcher->queueTouchMoved(id, view);
+      break;
+    case kEnded:
+      dispatcher->queueTouchEnded(id, view);
+      break;
+    default:
+      dispatcher->queueTouchCancelled(id, view);
+      break;
   }
 }
 
@@ -279,7 +288,9 @@ Vec2 TestDriver::worldCenter(const Node* node) {
   return node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
 }
 
-Vec2 TestDriver::worldPosition(const Node* node) { return node->convertToWorldSpace(node->getAnchorPointInPoints()); }
+Vec2 TestDriver::worldPosition(const Node* node) {
+  return node->convertToWorldSpace(node->getAnchorPointInPoints());
+}
 
 std::string TestDriver::pictureOf(const Node* node) {
   const auto* sprite = dynamic_cast<const Sprite*>(node);
@@ -310,7 +321,9 @@ std::vector<std::string> TestDriver::notificationsPosted() const {
   return NotificationCenter::getInstance()->postedNames();
 }
 
-std::vector<std::string> TestDriver::effectsPlayed() const { return AudioEngine::getInstance()->effectsPlayed(); }
+std::vector<std::string> TestDriver::effectsPlayed() const {
+  return AudioEngine::getInstance()->effectsPlayed();
+}
 
 UserDefault* TestDriver::store() const { return UserDefault::getInstance(); }
 

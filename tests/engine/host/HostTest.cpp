@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "HostTestSupport.h"
 #include "backends/sdl/AccelerometerSimulator.h"
 #include "backends/sdl/SdlWindow.h"
-#include "HostTestSupport.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/host/Application.h"

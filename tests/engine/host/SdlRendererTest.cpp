@@ -5,9 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "HostTestSupport.h"
 #include "backends/headless/HeadlessRenderer.h"
 #include "backends/null/NullRenderer.h"
-#include "HostTestSupport.h"
 #include "engine/render/Texture2D.h"
 
 using namespace engine;

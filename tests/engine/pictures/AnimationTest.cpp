@@ -1,7 +1,6 @@
-#include "engine/scene/Animation.h"
-
 #include "PicturesFixture.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/SpriteFrame.h"
 
 using namespace engine;
@@ -11,7 +10,8 @@ TEST_F(Engine_Pictures, AnimationsFromFileNamesTimeByUnitsAndLoops) {
   writeCatalogue("walk_%d.png 1-3 20x30\n");
   Animation* walk = Animation::create();
   ASSERT_NE(walk, nullptr);
-  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(walk->addSpriteFrameWithFile("walk_" + std::to_string(i) + ".png"));
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_TRUE(walk->addSpriteFrameWithFile("walk_" + std::to_string(i) + ".png"));
   EXPECT_FALSE(walk->addSpriteFrameWithFile("walk_4.png"));
   ASSERT_EQ(walk->getFrames().size(), 3u);
   EXPECT_EQ(walk->getFrames()[1]->getSpriteFrame()->getTexture()->getKey(), "walk_2.png");

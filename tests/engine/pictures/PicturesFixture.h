@@ -14,9 +14,9 @@
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/testing/RecordingRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
+#include "engine/testing/RecordingRenderer.h"
 
 namespace pictures_test {
 
@@ -29,7 +29,8 @@ class Engine_Pictures : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root_ = std::string(tmpl) + "/";
     engine::setLogEcho(false);
-    previousSink_ = engine::setLogSink([this](engine::LogLevel, const std::string& line) { logLines_.push_back(line); });
+    previousSink_ =
+        engine::setLogSink([this](engine::LogLevel, const std::string& line) { logLines_.push_back(line); });
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->reset();
     files->setWritablePath(root_ + "writable/");

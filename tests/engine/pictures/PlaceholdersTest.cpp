@@ -1,6 +1,5 @@
-#include "engine/render/Placeholders.h"
-
 #include "PicturesFixture.h"
+#include "engine/render/Placeholders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
@@ -54,7 +53,8 @@ TEST_F(Engine_Pictures, PatternRangesExpandToEveryNumberAndNoOther) {
       "zero_%d.png 0-0 4x4\n",
       "test.txt");
   Size s;
-  for (const char* listed : {"tool_1.png", "tool_2.png", "tool_3.png", "digit_08.png", "digit_10.png", "zero_0.png"}) {
+  for (const char* listed :
+       {"tool_1.png", "tool_2.png", "tool_3.png", "digit_08.png", "digit_10.png", "zero_0.png"}) {
     EXPECT_TRUE(catalogue.find(listed, s)) << listed;
   }
   for (const char* absent : {"tool_0.png", "tool_4.png", "tool_%d.png", "digit_8.png", "digit_11.png"}) {
@@ -68,19 +68,19 @@ TEST_F(Engine_Pictures, PatternRangesExpandToEveryNumberAndNoOther) {
 
 TEST_F(Engine_Pictures, MalformedLinesAreLoggedWithTheirLineAndSkipped) {
   writeCatalogue(
-      "good_a.png 10x10\n"            // 1
-      "no_size.png\n"                 // 2
-      "bad_size.png 10*10\n"          // 3
-      "zero.png 0x10\n"               // 4
-      "pattern_%d.png 10x10\n"        // 5: a pattern needs its range
-      "plain.png 1-3 10x10\n"         // 6: a range needs a pattern
-      "back_%d.png 5-2 10x10\n"       // 7
-      "two_%d_%d.png 1-2 10x10\n"     // 8
-      "extra.png 10x10 more\n"        // 9 (three tokens, no pattern)
-      "a b c d\n"                     // 10
-      "   # indented comment\r\n"     // 11
+      "good_a.png 10x10\n"               // 1
+      "no_size.png\n"                    // 2
+      "bad_size.png 10*10\n"             // 3
+      "zero.png 0x10\n"                  // 4
+      "pattern_%d.png 10x10\n"           // 5: a pattern needs its range
+      "plain.png 1-3 10x10\n"            // 6: a range needs a pattern
+      "back_%d.png 5-2 10x10\n"          // 7
+      "two_%d_%d.png 1-2 10x10\n"        // 8
+      "extra.png 10x10 more\n"           // 9 (three tokens, no pattern)
+      "a b c d\n"                        // 10
+      "   # indented comment\r\n"        // 11
       "good_b.png 12x14 # trailing\r\n"  // 12
-      "good_a.png 20x20\n");          // 13: a second size for a listed name
+      "good_a.png 20x20\n");             // 13: a second size for a listed name
   const PlaceholderCatalogue& catalogue = TextureCache::getInstance()->getCatalogue();
   Size s;
   EXPECT_TRUE(catalogue.find("good_a.png", s));

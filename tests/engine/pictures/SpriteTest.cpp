@@ -1,8 +1,7 @@
-#include "engine/scene/Sprite.h"
-
 #include "PicturesFixture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -17,7 +16,9 @@ bool near(const Vec2& a, const Vec2& b) { return a.fuzzyEquals(b, 1e-4f); }
 // A game-style subclass doing its own two-phase set-up from init().
 class Badge : public Sprite {
  public:
-  static Badge* create() { return createAutoreleased<Badge>([](Badge* b) { return b->init(); }); }
+  static Badge* create() {
+    return createAutoreleased<Badge>([](Badge* b) { return b->init(); });
+  }
   bool init() override {
     ++inits;
     return initWithFile("sheet.png", Rect(0, 0, 10, 10));
@@ -26,7 +27,6 @@ class Badge : public Sprite {
 };
 
 }  // namespace
-
 
 TEST_F(Engine_Pictures, SpriteFactoriesGiveThePictureSizeAndCentredAnchor) {
   writeSpriteAssets();
@@ -165,7 +165,10 @@ TEST_F(Engine_Pictures, SpriteFlipsMirrorAboutTheContentBox) {
   struct Case {
     bool x, y;
     Vec2 origin;  // where the quad's (0, 0) lands
-  } cases[] = {{false, false, Vec2(0, 0)}, {true, false, Vec2(20, 0)}, {false, true, Vec2(0, 10)}, {true, true, Vec2(20, 10)}};
+  } cases[] = {{false, false, Vec2(0, 0)},
+               {true, false, Vec2(20, 0)},
+               {false, true, Vec2(0, 10)},
+               {true, true, Vec2(20, 10)}};
   for (const Case& c : cases) {
     renderer.quads.clear();
     sprite->setFlippedX(c.x);

@@ -1,8 +1,7 @@
-#include "engine/render/TextureCache.h"
-
 #include "PicturesFixture.h"
 #include "engine/base/Counters.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 

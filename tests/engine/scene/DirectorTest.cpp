@@ -76,7 +76,9 @@ class TracingScene : public Scene {
 // Records its steps; never ends.
 class TraceAction : public Action {
  public:
-  static TraceAction* create() { return createAutoreleased<TraceAction>([](TraceAction*) { return true; }); }
+  static TraceAction* create() {
+    return createAutoreleased<TraceAction>([](TraceAction*) { return true; });
+  }
   Action* clone() const override { return create(); }
   bool isDone() const override { return false; }
   void step(float) override { trace("action"); }
@@ -114,9 +116,8 @@ TEST_F(DirectorTest, FrameRunsInputActionsUpdatesTimersPostedThenSceneChange) {
   log.clear();
   frame();
   // n was made this frame: the pool still holds it until the frame's end.
-  std::vector<std::string> want = {"key",    "action",   "update n", "timer n", "posted",
-                                   "exit A", "exit n",   "cleanup A", "cleanup n", "dtor A",
-                                   "enter B", "dtor n"};
+  std::vector<std::string> want = {"key",    "action",    "update n",  "timer n", "posted",  "exit A",
+                                   "exit n", "cleanup A", "cleanup n", "dtor A",  "enter B", "dtor n"};
   EXPECT_EQ(log, want);
 }
 
@@ -178,7 +179,8 @@ TEST_F(DirectorTest, EntryAndExitOrder) {
   parent->removeFromParentAndCleanup(true);
   EXPECT_EQ(log, (std::vector<std::string>{"exit p", "exit c", "cleanup p", "cleanup c"}));
   frame();  // nobody retained them: they die when the pool drains
-  EXPECT_EQ(log, (std::vector<std::string>{"exit p", "exit c", "cleanup p", "cleanup c", "dtor p", "dtor c"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"exit p", "exit c", "cleanup p", "cleanup c", "dtor p", "dtor c"}));
 }
 
 TEST_F(DirectorTest, CleanupStopsActionsTimersAndListenersOfTheWholeSubtree) {
@@ -216,7 +218,8 @@ TEST_F(DirectorTest, CleanupStopsActionsTimersAndListenersOfTheWholeSubtree) {
 TEST_F(DirectorTest, ResetWithANodeKeptAliveOnlyByItsOwnActionEndsCleanly) {
   // The call-back retains its own node, which never enters a scene: the action is its last owner.
   auto* node = TracingNode::create("held");
-  node->runAction(Sequence::create(DelayTime::create(10), CallFunc::create(node, &TracingNode::onEnter), nullptr));
+  node->runAction(
+      Sequence::create(DelayTime::create(10), CallFunc::create(node, &TracingNode::onEnter), nullptr));
   frame();
   Director::reset();
   EXPECT_EQ(log.back(), "dtor held");

@@ -13,7 +13,9 @@ namespace {
 
 class Probe : public Node {
  public:
-  static Probe* create() { return createAutoreleased<Probe>([](Probe* p) { return p->init(); }); }
+  static Probe* create() {
+    return createAutoreleased<Probe>([](Probe* p) { return p->init(); });
+  }
   void tick(float elapsed) {
     fires.push_back(Director::getInstance()->getFrameNumber());
     elapsedSeen.push_back(elapsed);

@@ -1,5 +1,3 @@
-#include "engine/services/AudioEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/services/AudioDevices.h"
+#include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 
 namespace {
@@ -224,8 +223,7 @@ TEST_F(Engine_Audio, MissingFileIsLoggedOncePerNameAndPlaysNothing) {
   EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
   for (const AudioCall& call : audio_->journal()) EXPECT_FALSE(call.found) << call.op;
   ASSERT_EQ(audio_->journal().size(), 5u);
-  for (const std::string& call : deviceCalls_)
-    EXPECT_EQ(call.find("gone.wav"), std::string::npos) << call;
+  for (const std::string& call : deviceCalls_) EXPECT_EQ(call.find("gone.wav"), std::string::npos) << call;
 }
 
 TEST_F(Engine_Audio, NullAndEmptyNamesPlayNothingQuietly) {
@@ -246,8 +244,7 @@ TEST_F(Engine_Audio, NullAndEmptyNamesPlayNothingQuietly) {
     }
   }
   EXPECT_TRUE(errors_.empty());
-  for (const std::string& call : deviceCalls_)
-    EXPECT_EQ(call.rfind("play", 0), std::string::npos) << call;
+  for (const std::string& call : deviceCalls_) EXPECT_EQ(call.rfind("play", 0), std::string::npos) << call;
 }
 
 TEST_F(Engine_Audio, MusicStateFollowsPlayPauseResumeStop) {
@@ -260,26 +257,24 @@ TEST_F(Engine_Audio, MusicStateFollowsPlayPauseResumeStop) {
     const char* track;
   };
   const Step steps[] = {
-      {"pause with nothing playing", [](AudioEngine* a) { a->pauseBackgroundMusic(); }, false,
-       false, ""},
-      {"play", [](AudioEngine* a) { a->playBackgroundMusic("theme.wav", true); }, true, false,
-       "theme.wav"},
+      {"pause with nothing playing", [](AudioEngine* a) { a->pauseBackgroundMusic(); }, false, false, ""},
+      {"play", [](AudioEngine* a) { a->playBackgroundMusic("theme.wav", true); }, true, false, "theme.wav"},
       {"pause", [](AudioEngine* a) { a->pauseBackgroundMusic(); }, false, true, "theme.wav"},
       {"pause again", [](AudioEngine* a) { a->pauseBackgroundMusic(); }, false, true, "theme.wav"},
       {"resume", [](AudioEngine* a) { a->resumeBackgroundMusic(); }, true, false, "theme.wav"},
-      {"resume again", [](AudioEngine* a) { a->resumeBackgroundMusic(); }, true, false,
-       "theme.wav"},
-      {"pause then rewind", [](AudioEngine* a) {
+      {"resume again", [](AudioEngine* a) { a->resumeBackgroundMusic(); }, true, false, "theme.wav"},
+      {"pause then rewind",
+       [](AudioEngine* a) {
          a->pauseBackgroundMusic();
          a->rewindBackgroundMusic();
-       }, true, false, "theme.wav"},
+       },
+       true, false, "theme.wav"},
       {"stop", [](AudioEngine* a) { a->stopBackgroundMusic(); }, false, false, ""},
       {"resume after stop", [](AudioEngine* a) { a->resumeBackgroundMusic(); }, false, false, ""},
       {"rewind after stop", [](AudioEngine* a) { a->rewindBackgroundMusic(); }, false, false, ""},
-      {"play once", [](AudioEngine* a) { a->playBackgroundMusic("theme.wav"); }, true, false,
-       "theme.wav"},
-      {"play a missing track", [](AudioEngine* a) { a->playBackgroundMusic("nothere.wav"); },
-       false, false, ""},
+      {"play once", [](AudioEngine* a) { a->playBackgroundMusic("theme.wav"); }, true, false, "theme.wav"},
+      {"play a missing track", [](AudioEngine* a) { a->playBackgroundMusic("nothere.wav"); }, false, false,
+       ""},
   };
   for (const Step& step : steps) {
     step.call(audio_);
@@ -289,9 +284,8 @@ TEST_F(Engine_Audio, MusicStateFollowsPlayPauseResumeStop) {
   }
   // Repeated pauses and resumes, and calls with nothing current, never reach the device.
   const std::vector<std::string> expected = {
-      "playMusic " + theme + " loop", "pauseMusic", "resumeMusic", "pauseMusic",
-      "stopMusic",  "playMusic " + theme + " loop", "stopMusic", "playMusic " + theme,
-      "stopMusic",
+      "playMusic " + theme + " loop", "pauseMusic", "resumeMusic",        "pauseMusic", "stopMusic",
+      "playMusic " + theme + " loop", "stopMusic",  "playMusic " + theme, "stopMusic",
   };
   EXPECT_EQ(deviceCalls_, expected);
 }
@@ -301,8 +295,8 @@ TEST_F(Engine_Audio, VolumesClampToUnitRange) {
   struct Case {
     float in, out;
   };
-  const Case cases[] = {{0.25f, 0.25f}, {-1.f, 0.f}, {3.f, 1.f}, {0.f, 0.f}, {1.f, 1.f},
-                        {std::numeric_limits<float>::quiet_NaN(), 0.f}};
+  const Case cases[] = {{0.25f, 0.25f}, {-1.f, 0.f}, {3.f, 1.f},
+                        {0.f, 0.f},     {1.f, 1.f},  {std::numeric_limits<float>::quiet_NaN(), 0.f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     audio_->setBackgroundMusicVolume(c.in);
@@ -319,9 +313,9 @@ TEST_F(Engine_Audio, NewDeviceTakesOverTheCurrentTrackAndVolumes) {
   audio_->playBackgroundMusic("theme.wav", true);
   audio_->pauseBackgroundMusic();
   audio_->setDevice(std::make_unique<RecordingDevice>(&deviceCalls_));
-  const std::vector<std::string> expected = {
-      "setMusicVolume " + std::to_string(0.5f), "setEffectsVolume " + std::to_string(1.f),
-      "playMusic " + dir_ + "/theme.wav loop", "pauseMusic"};
+  const std::vector<std::string> expected = {"setMusicVolume " + std::to_string(0.5f),
+                                             "setEffectsVolume " + std::to_string(1.f),
+                                             "playMusic " + dir_ + "/theme.wav loop", "pauseMusic"};
   EXPECT_EQ(deviceCalls_, expected);
   EXPECT_TRUE(audio_->isBackgroundMusicPaused());
 

@@ -13,11 +13,11 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/Renderer.h"
-#include "engine/testing/RecordingRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
 #include "engine/services/FileUtils.h"
+#include "engine/testing/RecordingRenderer.h"
 
 namespace widgets_test {
 

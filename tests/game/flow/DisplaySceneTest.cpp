@@ -10,6 +10,8 @@
 
 #include "app/GameApplication.h"
 #include "app/base/QZBgLayer.h"
+#include "app/services/QZAddShortcutSprite.h"
+#include "app/services/QZZyphrSprite.h"
 #include "engine/actions/ActionComposite.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/host/Application.h"
@@ -28,8 +30,6 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "flow/GameSharedService.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "app/services/QZAddShortcutSprite.h"
-#include "app/services/QZZyphrSprite.h"
 
 namespace {
 

@@ -11,8 +11,8 @@ struct Counters {
   long liveListeners = 0;
   long liveTimers = 0;
   long runningActions = 0;
-  long drawCalls = 0;        // in the last frame drawn
-  long textureSwitches = 0;  // in the last frame drawn
+  long drawCalls = 0;             // in the last frame drawn
+  long textureSwitches = 0;       // in the last frame drawn
   std::int64_t textureBytes = 0;  // decoded pixels resident in textures
 };
 

@@ -24,7 +24,7 @@ void assertionFailed(const char* message, const char* file, const char* function
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(cond, message)                                           \
-  do {                                                                         \
+#define ENGINE_ASSERT(cond, message)                                                 \
+  do {                                                                               \
     if (!(cond)) ::engine::assertionFailed((message), __FILE__, __func__, __LINE__); \
   } while (0)

@@ -16,7 +16,7 @@ class Image {
   Image(int width, int height, Color4B fill = Color4B(0, 0, 0, 0));
 
   bool decode(const std::vector<std::uint8_t>& bytes);  // PNG, JPEG, ...; false leaves it empty
-  bool savePNG(const std::string& path) const;         // with alpha; false on any failure
+  bool savePNG(const std::string& path) const;          // with alpha; false on any failure
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -35,7 +35,7 @@ struct Quad {
   AffineTransform transform;           // node space to design space
   Color4B color;                       // RGB multiplies the texture; A is the opacity
   BlendMode blend = BlendMode::Alpha;
-  bool repeat = false;                 // source larger than the texture tiles it
+  bool repeat = false;  // source larger than the texture tiles it
 };
 
 class Renderer {

@@ -51,9 +51,9 @@ class Texture2D : public Ref {
   Image image_;
   std::string key_;
   bool repeat_ = false;
-  unsigned generation_ = 0;                         // bumped by updateImage
-  mutable std::unique_ptr<TextureHandle> handle_;   // the renderer's copy, made on first draw
-  std::int64_t countedBytes_ = 0;                   // what this texture adds to textureBytes
+  unsigned generation_ = 0;                        // bumped by updateImage
+  mutable std::unique_ptr<TextureHandle> handle_;  // the renderer's copy, made on first draw
+  std::int64_t countedBytes_ = 0;                  // what this texture adds to textureBytes
 };
 
 }  // namespace engine

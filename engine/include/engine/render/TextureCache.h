@@ -54,8 +54,8 @@ class TextureCache {
   std::unordered_map<std::string, Texture2D*> textures_;  // retained, by name
   PlaceholderCatalogue catalogue_;
   bool catalogueLoaded_ = false;
-  std::unordered_set<std::string> loggedMisses_;          // names whose miss was logged
-  std::unordered_set<std::string> loggedBroken_;          // names whose file failed to decode
+  std::unordered_set<std::string> loggedMisses_;  // names whose miss was logged
+  std::unordered_set<std::string> loggedBroken_;  // names whose file failed to decode
 };
 
 }  // namespace engine

@@ -74,7 +74,7 @@ class AnimationCache {
   static void destroyInstance();
 
   void addAnimation(Animation* animation, const std::string& name);  // replaces one of that name
-  Animation* getAnimation(const std::string& name);  // null when absent, logged once per name
+  Animation* getAnimation(const std::string& name);                  // null when absent, logged once per name
   void removeAnimation(const std::string& name);
   void removeAllAnimations();
 

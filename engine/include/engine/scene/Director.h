@@ -103,9 +103,9 @@ class Director {
   Renderer* renderer_ = nullptr;
   View* view_ = nullptr;  // retained
 
-  std::vector<Scene*> stack_;     // retained
-  Scene* runningScene_ = nullptr; // retained while running
-  std::vector<Scene*> offStack_;  // left the stack this frame, retained until step 6
+  std::vector<Scene*> stack_;      // retained
+  Scene* runningScene_ = nullptr;  // retained while running
+  std::vector<Scene*> offStack_;   // left the stack this frame, retained until step 6
   bool sceneChangePending_ = false;
   Node* notificationNode_ = nullptr;  // retained
 

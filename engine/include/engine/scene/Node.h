@@ -31,9 +31,9 @@ struct DrawCommand;
 struct DrawContext {
   Renderer* renderer = nullptr;
   std::vector<DrawCommand>* commands = nullptr;  // set while global z orders are in use
-  AffineTransform transform;  // node space to design space
-  uint8_t opacity = 255;      // displayed opacity of this node
-  Color3B color;              // displayed colour of this node
+  AffineTransform transform;                     // node space to design space
+  uint8_t opacity = 255;                         // displayed opacity of this node
+  Color3B color;                                 // displayed colour of this node
 };
 
 // A node's own draw, recorded to be sorted by global z against the whole frame.
@@ -91,7 +91,7 @@ class Node : public Ref {
   virtual void onExit();   // this node pauses and is marked not running, then its children
   virtual void cleanup();  // stops actions, timers and listeners of this node and its subtree
   bool isRunning() const { return running_; }
-  void pause();   // actions, timers and listeners wait, keeping elapsed times
+  void pause();  // actions, timers and listeners wait, keeping elapsed times
   void resume();
   bool isPaused() const { return paused_; }
 
@@ -109,7 +109,10 @@ class Node : public Ref {
   virtual void setContentSize(const Size& size);
   const Size& getContentSize() const { return contentSize_; }
   virtual void setScale(float s);
-  void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+  void setScale(float sx, float sy) {
+    setScaleX(sx);
+    setScaleY(sy);
+  }
   virtual void setScaleX(float s);
   virtual void setScaleY(float s);
   float getScale() const { return scaleX_; }  // x scale; equal to y unless set apart
@@ -127,7 +130,7 @@ class Node : public Ref {
   AffineTransform getWorldToNodeTransform() const;
   Vec2 convertToNodeSpace(const Vec2& world) const;
   Vec2 convertToWorldSpace(const Vec2& local) const;
-  Vec2 convertToNodeSpaceAR(const Vec2& world) const;   // relative to the anchor point
+  Vec2 convertToNodeSpaceAR(const Vec2& world) const;  // relative to the anchor point
   Vec2 convertToWorldSpaceAR(const Vec2& local) const;
   Vec2 convertTouchToNodeSpace(const Touch* touch) const;
   Rect getBoundingBox() const;  // (0, 0, size) under the full transform, in the parent's space
@@ -172,11 +175,18 @@ class Node : public Ref {
   void schedule(SEL_SCHEDULE handler, float interval = 0, unsigned repeat = kRepeatForever, float delay = 0);
   void scheduleOnce(SEL_SCHEDULE handler, float delay);
   void unschedule(SEL_SCHEDULE handler);
-  template <class T> void schedule(void (T::*h)(float), float interval = 0, unsigned repeat = kRepeatForever, float delay = 0) {
+  template <class T>
+  void schedule(void (T::*h)(float), float interval = 0, unsigned repeat = kRepeatForever, float delay = 0) {
     schedule(scheduleSelector(h), interval, repeat, delay);
   }
-  template <class T> void scheduleOnce(void (T::*h)(float), float delay) { scheduleOnce(scheduleSelector(h), delay); }
-  template <class T> void unschedule(void (T::*h)(float)) { unschedule(scheduleSelector(h)); }
+  template <class T>
+  void scheduleOnce(void (T::*h)(float), float delay) {
+    scheduleOnce(scheduleSelector(h), delay);
+  }
+  template <class T>
+  void unschedule(void (T::*h)(float)) {
+    unschedule(scheduleSelector(h));
+  }
   // Callables are keyed by name.
   void schedule(std::function<void(float)> fn, const std::string& key, float interval = 0,
                 unsigned repeat = kRepeatForever, float delay = 0);

@@ -26,7 +26,8 @@ class Scheduler {
 
   // A timer is identified by (target, selector) or (target, key). Scheduling an existing one
   // changes only its interval.
-  void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay, bool paused);
+  void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
+                bool paused);
   void schedule(std::function<void(float)> fn, Ref* target, const std::string& key, float interval,
                 unsigned repeat, float delay, bool paused);
   // A node's own timers, following its pause state (Node::schedule uses these).

@@ -48,7 +48,7 @@ class Sprite : public Node {
   Texture2D* getTexture() const { return texture_; }
   virtual void setTextureRect(const Rect& rectInPoints);
   const Rect& getTextureRect() const { return rect_; }
-  virtual void setSpriteFrame(SpriteFrame* frame);  // null is logged and changes nothing
+  virtual void setSpriteFrame(SpriteFrame* frame);    // null is logged and changes nothing
   void setSpriteFrame(const std::string& frameName);  // from the frame cache
   void setDisplayFrame(SpriteFrame* frame) { setSpriteFrame(frame); }
   // A new autoreleased frame of the texture and rect shown; null when there is no texture.
@@ -81,7 +81,8 @@ class Sprite : public Node {
   void show(Texture2D* texture, const Rect& rect, const Vec2& offset, const Size& original);
 
  private:
-  template <class Init> static Sprite* build(Init&& init);
+  template <class Init>
+  static Sprite* build(Init&& init);
   bool setUp(Texture2D* texture, const Rect& rect);
 
   Texture2D* texture_ = nullptr;  // retained

@@ -2,9 +2,9 @@
 // uniformly by min(frame w / design w, frame h / design h) and centres it; the rest is letterbox.
 #pragma once
 
-#include "engine/base/Geometry.h"
 #include <string>
 
+#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
 namespace engine {

@@ -31,7 +31,7 @@ class AudioDevice {
   virtual void resumeEffect(unsigned id) = 0;
   virtual void pauseAllEffects() = 0;
   virtual void resumeAllEffects() = 0;
-  virtual void setEffectsVolume(float volume) = 0;  // 0..1, multiplies each play's gain
+  virtual void setEffectsVolume(float volume) = 0;         // 0..1, multiplies each play's gain
   virtual void unloadEffect(const std::string& path) = 0;  // stops its plays first
 };
 

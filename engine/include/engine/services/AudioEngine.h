@@ -22,8 +22,8 @@
 namespace engine {
 
 struct AudioCall {
-  std::string op;      // the method name, e.g. "playEffect"
-  std::string file;    // the name as given ("" for null); empty for calls without a file
+  std::string op;    // the method name, e.g. "playEffect"
+  std::string file;  // the name as given ("" for null); empty for calls without a file
   bool loop = false;
   float value = 0.f;   // volume for set*Volume, gain for playEffect, releaseData (1/0) for stop
   float pitch = 1.f;   // playEffect only
@@ -75,8 +75,8 @@ class AudioEngine {
     playBackgroundMusic(file.c_str(), loop);
   }
   void preloadEffect(const std::string& file) { preloadEffect(file.c_str()); }
-  unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.f,
-                      float pan = 0.f, float gain = 1.f) {
+  unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.f, float pan = 0.f,
+                      float gain = 1.f) {
     return playEffect(file.c_str(), loop, pitch, pan, gain);
   }
   void unloadEffect(const std::string& file) { unloadEffect(file.c_str()); }

@@ -28,14 +28,14 @@ class UserDefault;
 namespace test {
 
 struct DriverOptions {
-  std::string assetRoot;        // empty: the repository's assets/
+  std::string assetRoot;  // empty: the repository's assets/
   // Non-empty: the asset root is a fresh folder of the session holding a placeholders.txt with
   // these lines (and nothing else), for tests that need pictures of their own or none at all.
   std::string placeholders;
   unsigned long long seed = 1;
-  Size frameSize{640, 960};     // pixels
-  bool draw = true;             // false: the null renderer (no pixels, fastest)
-  double clockStart = 1.7e9;    // seconds since the epoch the fixed clock starts at
+  Size frameSize{640, 960};   // pixels
+  bool draw = true;           // false: the null renderer (no pixels, fastest)
+  double clockStart = 1.7e9;  // seconds since the epoch the fixed clock starts at
 };
 
 class TestDriver {
@@ -130,7 +130,7 @@ class TestDriver {
   LogSink previousSink_;
   std::shared_ptr<RecordingJavaBackend> java_;
   std::shared_ptr<JavaBackend> previousJava_;  // put back when the session ends
-  Application* app_ = nullptr;  // not owned
+  Application* app_ = nullptr;                 // not owned
 };
 
 }  // namespace test

@@ -27,11 +27,10 @@
 //   global z among themselves, and drawn under the clip at the view's own place in the frame.
 #pragma once
 
-#include "engine/widgets/ClippedSubtree.h"
-
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/widgets/ClippedSubtree.h"
 #include "engine/widgets/Layer.h"
 
 namespace engine {

@@ -27,9 +27,7 @@ int mixVolume(float v) {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> createSdlMixerAudioDevice() {
-  return std::make_unique<SdlMixerAudioDevice>();
-}
+std::unique_ptr<AudioDevice> createSdlMixerAudioDevice() { return std::make_unique<SdlMixerAudioDevice>(); }
 
 SdlMixerAudioDevice::SdlMixerAudioDevice() {
   if (deviceOpen()) {
@@ -165,8 +163,8 @@ void SdlMixerAudioDevice::applyVolume(int channel, float gain) {
   Mix_Volume(channel, mixVolume(effectsVolume_ * gain));
 }
 
-bool SdlMixerAudioDevice::playEffect(unsigned id, const std::string& path, bool loop, float pitch,
-                                     float pan, float gain) {
+bool SdlMixerAudioDevice::playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
+                                     float gain) {
   Mix_Chunk* c = chunk(path);
   if (!c) return false;
   if (pitch != 1.f && !loggedPitch_) {

@@ -58,17 +58,17 @@ class SdlMixerAudioDevice : public AudioDevice {
   Mix_Music* music(const std::string& path);
   Mix_Chunk* chunk(const std::string& path);
   int channelOf(unsigned id);  // -1 when the play is over or its channel was reused
-  int freeChannel();  // grows the mixer's channels up to the cap; -1 when all are busy
+  int freeChannel();           // grows the mixer's channels up to the cap; -1 when all are busy
   void applyVolume(int channel, float gain);
 
   bool open_ = false;
-  bool ownsSubsystem_ = false;           // we took an SDL audio subsystem reference
-  int mixInitFlags_ = 0;                 // what Mix_Init gave us, for Mix_Quit
+  bool ownsSubsystem_ = false;  // we took an SDL audio subsystem reference
+  int mixInitFlags_ = 0;        // what Mix_Init gave us, for Mix_Quit
   std::map<std::string, Mix_Music*> musics_;
   std::map<std::string, Mix_Chunk*> chunks_;
-  std::map<unsigned, Play> plays_;       // effect id -> where it sounds
-  std::vector<unsigned> channelOwner_;   // channel -> effect id last started on it
-  std::string currentMusic_;             // path of the track last played
+  std::map<unsigned, Play> plays_;      // effect id -> where it sounds
+  std::vector<unsigned> channelOwner_;  // channel -> effect id last started on it
+  std::string currentMusic_;            // path of the track last played
   float effectsVolume_ = 1.f;
   bool loggedPitch_ = false;
   bool loggedChannels_ = false;
