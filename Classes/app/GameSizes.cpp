@@ -2,3 +2,4 @@
 
 engine::Size kSizeDevice(640, 960);
 engine::Size kMiniGameSizeDevice(640, 960);
+float sizeScale = 1.0f;

@@ -7,3 +7,5 @@
 
 extern engine::Size kSizeDevice;
 extern engine::Size kMiniGameSizeDevice;
+// The factor the main game's layout distances are given in; 1 on phones.
+extern float sizeScale;

@@ -1,21 +1,58 @@
-// The title scene, the first scene the application runs. For now it shows the title background
-// and a title label; the full scene adds the logo, the start, mini-games, music, portal, shortcut,
-// privacy and battery buttons. The scene owns every node; the layer keeps no references.
+// The title scene, the first scene the application runs: logo, start (on to the client choice),
+// mini games, music switch, portal, shortcut, privacy and battery buttons. The scene graph owns
+// every node; the layer keeps plain pointers and retains its sub-layers only until scene() placed
+// them. The music flag lives in GameSharedService; the title keeps no data of its own.
 #pragma once
 
 #include "app/base/QZIAPScene.h"
 
 namespace engine {
+class Layer;
+class MenuItemImage;
+class Ref;
 class Scene;
-}
+class Sprite;
+}  // namespace engine
+
+class QZBgLayer;
 
 class ZOL_StartScene : public QZIAPScene {
  public:
   static ZOL_StartScene* create();
-  // A new scene: the background at z 0, the title layer at z 1.
+  // A new scene: background (z 0), this title layer (z 1), music layer (z 2), title button layer
+  // (z 1), logo layer (z 3) and start layer (z 3), added in that order.
   static engine::Scene* scene();
+  ~ZOL_StartScene() override;
   bool init() override;
+
+  void toStart(engine::Ref* sender);
+  void toMini(engine::Ref* sender);
+  void toMusic(engine::Ref* sender);
+
+  // For the scene's owner and tests.
+  QZBgLayer* getBackgroundLayer() const { return backgroundLayer_; }
+  engine::Layer* getLogoLayer() const { return logoLayer_; }
+  engine::Layer* getStartLayer() const { return startLayer_; }
+  engine::Layer* getMusicLayer() const { return musicLayer_; }
+  engine::Layer* getTitleButtonLayer() const { return titleButtonLayer_; }
+  engine::Sprite* getLogo() const { return logo_; }
+  engine::MenuItemImage* getStartItem() const { return startItem_; }
+  engine::MenuItemImage* getMusicItem() const { return musicItem_; }
 
  public:
   ZOL_StartScene() = default;  // use create()
+
+ private:
+  void buildElements();
+  void releaseSetUpReferences();
+
+  QZBgLayer* backgroundLayer_ = nullptr;  // in the scene
+  engine::Layer* logoLayer_ = nullptr;
+  engine::Layer* startLayer_ = nullptr;
+  engine::Layer* musicLayer_ = nullptr;
+  engine::Layer* titleButtonLayer_ = nullptr;
+  engine::Sprite* logo_ = nullptr;
+  engine::MenuItemImage* startItem_ = nullptr;
+  engine::MenuItemImage* musicItem_ = nullptr;
+  bool holdsSetUpReferences_ = false;  // the sub-layers, until scene() placed them
 };

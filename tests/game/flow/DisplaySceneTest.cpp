@@ -30,6 +30,7 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "flow/GameSharedService.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "flow/ZOL_HallScene.h"
 
 namespace {
 
@@ -103,12 +104,7 @@ class Flow_Result : public engine::test::EngineTest {
 
   std::vector<engine::JavaCall> shareCalls() { return driver().java().callsTo("showNativeShareUI"); }
 
-  bool hallIsRunning() {
-    return driver().find([](const Node* n) {
-      auto* label = dynamic_cast<const engine::Label*>(n);
-      return label != nullptr && label->getString() == "ZOL_HallScene";
-    }) != nullptr;
-  }
+  bool hallIsRunning() { return driver().findByClass<ZOL_HallScene>() != nullptr; }
 };
 
 TEST_F(Flow_Result, TheBackgroundIsTheFinishedTreatmentsAndNoneForAnUnknownId) {
@@ -356,7 +352,8 @@ TEST_F(Flow_Result, DoneOpensOneHallAndHidesTheStickyUnit) {
   EXPECT_TRUE(hallIsRunning());
   EXPECT_EQ(driver().findByClass<ZOL_DisplayScene>(), nullptr);
   EXPECT_EQ(engine::Director::getInstance()->getSceneStackDepth(), 1u);
-  EXPECT_EQ(driver().java().journal(), std::vector<std::string>{"showMCAdStickee(false, 2)"});
+  EXPECT_EQ(driver().java().journal(),
+            (std::vector<std::string>{"logFlurryEvent(\"ZOL_HallScene\")", "showMCAdStickee(false, 2)"}));
   EXPECT_EQ(driver().effectsPlayed(), std::vector<std::string>{"main_button.mp3"});
   // The gone scene no longer observes the return from the background.
   engine::NotificationCenter::getInstance()->postNotification(kShareEnable);

@@ -1,0 +1,7 @@
+#include "treatments/face/ZOL_FaceCleanScene.h"
+
+ZOL_FaceCleanScene* ZOL_FaceCleanScene::create() {
+  return engine::createAutoreleased<ZOL_FaceCleanScene>([](ZOL_FaceCleanScene* l) { return l->init(); });
+}
+
+engine::Scene* ZOL_FaceCleanScene::scene() { return sceneWith(create(), "ui_bg_3.jpg", 0); }
