@@ -88,16 +88,8 @@ QZPopLayer* QZPopLayer::create(const char* backgroundFile, engine::Scene* scene,
 }
 
 bool QZPopLayer::init() {
-  engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-  if (listener == nullptr) return false;
-  listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-  listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-  listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-  listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
   // Bound to the layer: it follows the drawing order and goes with the layer's clean-up.
-  engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                this);
+  if (addTouchHandlerListener(true) == nullptr) return false;
   return initWithNodes({});
 }
 

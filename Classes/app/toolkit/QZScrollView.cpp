@@ -50,18 +50,9 @@ bool QZScrollView::initScrollView() {
   scrollEnabled_ = true;
   setDelegate(this);
 
-  engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-  if (listener == nullptr) return false;
   // The engine's own listener lets touches through; this one makes a claimed drag block what
   // lies below the popup.
-  listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-  listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-  listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-  listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-  engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                this);
-  return true;
+  return addTouchHandlerListener(true) != nullptr;
 }
 
 QZUI::QZPopLayer* QZScrollView::showPopupScrollViewWithDelegate(QZScrollViewDelegate* delegate) {

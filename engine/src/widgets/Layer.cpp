@@ -57,13 +57,8 @@ void Layer::addTouchListener() {
   // The dispatcher keeps this layer alive while a handler runs and removes the listener when the
   // layer dies, so capturing the raw pointer is safe.
   if (touchMode_ == TouchMode::OneByOne) {
-    auto* l = EventListenerTouchOneByOne::create();
+    auto* l = handlerListener(swallowsTouches_);
     if (l == nullptr) return;
-    l->setSwallowTouches(swallowsTouches_);
-    l->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    l->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    l->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    l->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
     touchListener_ = l;
   } else {
     auto* l = EventListenerTouchAllAtOnce::create();
@@ -76,6 +71,23 @@ void Layer::addTouchListener() {
   }
   touchListener_->retain();
   dispatcher()->addEventListenerWithSceneGraphPriority(touchListener_, this);
+}
+
+EventListenerTouchOneByOne* Layer::handlerListener(bool swallow) {
+  auto* l = EventListenerTouchOneByOne::create();
+  if (l == nullptr) return nullptr;
+  l->setSwallowTouches(swallow);
+  l->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+  l->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+  l->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+  l->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+  return l;
+}
+
+EventListenerTouchOneByOne* Layer::addTouchHandlerListener(bool swallow) {
+  auto* l = handlerListener(swallow);
+  if (l != nullptr) dispatcher()->addEventListenerWithSceneGraphPriority(l, this);
+  return l;
 }
 
 void Layer::setTouchMode(TouchMode mode) {

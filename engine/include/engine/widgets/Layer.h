@@ -14,6 +14,7 @@
 namespace engine {
 
 class EventListener;
+class EventListenerTouchOneByOne;
 class Touch;
 
 enum class TouchMode { OneByOne, AllAtOnce };
@@ -76,9 +77,14 @@ class Layer : public Node {
   Layer() = default;  // use create()
 
  protected:
+  // Registers one more one-by-one listener, bound to this layer at its scene-graph priority and to
+  // its four virtual touch handlers, independent of the touch switch (for subclasses that want a
+  // listener of their own). The dispatcher owns it; it goes with the layer's clean-up.
+  EventListenerTouchOneByOne* addTouchHandlerListener(bool swallow);
   // Removes and releases a switch listener; safe when clean-up already removed it.
   static void dropListener(EventListener*& listener);
   void addTouchListener();
+  EventListenerTouchOneByOne* handlerListener(bool swallow);  // autoreleased, not registered
 
   TouchMode touchMode_ = TouchMode::OneByOne;
   bool swallowsTouches_ = true;
