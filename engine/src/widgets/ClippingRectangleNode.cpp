@@ -16,11 +16,6 @@ ClippingRectangleNode* ClippingRectangleNode::create(const Size& size) {
   });
 }
 
-Rect ClippingRectangleNode::clipRectFor(const DrawContext& parent) const {
-  return (parent.transform * getNodeToParentTransform())
-      .apply(Rect(0, 0, contentSize_.width, contentSize_.height));
-}
-
 void ClippingRectangleNode::visit(const DrawContext& parent) {
   if (!visible_) return;
   if (!clipping_ || parent.renderer == nullptr) {
@@ -28,7 +23,8 @@ void ClippingRectangleNode::visit(const DrawContext& parent) {
     return;
   }
   const AffineTransform own = parent.transform * getNodeToParentTransform();
-  clipped_.visit(this, parent, own, clipRectFor(parent), [this](const DrawContext& c) { Node::visit(c); });
+  clipped_.visit(this, parent, own, own.apply(Rect(0, 0, contentSize_.width, contentSize_.height)),
+                 [this](const DrawContext& c) { Node::visit(c); });
 }
 
 void ClippingRectangleNode::draw(const DrawContext& context) { clipped_.draw(context.renderer); }

@@ -27,8 +27,6 @@ class ClippingRectangleNode : public Node {
   // Off: the subtree draws as under a plain node.
   void setClippingEnabled(bool on) { clipping_ = on; }
   bool isClippingEnabled() const { return clipping_; }
-  // The clip in design space for a context whose transform is the parent's.
-  Rect clipRectFor(const DrawContext& parent) const;
 
   // --- Drawing ---
   void visit(const DrawContext& parent) override;
