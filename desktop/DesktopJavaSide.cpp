@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/bridge/natives/PubShareServiceNatives.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/services/Device.h"
@@ -165,7 +166,6 @@ engine::JavaValue DesktopJavaSide::handle(const std::string& method, const engin
 }
 
 void DesktopJavaSide::playVideo() {
-  std::function<void()> report = onVideoCompleted;
   std::shared_ptr<Video> video = video_;
   {
     std::lock_guard<std::mutex> lock(video->mutex);
@@ -179,7 +179,7 @@ void DesktopJavaSide::playVideo() {
   // The previous video has reported and is only leaving its thread.
   if (videoThread_.joinable()) videoThread_.join();
   const auto length = std::chrono::duration<double>(videoSeconds_);
-  videoThread_ = std::thread([video, report, length] {
+  videoThread_ = std::thread([video, length] {
     bool stopped;
     {
       std::unique_lock<std::mutex> lock(video->mutex);
@@ -189,7 +189,8 @@ void DesktopJavaSide::playVideo() {
       engine::log("desktop Java side: rewarded video stopped before its end");
     } else {
       engine::log("desktop Java side: rewarded video completed");
-      if (report) report();
+      // As the phone's Java side does: the library hands the work to the engine's next frame.
+      Java_com_tessel_velto_template_PubShareService_didCompleteVideo(nullptr, nullptr);
     }
     std::lock_guard<std::mutex> lock(video->mutex);
     video->playing = false;

@@ -1,7 +1,8 @@
 // The phone's Java side played on the desktop: a Java bridge backend on which every static method
 // of QKJni exists. Each call logs one line with its arguments. A rewarded video "plays" on a
-// thread of its own and then reports through onVideoCompleted, as the Java side reports from its
-// own thread; the exit confirmation asks through the message box and ends the director on yes.
+// thread of its own and then reports through the library's exported native method
+// PubShareService.didCompleteVideo, as the Java side reports from its own thread; the exit
+// confirmation asks through the message box and ends the director on yes.
 //
 // Limits: no ads, analytics, sharing or notifications happen; one video plays at a time (a request
 // while one plays is logged and dropped); no app counts as installed; the album path is empty.
@@ -26,9 +27,6 @@ class DesktopJavaSide : public engine::JavaBackend, public std::enable_shared_fr
   DesktopJavaSide& operator=(const DesktopJavaSide&) = delete;
 
   // --- Hooks; set them on the engine's thread before the game runs ---
-  // Runs on the video's thread when a rewarded video has played. Copied when the video starts.
-  // It must not own this object.
-  std::function<void()> onVideoCompleted;
   // The player's answer to the exit confirmation; unset answers yes.
   std::function<bool()> confirmExit;
 

@@ -5,35 +5,94 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DesktopJavaSide.h"
 #include "app/GameApplication.h"
+#include "app/config/AppConfigAux.h"
 #include "engine/host/Application.h"
 #include "engine/host/Host.h"
 #include "engine/services/JavaBridge.h"
-#include "flow/GameSharedService.h"
+
+namespace {
+
+const char* const kGameUsage =
+    "  --config-endpoint URL            remote configuration folder (http or https)\n"
+    "  --cross-promotion-endpoint URL   cross-promotion list folder (http or https)\n";
+
+// Takes the game's own flags ("--name value" or "--name=value") out of argv, leaving the host's.
+// False, with *error set, when one lacks its value.
+bool takeGameFlags(std::vector<char*>& args, std::string& configEndpoint, std::string& promotionEndpoint,
+                   bool& configGiven, bool& promotionGiven, std::string* error) {
+  std::vector<char*> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string flag = args[i] != nullptr ? args[i] : "";
+    std::string* out = nullptr;
+    bool* given = nullptr;
+    std::string name = flag.substr(0, flag.find('='));
+    if (i > 0 && name == "--config-endpoint") {
+      out = &configEndpoint;
+      given = &configGiven;
+    } else if (i > 0 && name == "--cross-promotion-endpoint") {
+      out = &promotionEndpoint;
+      given = &promotionGiven;
+    }
+    if (out == nullptr) {
+      rest.push_back(args[i]);
+      continue;
+    }
+    if (flag.size() > name.size()) {
+      *out = flag.substr(name.size() + 1);
+    } else if (i + 1 < args.size() && args[i + 1] != nullptr) {
+      *out = args[++i];
+    } else {
+      *error = "missing value for " + name + "\n";
+      return false;
+    }
+    *given = true;
+  }
+  args = rest;
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  engine::HostOptions options = engine::parseHostOptions(argc, argv, &error);
+  std::vector<char*> args(argv, argv + argc);
+  std::string configEndpoint, promotionEndpoint, error;
+  bool configGiven = false, promotionGiven = false;
+  if (!takeGameFlags(args, configEndpoint, promotionEndpoint, configGiven, promotionGiven, &error)) {
+    std::fputs(error.c_str(), stderr);
+    std::fputs(kGameUsage, stderr);
+    return 2;
+  }
+  const char* program = argc > 0 ? argv[0] : "spa";
+  args.push_back(nullptr);
+  engine::HostOptions options =
+      engine::parseHostOptions(static_cast<int>(args.size()) - 1, args.data(), &error);
   if (!error.empty()) {
     std::fputs(error.c_str(), stderr);
+    std::fputs(kGameUsage, stderr);
     return 2;
   }
   if (options.help) {
-    std::fputs(engine::hostUsage(argv[0]).c_str(), stdout);
+    std::fputs(engine::hostUsage(program).c_str(), stdout);
+    std::fputs(kGameUsage, stdout);
     return 0;
   }
   if (options.assets.empty()) options.assets = SPA_ASSETS_DIR;
 
   auto javaSide = std::make_shared<DesktopJavaSide>();
-  // The video's thread reports here; the service hands the work to the engine's thread itself.
-  javaSide->onVideoCompleted = [] { GameSharedService::getGameInstance()->onVideoCompleted(); };
   std::shared_ptr<engine::JavaBackend> previous = engine::JavaBridge::setBackend(javaSide);
 
   int code = 0;
   {
     GameApplication game;
+    // Before the launch, which fetches at once; a flag not given keeps the build's setting.
+    AppConfigAux* config = AppConfigAux::getInstance();
+    if (configGiven || promotionGiven)
+      config->setEndpoints(configGiven ? configEndpoint : config->getConfigEndpoint(),
+                           promotionGiven ? promotionEndpoint : config->getCrossPromotionEndpoint());
     engine::Host host;
     code = host.run(*engine::Application::getInstance(), options);
   }

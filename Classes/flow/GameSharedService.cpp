@@ -76,6 +76,14 @@ void GameSharedService::setIsPassLevelFourth(bool passed, int client) { setPasse
 void GameSharedService::setIsPassLevelFifth(bool passed, int client) { setPassed(5, passed, client); }
 void GameSharedService::setIsPassLevelSixth(bool passed, int client) { setPassed(6, passed, client); }
 void GameSharedService::setIsPassLevelSeventh(bool passed, int client) { setPassed(7, passed, client); }
+bool GameSharedService::setIsPassLevel(int level, bool passed, int client) {
+  if (level < 1 || level > 7) {
+    engine::logError("GameSharedService: no level %d to mark passed", level);
+    return false;
+  }
+  setPassed(level, passed, client);
+  return true;
+}
 bool GameSharedService::getIsPassLevelFirst(int client) const { return isPassed(1, client); }
 bool GameSharedService::getIsPassLevelSecond(int client) const { return isPassed(2, client); }
 bool GameSharedService::getIsPassLevelThird(int client) const { return isPassed(3, client); }
@@ -183,6 +191,12 @@ void GameSharedService::setRewardAppID(const char* text) { setRewardText(rewardA
 void GameSharedService::setRewardAppUrl(const char* text) { setRewardText(rewardAppUrl_, text, "app url"); }
 void GameSharedService::setRewardAppLocalUrl(const char* text) {
   setRewardText(rewardAppLocalUrl_, text, "app local url");
+}
+
+GameSharedService::RewardOffer GameSharedService::getRewardOffer() const {
+  std::lock_guard<std::mutex> lock(rewardMutex_);
+  return RewardOffer{rewardPrepared_, rewardInfoCorrect_, rewardIconUrl_,    rewardAppName_,
+                     rewardAppId_,    rewardAppUrl_,      rewardAppLocalUrl_};
 }
 
 void GameSharedService::setRewardText(std::string& field, const char* text, const char* what) {

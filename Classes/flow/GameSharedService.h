@@ -58,6 +58,8 @@ class GameSharedService : public engine::Ref {
   void setIsPassLevelFifth(bool passed, int client);
   void setIsPassLevelSixth(bool passed, int client);
   void setIsPassLevelSeventh(bool passed, int client);
+  // The same by level number, for the scenes that know only theirs; false (logged) outside 1..7.
+  bool setIsPassLevel(int level, bool passed, int client);
   bool getIsPassLevelFirst(int client) const;
   bool getIsPassLevelSecond(int client) const;
   bool getIsPassLevelThird(int client) const;
@@ -90,6 +92,13 @@ class GameSharedService : public engine::Ref {
   void setRewardAppID(const char* text);
   void setRewardAppUrl(const char* text);
   void setRewardAppLocalUrl(const char* text);
+  // A consistent copy of the offer, for whoever needs to read it back.
+  struct RewardOffer {
+    bool prepared = false;
+    bool infoCorrect = false;
+    std::string iconUrl, appName, appId, appUrl, appLocalUrl;
+  };
+  RewardOffer getRewardOffer() const;
 
  public:
   GameSharedService() = default;  // use getGameInstance()
@@ -100,8 +109,8 @@ class GameSharedService : public engine::Ref {
   engine::Node* notificationRootNode_ = nullptr;  // not retained
   int preloadCursor_ = 0;                         // next entry of soundEffectFileNames
   engine::RefVector<engine::Node> screenShotNodes_;
-  int rewardKind_ = 0;      // 1 unlock item, 2 coins
-  std::mutex rewardMutex_;  // the Java side may write the offer from more than one thread
+  int rewardKind_ = 0;              // 1 unlock item, 2 coins
+  mutable std::mutex rewardMutex_;  // the Java side may write the offer from more than one thread
   bool rewardPrepared_ = false;
   bool rewardInfoCorrect_ = false;
   std::string rewardIconUrl_;

@@ -1,29 +1,34 @@
-// The remote configuration's facade singleton. For now it only records what start-up and the
-// foreground refresh ask of it; the full class hands the app version to its worker, fetches the
-// version and configuration documents, caches them and answers the configuration switches.
-// Created on first use, never destroyed.
+// The remote configuration's facade: start-up hands it the app version, the foreground return
+// asks it to refresh, and the Java side's native methods read the switches and the entry on
+// offer through it. No data of its own: everything lives in AppConfigAux. Never destroyed.
 #pragma once
 
 #include <string>
+
+#include "app/config/CustomCBData.h"
 
 class AppConfig {
  public:
   static AppConfig* getInstance();
 
-  // Stores the version and starts a refresh.
+  // Hands the version to the worker, then refreshes.
   void doGetConfig(const std::string& appVersion);
-  // Asks for a refresh; the full class throttles it itself.
   void refreshConfig();
 
-  // --- What was asked so far ---
-  int getConfigCalls() const { return getConfigCalls_; }
-  int refreshCalls() const { return refreshCalls_; }
-  const std::string& appVersion() const { return appVersion_; }
+  // --- The configuration in use (read from the cache or the shipped file on first use) ---
+  virtual bool getIsFriendGame() const;
+  virtual bool getIsMoreGame() const;
+  virtual bool getIsRatingPage() const;
+  virtual float getShowCBRateMiniGame() const;
+  virtual float getShowCBRateGame() const;
+  virtual float getHBannerShowTime() const;
+  virtual bool getIsStickee() const;
+  virtual float getFriendGameRate() const;
+
+  // --- Cross-promotion ---
+  CustomCBData getCustomCBData() const;  // the entry on offer now
+  void setCurrentCustomCBShowed() const;
 
  private:
   AppConfig() = default;
-
-  int getConfigCalls_ = 0;  // doGetConfig calls
-  int refreshCalls_ = 0;    // refreshes, including the one doGetConfig starts
-  std::string appVersion_;
 };

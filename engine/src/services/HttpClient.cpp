@@ -306,7 +306,7 @@ void HttpClient::deliver(const std::shared_ptr<Shared>& shared, Delivery& d) {
   d.delivered = true;
   request->inFlight_.store(false);  // a call-back may send its request again
   const Result& r = d.result;
-  log("HTTP Status Code: %ld, tag = %s", r.code, request->getTag().c_str());
+  log("http: response %ld, tag = %s", r.code, request->getTag().c_str());
   bool succeed = r.complete && r.code >= 200 && r.code <= 299;
   if (!succeed) logError("HTTP request failed: %s, tag = %s", r.error.c_str(), request->getTag().c_str());
   if (request->isCancelled()) return;

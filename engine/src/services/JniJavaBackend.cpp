@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/TextEncoding.h"
 #include "engine/services/JavaBridge.h"
 
 namespace engine {
@@ -47,84 +48,19 @@ JNIEnv* envFor(JavaVM* vm) {
 
 // --- UTF-8 and the JVM's modified UTF-8 (NUL as C0 80, supplementary characters as surrogates) ---
 
-constexpr std::uint32_t kReplacement = 0xFFFD;
-
-// Decodes one character at s[i]; advances i. `modified` accepts C0 80 and encoded surrogates.
-std::uint32_t decodeOne(const std::string& s, size_t& i, bool modified) {
-  auto byte = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  int extra;
-  std::uint32_t cp;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-  } else {
-    ++i;
-    return kReplacement;
-  }
-  if (i + static_cast<size_t>(extra) >= s.size()) {
-    ++i;
-    return kReplacement;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  static const std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  bool nulPair = modified && extra == 1 && cp == 0;
-  bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-  if ((cp < kMin[extra] && !nulPair) || cp > 0x10FFFF || (surrogate && !modified)) {
-    ++i;
-    return kReplacement;
-  }
-  i += static_cast<size_t>(extra) + 1;
-  return cp;
-}
-
-void encodeUtf8(std::uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string toModifiedUtf8(const std::string& in) {
   std::string out;
   out.reserve(in.size());
   for (size_t i = 0; i < in.size();) {
-    std::uint32_t cp = decodeOne(in, i, false);
+    std::uint32_t cp = decodeUtf8(in, i, false);
     if (cp == 0) {
       out += "\xC0\x80";
     } else if (cp >= 0x10000) {
       cp -= 0x10000;
-      encodeUtf8(0xD800 + (cp >> 10), out);
-      encodeUtf8(0xDC00 + (cp & 0x3FF), out);
+      appendUtf8(0xD800 + (cp >> 10), out);
+      appendUtf8(0xDC00 + (cp & 0x3FF), out);
     } else {
-      encodeUtf8(cp, out);
+      appendUtf8(cp, out);
     }
   }
   return out;
@@ -134,20 +70,20 @@ std::string fromModifiedUtf8(const std::string& in) {
   std::string out;
   out.reserve(in.size());
   for (size_t i = 0; i < in.size();) {
-    std::uint32_t cp = decodeOne(in, i, true);
+    std::uint32_t cp = decodeUtf8(in, i, true);
     if (cp >= 0xD800 && cp <= 0xDBFF) {
       size_t next = i;
-      std::uint32_t low = next < in.size() ? decodeOne(in, next, true) : 0;
+      std::uint32_t low = next < in.size() ? decodeUtf8(in, next, true) : 0;
       if (low >= 0xDC00 && low <= 0xDFFF) {
         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         i = next;
       } else {
-        cp = kReplacement;
+        cp = kReplacementCharacter;
       }
     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-      cp = kReplacement;
+      cp = kReplacementCharacter;
     }
-    encodeUtf8(cp, out);
+    appendUtf8(cp, out);
   }
   return out;
 }

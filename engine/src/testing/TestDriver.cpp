@@ -1,11 +1,11 @@
 #include "engine/testing/TestDriver.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 
@@ -37,24 +37,6 @@ namespace test {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-
-void removeTree(const std::string& path) {
-  DIR* dir = opendir(path.c_str());
-  if (dir != nullptr) {
-    while (dirent* e = readdir(dir)) {
-      std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "/" + name;
-      struct stat st;
-      if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        removeTree(child);
-      else
-        unlink(child.c_str());
-    }
-    closedir(dir);
-  }
-  rmdir(path.c_str());
-}
 
 enum Phase { kBegan, kMoved, kEnded, kCancelled };
 
@@ -134,7 +116,8 @@ TestDriver::~TestDriver() {
   JavaBridge::setBackend(previousJava_);
   setLogSink(previousSink_);
   setLogEcho(true);
-  if (!base_.empty()) removeTree(base_);
+  std::error_code ignored;
+  if (!base_.empty()) std::filesystem::remove_all(base_, ignored);
 }
 
 bool TestDriver::launch(Application& app) {

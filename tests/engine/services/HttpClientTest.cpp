@@ -246,7 +246,7 @@ TEST_F(Engine_Http, ResponsesAndFaultsEachCallBackOnceOnTheEngineThread) {
       EXPECT_NE(rec.error.find(c.errorPart), std::string::npos) << rec.error;
     }
     EXPECT_LT(rec.seconds, c.limit + 1 + 2) << "hang guard";
-    EXPECT_TRUE(driver().logContains("HTTP Status Code: " + std::to_string(c.code) + ", tag = " + c.tag));
+    EXPECT_TRUE(driver().logContains("http: response " + std::to_string(c.code) + ", tag = " + c.tag));
     EXPECT_EQ(logHas(driver().logLines(), "HTTP request failed", "tag = " + c.tag), !c.succeed);
   }
   EXPECT_EQ(server_.hits("/loop"), 1 + static_cast<int>(defaults.maxRedirects)) << "redirects followed";

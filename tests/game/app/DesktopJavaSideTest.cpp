@@ -2,47 +2,43 @@
 // game relies on, a rewarded video that reports from its own thread, and the exit confirmation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "BridgeTestSupport.h"
 #include "app/bridge/QKAD.h"
 #include "app/bridge/QKSharers.h"
 #include "app/bridge/QKSpread.h"
 #include "engine/scene/Director.h"
+#include "flow/GameSharedService.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits for one report from another thread.
-struct Completion {
-  std::mutex mutex;
-  std::condition_variable done;
-  int count = 0;
-  std::thread::id thread;
-  Clock::time_point at;
+const char kUnlock[] = "NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL";
 
-  std::function<void()> hook() {
-    return [this] {
-      std::lock_guard<std::mutex> lock(mutex);
-      ++count;
-      thread = std::this_thread::get_id();
-      at = Clock::now();
-      done.notify_all();
-    };
+size_t unlocksPosted(engine::test::TestDriver& driver) {
+  const std::vector<std::string>& posted = driver.notificationsPosted();
+  return static_cast<size_t>(std::count(posted.begin(), posted.end(), kUnlock));
+}
+
+// Waits, without stepping the engine, until the video's thread is done.
+bool waitUntilNotPlaying(const DesktopJavaSide& side, std::chrono::seconds limit) {
+  const Clock::time_point end = Clock::now() + limit;
+  while (side.isVideoPlaying()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  bool waitFor(int n, std::chrono::milliseconds limit) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return done.wait_for(lock, limit, [&] { return count >= n; });
-  }
-};
+  return true;
+}
 
 TEST_F(Game_Bridge, EveryQKJniMethodIsPresentAndLogsItsArguments) {
+  GameSharedService::getGameInstance();  // made on the engine thread, as the launch does
   DesktopJavaSide& side = installDesktop("3.4.5", 0.01);
-  side.onVideoCompleted = [] {};
   side.confirmExit = [] { return false; };
   for (const qkjni_test::BridgeCall& row : qkjni_test::allBridgeCalls()) {
     SCOPED_TRACE(row.function);
@@ -75,43 +71,44 @@ TEST_F(Game_Bridge, RefusesWhatQKJniDoesNotHave) {
   EXPECT_TRUE(engine::JavaBridge::findStatic("com/tessel/velto/template/QKJni", "showAD", "(Z)V"));
 }
 
+// The video's thread reports through the exported native method, which only hands the unlock
+// to the engine's next frame: nothing is posted until the engine steps.
 TEST_F(Game_Bridge, ARewardedVideoReportsFromAnotherThreadAfterItsLength) {
+  GameSharedService::getGameInstance();  // made on the engine thread, as the launch does
   DesktopJavaSide& side = installDesktop("1.0", 0.15);
-  Completion completion;
-  side.onVideoCompleted = completion.hook();
-
+  driver().step(1);
   const Clock::time_point start = Clock::now();
   QKAD::showRewardedVideo();
   EXPECT_TRUE(side.isVideoPlaying());
   QKAD::showRewardedVideo();  // one at a time: dropped
   EXPECT_TRUE(driver().logContains("a rewarded video is already playing"));
 
-  ASSERT_TRUE(completion.waitFor(1, std::chrono::seconds(10)));
-  EXPECT_NE(completion.thread, std::this_thread::get_id());
-  EXPECT_GE(completion.at - start, std::chrono::milliseconds(150));
+  ASSERT_TRUE(waitUntilNotPlaying(side, std::chrono::seconds(10)));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_TRUE(driver().logContains("desktop Java side: rewarded video completed"));
+  EXPECT_EQ(unlocksPosted(driver()), 0u);
+  driver().step(1);
+  EXPECT_EQ(unlocksPosted(driver()), 1u);
 
   // Once it has ended, the next request plays again.
-  while (side.isVideoPlaying()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   QKAD::showRewardedVideo();
-  ASSERT_TRUE(completion.waitFor(2, std::chrono::seconds(10)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  removeDesktop();  // before `completion` goes away
-  std::lock_guard<std::mutex> lock(completion.mutex);
-  EXPECT_EQ(completion.count, 2);
+  ASSERT_TRUE(waitUntilNotPlaying(side, std::chrono::seconds(10)));
+  driver().step(2);
+  EXPECT_EQ(unlocksPosted(driver()), 2u);
 }
 
 TEST_F(Game_Bridge, AVideoStillPlayingWhenTheSideGoesAwayNeverReports) {
   DesktopJavaSide& side = installDesktop();  // the real two seconds
-  Completion completion;
-  side.onVideoCompleted = completion.hook();
   QKAD::showRewardedVideo();
-  EXPECT_FALSE(completion.waitFor(1, std::chrono::milliseconds(300)));  // still playing
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(side.isVideoPlaying());
 
   const Clock::time_point before = Clock::now();
   removeDesktop();  // stops the video and waits for its thread
   EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
-  std::lock_guard<std::mutex> lock(completion.mutex);
-  EXPECT_EQ(completion.count, 0);
+  driver().step(2);
+  EXPECT_EQ(unlocksPosted(driver()), 0u);
+  EXPECT_TRUE(driver().logContains("rewarded video stopped before its end"));
 }
 
 TEST_F(Game_Bridge, TheExitConfirmationEndsTheGameOnlyOnYes) {

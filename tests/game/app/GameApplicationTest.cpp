@@ -7,6 +7,7 @@
 #include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/config/AppConfig.h"
+#include "app/config/AppConfigAux.h"
 #include "app/config/CustomCBData.h"
 #include "app/services/QZAddShortcut.h"
 #include "engine/host/Application.h"
@@ -48,6 +49,11 @@ class GameApplicationDesignSize : public engine::test::EngineTest,
     options.draw = false;
     return options;
   }
+  // The design sizes are the game's globals: later tests lay out in the default ones.
+  void TearDown() override {
+    kSizeDevice = kMiniGameSizeDevice = engine::Size(640, 960);
+    engine::test::EngineTest::TearDown();
+  }
 };
 
 TEST_P(GameApplicationDesignSize, KeepsTheScreenAspectAndNeverShrinksBelow640x960) {
@@ -74,14 +80,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Game_Application : public engine::test::EngineTest {
  protected:
+  // Whatever the build names, these tests never fetch the remote configuration.
+  void SetUp() override {
+    EngineTest::SetUp();
+    AppConfigAux::getInstance()->setEndpoints("", "");
+  }
   engine::RecordingJavaBackend& java() { return driver().java(); }
   int offers() const { return QZAddShortcut::getInstance()->offerCount(); }
-  int refreshes() const { return AppConfig::getInstance()->refreshCalls(); }
+  // Attempts of the remote configuration: with no endpoint built in, each one logs this line.
+  int refreshes() {
+    int n = 0;
+    for (const std::string& line : driver().logLines())
+      n += line.find("the version document is not fetched") != std::string::npos ? 1 : 0;
+    return n;
+  }
 };
 
 TEST_F(Game_Application, StartsUpInOrderAndRunsTheTitleAfterOneFrame) {
   java().answer("getAppVersion", engine::JavaValue("2.3.1"));
-  const int configCalls = AppConfig::getInstance()->getConfigCalls();
   const int offersBefore = offers();
   engine::AudioEngine::getInstance()->clearJournal();
 
@@ -100,8 +116,8 @@ TEST_F(Game_Application, StartsUpInOrderAndRunsTheTitleAfterOneFrame) {
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[0], "loadAD()");
   EXPECT_EQ(calls[1], "getAppVersion()");
-  EXPECT_EQ(AppConfig::getInstance()->getConfigCalls(), configCalls + 1);
-  EXPECT_EQ(AppConfig::getInstance()->appVersion(), "2.3.1");
+  EXPECT_EQ(refreshes(), 1);
+  EXPECT_EQ(AppConfigAux::getInstance()->getAppVersion(), "2.3.1");
 
   // Music: preloaded, then looping, then turned down, whatever the music flag says.
   std::vector<std::string> music;
@@ -154,7 +170,7 @@ TEST_F(Game_Application, WithoutAJavaSideStartsUpWithAnEmptyVersion) {
   java().setDefaultPresent(false);
   GameApplication game;
   ASSERT_TRUE(launch(driver()));
-  EXPECT_EQ(AppConfig::getInstance()->appVersion(), "");
+  EXPECT_EQ(AppConfigAux::getInstance()->getAppVersion(), "");
   EXPECT_NE(driver().findByClass<ZOL_StartScene>(), nullptr);
 }
 
@@ -208,7 +224,7 @@ TEST_F(Game_Application, EveryReturnEnablesTheShareButtonAndRefreshesTheConfigur
     const int posted = count(driver().notificationsPosted(), "NOTIFICATION_SHAREBUTTON_ENABLE");
     const int before = refreshes();
     driver().enterBackground();
-    driver().advanceClock(5);
+    driver().advanceClock(91);  // past the configuration's refresh throttle
     driver().enterForeground();
     EXPECT_EQ(count(driver().notificationsPosted(), "NOTIFICATION_SHAREBUTTON_ENABLE"), posted + 1);
     // Deferred through the scheduler, never run inside the handler.
@@ -250,6 +266,7 @@ TEST_F(Game_Application, TheRefreshTimerDiesWithTheApplication) {
     ASSERT_TRUE(launch(driver()));
     before = refreshes();
     driver().enterBackground();
+    driver().advanceClock(91);
     driver().enterForeground();
   }
   driver().stepSeconds(1);

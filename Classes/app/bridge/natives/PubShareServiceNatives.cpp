@@ -1,0 +1,91 @@
+// Calls from the Java side's PubShareService. Nothing here touches a node or posts a notification
+// on the Java thread: the video and banner calls go through services that hand their work to the
+// engine thread's next frame.
+#include "app/bridge/natives/PubShareServiceNatives.h"
+
+#include <string>
+
+#include "app/bridge/QKSharers.h"
+#include "app/bridge/QKSpread.h"
+#include "app/bridge/natives/JniStrings.h"
+#include "app/services/QZAutoWarnVideo.h"
+#include "engine/base/Log.h"
+#include "engine/services/FileUtils.h"
+#include "flow/GameSharedService.h"
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_pictureDidSave(JNIEnv*, jobject,
+                                                                                     jint result) {
+  QKSharers::pictureDidSave(static_cast<int>(result));
+}
+
+JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_changeTotalMoney(JNIEnv*, jobject,
+                                                                                       jint) {}
+
+JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_didReceiveRewardResponse(
+    JNIEnv* env, jobject, jboolean, jstring iconUrl, jstring appName, jstring appUrl, jstring appId,
+    jstring localUrl) {
+  engine::log(">>>>>>Response1");
+  // Every text is copied (and its Java characters released) before the shared state changes.
+  const std::string icon = QZBridge::stringFromJava(env, iconUrl, "reward icon url");
+  const std::string name = QZBridge::stringFromJava(env, appName, "reward app name");
+  const std::string url = QZBridge::stringFromJava(env, appUrl, "reward app url");
+  const std::string id = QZBridge::stringFromJava(env, appId, "reward app id");
+  const std::string local = QZBridge::stringFromJava(env, localUrl, "reward app local url");
+  GameSharedService* shared = GameSharedService::getGameInstance();
+  shared->setPreparedForRewardDownload(true);
+  shared->setRewardInfoCorrect(true);
+  shared->setRewardIconUrl(icon.c_str());
+  shared->setRewardAppName(name.c_str());
+  shared->setRewardAppUrl(url.c_str());
+  shared->setRewardAppLocalUrl(local.c_str());
+  shared->setRewardAppID(id.c_str());
+}
+
+JNIEXPORT void JNICALL
+Java_com_tessel_velto_template_PubShareService_didFailToReceiveRewardResponse(JNIEnv*, jobject) {
+  engine::log(">>>>>>Response3");
+  GameSharedService* shared = GameSharedService::getGameInstance();
+  shared->setPreparedForRewardDownload(true);
+  shared->setRewardInfoCorrect(false);
+}
+
+JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_didCompleteVideo(JNIEnv*, jobject) {
+  GameSharedService::getGameInstance()->onVideoCompleted();
+}
+
+JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_showWarnVideo(JNIEnv*, jobject) {
+  QZAutoWarnVideo::getInstance()->showWarnVideo();
+}
+
+JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_removeWarnVideo(JNIEnv*, jobject) {
+  QZAutoWarnVideo::getInstance()->removeWarn();
+}
+
+// The shared state's own onUnityAdsVideoCompleted is a different reward path: not called here.
+JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_onUnityAdsVideoCompleted(JNIEnv*,
+                                                                                               jobject) {
+  GameSharedService::getGameInstance()->onVideoCompleted();
+}
+
+JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_endDirector(JNIEnv*, jobject) {
+  engine::log("---endDirector");
+  QKSpread::schedulePrincessNotification();
+}
+
+JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_setWritablePaht(JNIEnv* env, jobject,
+                                                                                      jstring path) {
+  const std::string dir = QZBridge::stringFromJava(env, path, "writable path");
+  // Screenshots and icons go there: only a whole absolute folder is taken. An empty text would
+  // silently fall back to the default folder, a relative one would follow the process's working
+  // folder, and an embedded NUL would cut the path short in the file calls.
+  if (dir.empty() || dir[0] != '/' || dir.find('\0') != std::string::npos) {
+    engine::logError("Java side: writable path \"%s\" refused (not an absolute folder); keeping %s",
+                     dir.c_str(), engine::FileUtils::getInstance()->getWritablePath().c_str());
+    return;
+  }
+  engine::FileUtils::getInstance()->setWritablePath(dir);
+}
+
+}  // extern "C"

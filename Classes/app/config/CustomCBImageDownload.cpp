@@ -1,0 +1,136 @@
+#include "app/config/CustomCBImageDownload.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/HttpRequest.h"
+#include "engine/services/HttpResponse.h"
+
+namespace {
+
+bool hasHttpScheme(const std::string& url) {
+  auto startsWith = [&url](const char* prefix) {
+    std::size_t n = std::strlen(prefix);
+    if (url.size() <= n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+      char c = url[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != prefix[i]) return false;
+    }
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
+// Temporary name in the same folder, then rename: a cut-short write never looks like an icon.
+bool writeWhole(const std::string& dir, const std::string& name, const std::vector<char>& body) {
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+    engine::logError("CustomCBImageDownload: cannot make %s: %s", dir.c_str(), std::strerror(errno));
+    return false;
+  }
+  // Icon names never start with "." so the temporary cannot clash with one.
+  std::string temp = dir + "." + name + ".part";
+  std::string path = dir + name;
+  FILE* file = std::fopen(temp.c_str(), "wb");
+  if (file == nullptr) {
+    engine::logError("CustomCBImageDownload: cannot open %s: %s", temp.c_str(), std::strerror(errno));
+    return false;
+  }
+  std::size_t written = std::fwrite(body.data(), 1, body.size(), file);
+  bool ok = written == body.size() && std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
+  ok = std::fclose(file) == 0 && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  engine::logError("CustomCBImageDownload: writing %s failed (%zu of %zu bytes)", path.c_str(), written,
+                   body.size());
+  std::remove(temp.c_str());
+  return false;
+}
+
+}  // namespace
+
+CustomCBImageDownload* CustomCBImageDownload::getInstance() {
+  static CustomCBImageDownload* instance = new CustomCBImageDownload();
+  return instance;
+}
+
+std::string CustomCBImageDownload::getImageNameOfUrl(const std::string& url) {
+  std::size_t slash = url.rfind('/');
+  return slash == std::string::npos ? url : url.substr(slash + 1);
+}
+
+bool CustomCBImageDownload::isSafeImageName(const std::string& name) {
+  if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+  for (char c : name) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+              c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string CustomCBImageDownload::getIconDirectory() {
+  return engine::FileUtils::getInstance()->getWritablePath() + "ccb-icons/";
+}
+
+void CustomCBImageDownload::downloadImage(const std::string& url) {
+  std::string name = getImageNameOfUrl(url);
+  bool acceptable = isSafeImageName(name) && hasHttpScheme(url);
+  if (!acceptable) {
+    bool first;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      first = refusedUrls_.insert(url).second;
+    }
+    if (first) engine::log("CustomCBImageDownload: refused icon URL \"%s\"", url.c_str());
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pendingUrls_.count(url) != 0) return;
+    // A caller that looked for the file just before it was renamed in finds it now: the callback
+    // forgets the URL only after the rename.
+    if (engine::FileUtils::getInstance()->isFileExist(getIconDirectory() + name)) return;
+    pendingUrls_.insert(url);
+  }
+  // Made with new: this may run on a Java thread, away from the autorelease pool.
+  engine::HttpRequest* request = new engine::HttpRequest();
+  request->setRequestType(engine::HttpRequest::Type::Get);
+  request->setUrl(url);
+  request->setTag("CustomCBImage");
+  request->setResponseCallback(this, &CustomCBImageDownload::imageDownloadCallback);
+  engine::HttpClient::getInstance()->send(request);
+  request->release();
+}
+
+void CustomCBImageDownload::imageDownloadCallback(engine::HttpClient* /*client*/,
+                                                  engine::HttpResponse* response) {
+  // A failure keeps the URL pending: that icon is not asked for again in this run.
+  if (response == nullptr || !response->isSucceed() || response->getResponseCode() != 200) return;
+  engine::HttpRequest* request = response->getHttpRequest();
+  if (request == nullptr) return;
+  std::string url = request->getUrl();
+  if (!isPending(url)) return;
+  const std::vector<char>* body = response->getResponseData();
+  if (body->empty()) {
+    engine::log("CustomCBImageDownload: empty icon from \"%s\"", url.c_str());
+    return;
+  }
+  std::string name = getImageNameOfUrl(url);
+  if (!isSafeImageName(name) || !writeWhole(getIconDirectory(), name, *body)) return;
+  // Forgotten only once the file is in place, so a look-up meanwhile cannot send it again.
+  std::lock_guard<std::mutex> lock(mutex_);
+  pendingUrls_.erase(url);
+}
+
+bool CustomCBImageDownload::isPending(const std::string& url) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pendingUrls_.count(url) != 0;
+}

@@ -1,0 +1,201 @@
+// The exported native methods called as the VM would, on the engine thread and on threads of
+// their own. Strings go through a small stand-in for the VM's string functions, which counts what
+// is borrowed and released.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/bridge/natives/JniStrings.h"
+#include "app/bridge/natives/PubShareServiceNatives.h"
+#include "engine/base/TextEncoding.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/RecordingJavaBackend.h"
+#include "engine/testing/EngineTest.h"
+#include "flow/GameSharedService.h"
+
+namespace {
+
+// --- A JNIEnv with only the string functions, over strings of its own ---
+struct FakeString {
+  std::u16string units;
+};
+
+struct FakeVm {
+  JNINativeInterface_ table{};
+  JNIEnv env{};
+  std::vector<std::unique_ptr<FakeString>> strings;
+  int borrowed = 0;
+  int released = 0;
+
+  FakeVm() {
+    table.reserved0 = this;
+    table.GetStringLength = [](JNIEnv*, jstring s) {
+      return static_cast<jsize>(reinterpret_cast<FakeString*>(s)->units.size());
+    };
+    table.GetStringChars = [](JNIEnv* e, jstring s, jboolean* copy) -> const jchar* {
+      ++self(e)->borrowed;
+      if (copy) *copy = JNI_FALSE;
+      return reinterpret_cast<const jchar*>(reinterpret_cast<FakeString*>(s)->units.data());
+    };
+    table.ReleaseStringChars = [](JNIEnv* e, jstring, const jchar*) { ++self(e)->released; };
+    table.NewString = [](JNIEnv* e, const jchar* chars, jsize n) {
+      auto made = std::make_unique<FakeString>();
+      made->units.assign(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(n));
+      self(e)->strings.push_back(std::move(made));
+      return reinterpret_cast<jstring>(self(e)->strings.back().get());
+    };
+    env.functions = &table;
+  }
+  static FakeVm* self(JNIEnv* e) { return static_cast<FakeVm*>(const_cast<void*>(e->functions->reserved0)); }
+
+  jstring make(std::u16string units) {
+    strings.push_back(std::make_unique<FakeString>(FakeString{std::move(units)}));
+    return reinterpret_cast<jstring>(strings.back().get());
+  }
+  static const std::u16string& of(jstring s) { return reinterpret_cast<FakeString*>(s)->units; }
+};
+
+class Game_BridgeNatives : public engine::test::EngineTest {
+ protected:
+  size_t countPosted(const std::string& name) {
+    const std::vector<std::string>& posted = driver().notificationsPosted();
+    return static_cast<size_t>(std::count(posted.begin(), posted.end(), name));
+  }
+};
+
+const char kUnlock[] = "NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL";
+
+TEST_F(Game_BridgeNatives, BothVideoCompletionsPostTheUnlockOnTheNextFrameOnly) {
+  using Native = void (*)(JNIEnv*, jobject);
+  const Native natives[] = {&Java_com_tessel_velto_template_PubShareService_didCompleteVideo,
+                            &Java_com_tessel_velto_template_PubShareService_onUnityAdsVideoCompleted};
+  for (Native native : natives) {
+    driver().step(1);
+    const size_t before = countPosted(kUnlock);
+    native(nullptr, nullptr);                                    // engine thread
+    std::thread([native] { native(nullptr, nullptr); }).join();  // a Java thread
+    EXPECT_EQ(countPosted(kUnlock), before);
+    driver().step(1);
+    EXPECT_EQ(countPosted(kUnlock), before + 2);
+    driver().step(3);
+    EXPECT_EQ(countPosted(kUnlock), before + 2);
+  }
+  EXPECT_EQ(countPosted("NOTIFICATION_UNITYADS_UNLOCK_ITEM_SUCCESS"), 0u);
+}
+
+TEST_F(Game_BridgeNatives, PlainCallsLogWhatTheyShouldAndChangeNothingElse) {
+  driver().step(1);
+  driver().clearLog();
+  const size_t posted = driver().notificationsPosted().size();
+  for (int value : {0, 1, -1, 2147483647, -2147483647 - 1}) {
+    Java_com_tessel_velto_template_PubShareService_pictureDidSave(nullptr, nullptr, value);
+    Java_com_tessel_velto_template_PubShareService_changeTotalMoney(nullptr, nullptr, value);
+  }
+  driver().step(2);
+  EXPECT_EQ(driver().notificationsPosted().size(), posted);
+  EXPECT_TRUE(driver().java().journal().empty());
+  EXPECT_FALSE(driver().logContains(""));  // not a single line
+
+  Java_com_tessel_velto_template_PubShareService_endDirector(nullptr, nullptr);
+  EXPECT_TRUE(driver().logContains("---endDirector"));
+  Java_com_tessel_velto_template_PubShareService_didFailToReceiveRewardResponse(nullptr, nullptr);
+  EXPECT_TRUE(driver().logContains(">>>>>>Response3"));
+}
+
+TEST_F(Game_BridgeNatives, RewardAnswerReadsEveryTextReleasesItAndNamesTheFourthTheId) {
+  FakeVm vm;
+  Java_com_tessel_velto_template_PubShareService_didReceiveRewardResponse(
+      &vm.env, nullptr, JNI_TRUE, vm.make(u"icon"), vm.make(u"name"), vm.make(u"url"), nullptr,
+      vm.make(u"local"));
+  EXPECT_TRUE(driver().logContains(">>>>>>Response1"));
+  EXPECT_TRUE(driver().logContains("null reward app id, taken as \"\""));
+  EXPECT_EQ(vm.borrowed, 4);
+  EXPECT_EQ(vm.released, 4);
+
+  driver().clearLog();
+  Java_com_tessel_velto_template_PubShareService_didFailToReceiveRewardResponse(nullptr, nullptr);
+  GameSharedService::RewardOffer failed = GameSharedService::getGameInstance()->getRewardOffer();
+  EXPECT_TRUE(failed.prepared);  // a failed request still counts as prepared
+  EXPECT_FALSE(failed.infoCorrect);
+
+  Java_com_tessel_velto_template_PubShareService_didReceiveRewardResponse(
+      &vm.env, nullptr, JNI_FALSE, vm.make(u"icon"), vm.make(u"name"), vm.make(u"url"), vm.make(u"id"),
+      vm.make(u"local"));
+  GameSharedService::RewardOffer offer = GameSharedService::getGameInstance()->getRewardOffer();
+  EXPECT_TRUE(offer.prepared);
+  EXPECT_TRUE(offer.infoCorrect);  // the boolean argument is not used
+  EXPECT_EQ(offer.iconUrl, "icon");
+  EXPECT_EQ(offer.appName, "name");
+  EXPECT_EQ(offer.appUrl, "url");
+  EXPECT_EQ(offer.appId, "id");  // the fourth text, although it is stored after the fifth
+  EXPECT_EQ(offer.appLocalUrl, "local");
+
+  driver().clearLog();
+  Java_com_tessel_velto_template_PubShareService_didReceiveRewardResponse(
+      &vm.env, nullptr, JNI_FALSE, vm.make(u"a"), vm.make(u"b"), vm.make(u"c"), vm.make(u"d"), nullptr);
+  EXPECT_TRUE(driver().logContains("null reward app local url, taken as \"\""));
+  EXPECT_EQ(vm.borrowed, vm.released);
+}
+
+TEST_F(Game_BridgeNatives, WritablePathTakesOnlyAWholeAbsoluteFolder) {
+  FakeVm vm;
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  const std::string base = files->getWritablePath();
+  const std::string folder = base + "caf\xC3\xA9-\xF0\x9F\x9B\x81";
+  Java_com_tessel_velto_template_PubShareService_setWritablePaht(&vm.env, nullptr,
+                                                                 vm.make(engine::utf8ToUtf16(folder)));
+  EXPECT_EQ(files->getWritablePath(), folder + "/");
+  EXPECT_TRUE(files->isDirectoryExist(folder));
+
+  struct Case {
+    const char* what;
+    jstring path;
+  };
+  const Case refused[] = {{"null", nullptr},
+                          {"empty", vm.make(u"")},
+                          {"relative", vm.make(u"sub/dir")},
+                          {"embedded NUL", vm.make(engine::utf8ToUtf16(base) + u"x" + u'\0' + u"y")}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    driver().clearLog();
+    Java_com_tessel_velto_template_PubShareService_setWritablePaht(&vm.env, nullptr, c.path);
+    EXPECT_EQ(files->getWritablePath(), folder + "/");
+    EXPECT_TRUE(driver().logContains(c.path ? "refused" : "null writable path"));
+  }
+  EXPECT_EQ(vm.borrowed, vm.released);
+}
+
+TEST_F(Game_BridgeNatives, TextsCrossAsUtf16WithoutLosingCharactersOutsideTheBmp) {
+  FakeVm vm;
+  struct Case {
+    std::u16string java;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {u"plain", "plain"},
+      {u"caf\u00e9", "caf\xC3\xA9"},
+      {u"\U0001F6C1 bath", "\xF0\x9F\x9B\x81 bath"},                  // a surrogate pair: four bytes
+      {std::u16string(u"a") + u'\0' + u"b", std::string("a\0b", 3)},  // NUL stays a NUL
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QZBridge::stringFromJava(&vm.env, vm.make(c.java), "text"), c.utf8);
+    EXPECT_EQ(FakeVm::of(QZBridge::stringToJava(&vm.env, c.utf8)), c.java);
+  }
+  // Lone surrogates and bytes that are not UTF-8 become U+FFFD; nothing is cut short.
+  const char16_t lone[] = {u'x', 0xD800, u'y', 0xDC00};
+  EXPECT_EQ(QZBridge::stringFromJava(&vm.env, vm.make(std::u16string(lone, 4)), "text"),
+            "x\xEF\xBF\xBDy\xEF\xBF\xBD");
+  EXPECT_EQ(vm.borrowed, vm.released);
+
+  driver().clearLog();
+  EXPECT_EQ(QZBridge::stringFromJava(&vm.env, nullptr, "thing"), "");
+  EXPECT_TRUE(driver().logContains("null thing, taken as \"\""));
+  EXPECT_EQ(QZBridge::stringToJava(nullptr, "x"), nullptr);
+}
+
+}  // namespace

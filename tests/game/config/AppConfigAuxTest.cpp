@@ -1,0 +1,387 @@
+// The remote configuration's worker against a loopback server: what is fetched and when, what is
+// cached, the retries and the throttle, and bad answers that must leave the last good
+// configuration in force. Frames are stepped on the test thread, the engine thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/config/AppConfig.h"
+#include "app/config/AppConfigAux.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/UserDefault.h"
+#include "engine/testing/EngineTest.h"
+#include "support/LoopbackServer.h"
+
+namespace {
+
+using test_support::LoopbackServer;
+
+const char* const kVersionPath = "/cfg/android/config/2.0.ver.json";
+const char* const kConfigPath = "/cfg/android/config/2.0.json";
+
+// A good configuration that differs from the shipped file in every field.
+const char* const kGoodConfig =
+    R"({"ads":{"friendGame":false,"moreGame":false,"ratingPage":true,"showCBRateMiniGame":0.25,)"
+    R"("showCBRateGame":0.75,"HBannerShowTime":5,"stickee":true,"friendGameRate":0.125,"ccbVersion":"1.0.0"}})";
+
+const char* const kTwoEntries =
+    R"([{"id":1,"name":"A","bundleId":"com.tessel.velto.bubblerush",)"
+    R"("imageURL":"https://promo.example.com/icons/bubblerush_icon.png","storeURL":"s1"},)"
+    R"({"id":2,"name":"B","bundleId":"com.tessel.velto.nailstudio",)"
+    R"("imageURL":"https://promo.example.com/icons/nailstudio_icon.png","storeURL":"s2"}])";
+
+// What the server does for one path.
+struct Reply {
+  enum Mode { Normal, Truncated, Hang, Silent };
+  int status = 200;
+  std::string body;
+  Mode mode = Normal;
+};
+
+class Config_Worker : public engine::test::EngineTest {
+ protected:
+  engine::test::DriverOptions driverOptions() const override {
+    engine::test::DriverOptions options;
+    options.draw = false;
+    return options;
+  }
+
+  void SetUp() override {
+    EngineTest::SetUp();
+    server_ = std::make_unique<LoopbackServer>(
+        [this](int fd, const std::string& path, const std::atomic<bool>& stop) { serve(fd, path, stop); });
+    aux()->setEndpoints(server_->url("/cfg"), server_->url("/ccb"));
+    aux()->setAppVersion("2.0");
+    // Short enough that the hanging server costs about a second.
+    engine::HttpClient* client = engine::HttpClient::getInstance();
+    client->setTimeoutForConnect(1);
+    client->setTimeoutForRead(1);
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    server_.reset();
+  }
+
+  static AppConfigAux* aux() { return AppConfigAux::getInstance(); }
+  engine::UserDefault* store() { return driver().store(); }
+
+  void route(const std::string& path, Reply reply) {
+    std::lock_guard<std::mutex> lock(routesMutex_);
+    routes_[path] = std::move(reply);
+  }
+  void route(const std::string& path, const std::string& body) {
+    route(path, Reply{200, body, Reply::Normal});
+  }
+  int hits(const std::string& path) const { return server_->hits(path); }
+
+  // Steps frames until every request in flight was answered (or a few seconds passed).
+  bool settle(double seconds = 4) {
+    auto start = std::chrono::steady_clock::now();
+    while (aux()->pendingCallbackCount() != 0) {
+      if (test_support::elapsedSeconds(start) > seconds) return false;
+      driver().step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  bool retryPending() const {
+    return engine::Director::getInstance()->getScheduler()->isScheduled(
+        engine::scheduleSelector(&AppConfigAux::doRefreshConfig), aux());
+  }
+
+  // Cached configuration "5" with kGoodConfig, as a previous run left it.
+  void cacheGoodConfig() {
+    store()->setStringForKey("kAppConfigVersionCache", "5");
+    store()->setStringForKey("kAppConfigCache", kGoodConfig);
+    store()->flush();
+  }
+  void expectGoodConfigInForce() {
+    AppConfig* config = AppConfig::getInstance();
+    EXPECT_FALSE(config->getIsFriendGame());
+    EXPECT_FALSE(config->getIsMoreGame());
+    EXPECT_TRUE(config->getIsRatingPage());
+    EXPECT_FLOAT_EQ(config->getShowCBRateMiniGame(), 0.25f);
+    EXPECT_FLOAT_EQ(config->getShowCBRateGame(), 0.75f);
+    EXPECT_FLOAT_EQ(config->getHBannerShowTime(), 5.f);
+    EXPECT_TRUE(config->getIsStickee());
+    EXPECT_FLOAT_EQ(config->getFriendGameRate(), 0.125f);
+  }
+
+  std::unique_ptr<LoopbackServer> server_;
+
+ private:
+  void serve(int fd, const std::string& path, const std::atomic<bool>& stop) {
+    Reply reply{404, "missing", Reply::Normal};
+    {
+      std::lock_guard<std::mutex> lock(routesMutex_);
+      auto it = routes_.find(path);
+      if (it != routes_.end()) reply = it->second;
+    }
+    switch (reply.mode) {
+      case Reply::Normal:
+        LoopbackServer::respond(fd, reply.status, reply.body);
+        break;
+      case Reply::Truncated:
+        LoopbackServer::sendText(
+            fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(reply.body.size() + 100) +
+                    "\r\nConnection: close\r\n\r\n" + reply.body);
+        break;
+      case Reply::Hang:
+        LoopbackServer::idle(fd, stop, 10);
+        break;
+      case Reply::Silent:
+        break;  // closes without a word
+    }
+  }
+
+  std::mutex routesMutex_;
+  std::map<std::string, Reply> routes_;
+};
+
+TEST_F(Config_Worker, ACachedConfigurationIsInForceBeforeTheNetworkAnswers) {
+  cacheGoodConfig();
+  route(kVersionPath, Reply{200, R"({"ver":"5"})", Reply::Hang});
+  AppConfig::getInstance()->doGetConfig("2.0");
+  expectGoodConfigInForce();
+  ASSERT_TRUE(settle());
+  expectGoodConfigInForce();
+  EXPECT_EQ(aux()->pendingCallbackCount(), 0u);
+}
+
+struct VersionCase {
+  const char* name;
+  const char* cachedVersion;
+  std::string versionDocument;
+  bool fetchesConfiguration;
+  bool retries;
+};
+
+class Config_WorkerVersions : public Config_Worker, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(Config_WorkerVersions, FetchTheConfigurationOnlyForANewVersionText) {
+  const VersionCase& c = GetParam();
+  store()->setStringForKey("kAppConfigVersionCache", c.cachedVersion);
+  route(kVersionPath, c.versionDocument);
+  route(kConfigPath, kGoodConfig);
+  route("/ccb/android/1.0.0.json", kTwoEntries);
+  AppConfig::getInstance()->refreshConfig();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(hits(kVersionPath), 1);
+  EXPECT_EQ(hits(kConfigPath), c.fetchesConfiguration ? 1 : 0);
+  EXPECT_EQ(retryPending(), c.retries);
+  EXPECT_EQ(aux()->pendingCallbackCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, Config_WorkerVersions,
+    ::testing::Values(VersionCase{"Equal", "5", R"({"ver":"5","extra":1})", false, false},
+                      VersionCase{"FirstLaunchEmptyEqualsEmpty", "", R"({"ver":""})", false, false},
+                      VersionCase{"New", "5", R"({"ver":"6"})", true, false},
+                      VersionCase{"NumberVer", "5", R"({"ver":6})", false, false},
+                      VersionCase{"NoVer", "5", R"({"version":"6"})", false, false},
+                      VersionCase{"NotAnObject", "5", R"(["6"])", false, false},
+                      VersionCase{"NullDocument", "5", "null", false, true},
+                      VersionCase{"NotJson", "5", "{ver", false, true},
+                      VersionCase{"EmptyBody", "5", "", false, true}),
+    [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Config_Worker, ANewVersionIsFetchedCachedAppliedAndItsListFetched) {
+  cacheGoodConfig();
+  const std::string newConfig =
+      R"({"ads":{"friendGame":true,"moreGame":true,"ratingPage":false,"showCBRateMiniGame":1,)"
+      R"("showCBRateGame":0.5,"HBannerShowTime":7,"stickee":false,"friendGameRate":0.9,"ccbVersion":"2.1"}})";
+  route(kVersionPath, R"({"ver":"6"})");
+  route(kConfigPath, newConfig);
+  route("/ccb/android/1.0.0.json", kTwoEntries);
+  route("/ccb/android/2.1.json", R"([{"id":9,"bundleId":"com.tessel.velto.puppygroomer",)"
+                                 R"("imageURL":"x/puppygroomer_icon.png"}])");
+  AppConfig::getInstance()->doGetConfig("2.0");
+  ASSERT_TRUE(settle());
+
+  EXPECT_EQ(hits("/ccb/android/1.0.0.json"), 1);  // the attempt's list, for the version in force
+  EXPECT_EQ(hits("/ccb/android/2.1.json"), 1);    // then the new configuration's list
+  AppConfig* config = AppConfig::getInstance();
+  EXPECT_TRUE(config->getIsFriendGame());
+  EXPECT_FLOAT_EQ(config->getShowCBRateMiniGame(), 1.f);
+  EXPECT_FLOAT_EQ(config->getHBannerShowTime(), 7.f);
+  EXPECT_EQ(aux()->getLocalAppConfigData().ccbVersion, "2.1");
+  EXPECT_EQ(aux()->getLocalAppConfigVersion(), "6");
+  EXPECT_EQ(config->getCustomCBData().id, 9);
+  EXPECT_TRUE(driver().logContains("线上配置版本: 6, 本地配置版本: 5"));
+
+  engine::UserDefault* reloaded = driver().reloadStore();
+  EXPECT_EQ(reloaded->getStringForKey("kAppConfigVersionCache"), "6");
+  EXPECT_EQ(reloaded->getStringForKey("kAppConfigCache"), newConfig);
+  EXPECT_NE(reloaded->getStringForKey("kCustomCBCache").find("\"id\":9"), std::string::npos);
+}
+
+// Without a list request in flight, settle() ends in the frame of the version response, when
+// the retry's 45 s start counting.
+TEST_F(Config_Worker, AFailedVersionFetchIsRetriedAt45sThreeAttemptsInAll) {
+  aux()->setEndpoints(server_->url("/cfg"), "");
+  route(kVersionPath, Reply{500, "oops", Reply::Normal});
+  AppConfig::getInstance()->doGetConfig("2.0");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(hits(kVersionPath), 1);
+  EXPECT_TRUE(driver().logContains("HTTP Status Code: 500"));
+  EXPECT_TRUE(driver().logContains("network data read fail!"));
+
+  for (int attempt = 2; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    driver().stepSeconds(44.5);
+    EXPECT_EQ(aux()->pendingCallbackCount(), 0u);  // nothing sent yet
+    driver().stepSeconds(1);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(hits(kVersionPath), attempt);
+    EXPECT_EQ(aux()->getAttemptCount(), attempt);
+  }
+  // The third failure schedules a fourth turn, which the attempt count stops.
+  driver().stepSeconds(100);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(hits(kVersionPath), 3);
+  EXPECT_FALSE(retryPending());
+
+  // The next refresh starts again.
+  driver().advanceClock(91);
+  AppConfig::getInstance()->refreshConfig();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(hits(kVersionPath), 4);
+}
+
+TEST_F(Config_Worker, ARefreshCancelsThePendingRetryAndStartsAtOnce) {
+  aux()->setEndpoints(server_->url("/cfg"), "");
+  route(kVersionPath, Reply{500, "", Reply::Normal});
+  AppConfig::getInstance()->refreshConfig();
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(retryPending());
+  driver().advanceClock(91);
+  AppConfig::getInstance()->refreshConfig();
+  EXPECT_EQ(aux()->getAttemptCount(), 1);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(hits(kVersionPath), 2);
+  // Exactly one retry follows that failure, 45 s later, not the old one earlier.
+  driver().stepSeconds(44.5);
+  EXPECT_EQ(hits(kVersionPath), 2);
+  driver().stepSeconds(1);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(hits(kVersionPath), 3);
+}
+
+TEST_F(Config_Worker, RefreshesAreThrottledTo91sAfterTheLastAttempt) {
+  route(kVersionPath, R"({"ver":""})");
+  AppConfig::getInstance()->refreshConfig();
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(hits(kVersionPath), 1);
+
+  driver().advanceClock(90);
+  AppConfig::getInstance()->refreshConfig();
+  EXPECT_EQ(aux()->pendingCallbackCount(), 0u);
+  EXPECT_EQ(aux()->getAttemptCount(), 0);  // reset all the same
+  driver().advanceClock(1);
+  AppConfig::getInstance()->refreshConfig();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(hits(kVersionPath), 2);
+}
+
+TEST_F(Config_Worker, AListWithoutEntriesEmptiesTheListAndIsCachedWithoutAssetFallback) {
+  for (const char* document : {"[]", "{}"}) {
+    SCOPED_TRACE(document);
+    route(kVersionPath, R"({"ver":""})");
+    route("/ccb/android/1.0.0.json", kTwoEntries);
+    driver().advanceClock(91);
+    AppConfig::getInstance()->refreshConfig();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(aux()->getLocalCustomCBDatas().size(), 2u);
+
+    route("/ccb/android/1.0.0.json", document);
+    driver().advanceClock(91);
+    AppConfig::getInstance()->refreshConfig();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(aux()->getLocalCustomCBDatas().empty());  // neither the cache nor the asset refill it
+    EXPECT_EQ(AppConfig::getInstance()->getCustomCBData().id, -1);
+    EXPECT_EQ(driver().reloadStore()->getStringForKey("kCustomCBCache"), document);
+  }
+}
+
+TEST_F(Config_Worker, WithoutEndpointsNothingIsFetchedAndTheShippedFilesApply) {
+  aux()->setEndpoints("", "");
+  AppConfig::getInstance()->doGetConfig("2.0");
+  EXPECT_EQ(aux()->pendingCallbackCount(), 0u);
+  EXPECT_EQ(server_->accepted(), 0);
+  EXPECT_TRUE(driver().logContains("no configuration endpoint set"));
+  EXPECT_TRUE(AppConfig::getInstance()->getIsFriendGame());  // the shipped appconfig.json
+  EXPECT_EQ(aux()->getLocalCustomCBDatas().size(), 3u);      // the shipped ccbconfig.json
+}
+
+// Bad answers to the configuration request: each leaves the last good configuration in force,
+// the store as it was, and no callback behind.
+struct BadAnswer {
+  const char* name;
+  Reply reply;
+  const char* logLine;  // expected in the log, or null
+};
+
+std::string nested(int depth) {
+  return R"({"ads":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+class Config_WorkerBadAnswers : public Config_Worker, public ::testing::WithParamInterface<BadAnswer> {};
+
+TEST_P(Config_WorkerBadAnswers, LeaveTheLastGoodConfigurationAndTheStore) {
+  cacheGoodConfig();
+  route(kVersionPath, R"({"ver":"6"})");
+  route(kConfigPath, GetParam().reply);
+  AppConfig::getInstance()->doGetConfig("2.0");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(hits(kConfigPath), 1);
+  EXPECT_EQ(aux()->pendingCallbackCount(), 0u);
+  expectGoodConfigInForce();
+  if (GetParam().logLine != nullptr) {
+    EXPECT_TRUE(driver().logContains(GetParam().logLine));
+  }
+  engine::UserDefault* reloaded = driver().reloadStore();
+  EXPECT_EQ(reloaded->getStringForKey("kAppConfigVersionCache"), "5");
+  EXPECT_EQ(reloaded->getStringForKey("kAppConfigCache"), kGoodConfig);
+  EXPECT_EQ(reloaded->getStringForKey("kCustomCBCache"), "");
+  EXPECT_EQ(aux()->getLocalAppConfigVersion(), "5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, Config_WorkerBadAnswers,
+    ::testing::Values(
+        BadAnswer{"InvalidJson", Reply{200, R"({"ads":{"stickee":false)", Reply::Normal}, "is not JSON"},
+        BadAnswer{"TenMegabytes", Reply{200, std::string(10 << 20, ' ') + "{}", Reply::Normal},
+                  "network data read fail!"},
+        BadAnswer{"NestedDeep", Reply{200, nested(100000), Reply::Normal}, "nested too deep"},
+        BadAnswer{"AdsNotAnObject", Reply{200, R"({"ads":[1,2]})", Reply::Normal},
+                  "without an \"ads\" object"},
+        BadAnswer{"AdsNull", Reply{200, R"({"ads":null})", Reply::Normal}, nullptr},
+        BadAnswer{"NoAds", Reply{200, R"({"friendGame":true})", Reply::Normal}, nullptr},
+        BadAnswer{"WrongTypeAtEveryField",
+                  Reply{200,
+                        R"({"ads":{"stickee":"true","friendGame":1,"moreGame":null,"ratingPage":[],)"
+                        R"("friendGameRate":"0.5","showCBRateMiniGame":true,"showCBRateGame":{},)"
+                        R"("HBannerShowTime":2.5,"ccbVersion":3}})",
+                        Reply::Normal},
+                  "no \"ads\" key has its type"},
+        BadAnswer{"NotAnObject", Reply{200, R"([{"ads":{}}])", Reply::Normal}, nullptr},
+        BadAnswer{"NullDocument", Reply{200, "null", Reply::Normal}, "is null"},
+        BadAnswer{"Status404", Reply{404, R"({"ads":{}})", Reply::Normal}, "HTTP Status Code: 404"},
+        BadAnswer{"Status500", Reply{500, R"({"ads":{}})", Reply::Normal}, "network data read fail!"},
+        BadAnswer{"Truncated", Reply{200, kGoodConfig, Reply::Truncated}, "network data read fail!"},
+        BadAnswer{"ClosedWithoutAnswer", Reply{200, "", Reply::Silent}, "network data read fail!"},
+        BadAnswer{"Hanging", Reply{200, "", Reply::Hang}, "network data read fail!"}),
+    [](const ::testing::TestParamInfo<BadAnswer>& info) { return std::string(info.param.name); });
+
+}  // namespace
