@@ -1,15 +1,136 @@
-// Stand-in for the arm treatment (level 6): its scene() gives a body picture over the
-// level's background, and a tap on the scene ends the level into the result scene. The real
-// arm treatment replaces this class. The scene graph owns the layer.
+// The arm treatment (level 6, the last stop of a client's route): nine tools on two desk pages,
+// from the soap to the perfume, each treating one problem family on the client's arm. The scene
+// graph owns every sprite; the problem lists and the foam list retain their members until the
+// destructor. Action call-backs capture `this`: the scene's actions stop before it goes away.
 #pragma once
 
-#include "treatments/standin/TreatmentStandInLayer.h"
+#include "engine/base/RefContainers.h"
+#include "treatments/frame/DeskReturnTreatmentScene.h"
 
-class ZOL_ArmSpaScene : public TreatmentStandInLayer {
+namespace engine {
+class Node;
+class Scene;
+class Sprite;
+}  // namespace engine
+
+class ZOL_ArmSpaScene : public DeskReturnTreatmentScene {
  public:
+  // Desk order = treatment step.
+  enum Step { kSoap, kShower, kTowel, kRazor, kPimple, kDeadSkin, kBrush, kShower2, kPerfume, kStepCount };
+  static constexpr int kDropTagBase = 1000;
+  static constexpr int kWispTag = 100;
+
   static engine::Scene* scene();
   static ZOL_ArmSpaScene* create();
+  ~ZOL_ArmSpaScene() override;
+
+  // --- Set-up ---
+  void initBody();
+  void initZangDongXi();
+  void initChouQi();
+  void initTool();
+  void playBoyZhaYanAnimation(float elapsed);  // one blink; also the blink timer
+
+  // --- Move handlers, one per tool ---
+  void moveXiangZao(VQTouchableSprite* soap);
+  void movePenTou(VQTouchableSprite* shower);
+  void wipeDrops(VQTouchableSprite* towel);
+  void moveGuaMaoDao(VQTouchableSprite* razor);
+  void moveQuDou(VQTouchableSprite* tool);
+  void moveQuSiPi(VQTouchableSprite* tool);
+  void moveMianMoShua(VQTouchableSprite* brush);
+  void movePenTou1(VQTouchableSprite* shower);
+  void moveXiangShui(VQTouchableSprite* perfume);
+
+  // --- Work call-backs and effects ---
+  void xiangZaoAnimationEndCallback(engine::Node* soap, engine::Node* wisp);
+  void guaMaoDaoMoveToTargetCallback(engine::Node* razor, engine::Node* tuft);
+  void penTouMoveToInitPtEndCallback(engine::Node* shower);
+  void toolMoveToTargetCallback(engine::Node* tool);
+  void waterPenWuEffect();
+  void playPenwuSound();
+  void stopPenwuSound();
+  void waterEffect(VQTouchableSprite* shower) override;  // at the nozzle
+  void dropsAppears(bool fadeAway);
+  void dropsDisAppear();
+
+  // --- Frame operations the arm answers its own way ---
+  void showPrompt(VQTouchableSprite* tool) override;
+  void secondPageToolsMoveToDeskCallBack() override;
+  void onToolPurchaseSucceeded(int tool) override;
+
+  // --- Members nothing calls ---
+  void playBoySmile();
+  void scheduleBoySmileSound(float elapsed);
+  void scheduleGirlSmileSound(float elapsed);
+  void playCrySound();
+  void boyupdateLook();
+  void boyOpenMouth();
+  void playBoyEatAnimation();
+  void boyCloseEye();
+  void setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except);
+
+  // --- State, for tests ---
+  engine::Sprite* getBodySprite() const { return bodySprite_; }
+  engine::Sprite* getFaceSprite() const { return faceSprite_; }
+  engine::Sprite* getSoapDish() const { return soapDish_; }
+  engine::Sprite* getMaskBowl() const { return maskBowl_; }
+  engine::Sprite* getBrushPaste() const { return brushPaste_; }
+  engine::Sprite* getMaskPiece(int i) const { return i == 1 ? maskPiece1_ : maskPiece2_; }
+  const engine::RefVector<engine::Node>& getWispList() const { return wispList_; }
+  const engine::RefVector<engine::Node>& getHairList() const { return hairList_; }
+  const engine::RefVector<engine::Node>& getPimpleList() const { return pimpleList_; }
+  const engine::RefVector<engine::Node>& getDeadSkinList() const { return deadSkinList_; }
+  int getDropTagBase() const { return dropTagBase_; }
+  float getBlinkInterval() const { return blinkInterval_; }
+  engine::Vec2 nozzleWorld(const engine::Node* shower) const;
 
  public:
-  ZOL_ArmSpaScene() : TreatmentStandInLayer(6) {}  // use create()
+  ZOL_ArmSpaScene() = default;  // use create()
+
+ protected:
+  const char* analyticsName() const override { return "ZOL_ArmSpaScene"; }
+  int levelNumber() const override { return 6; }
+  bool setUpBody() override;
+  bool setUpTools() override;
+  void setUpAfterTools() override;
+  void moveTool(int step, VQTouchableSprite* tool) override;
+  bool targetWaits(int step, engine::Node* target) const override;
+  engine::Vec2 hitPointWorld(int step) const override;
+  void onPickedUp(int step, VQTouchableSprite* tool) override;
+  engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const override;
+  void releaseTool(int step, VQTouchableSprite* tool) override;
+  bool hidesDoneButtonOnUnlockedEntry() const override { return true; }
+  void restoreDeskLook(int step) override;
+  DeskCheck deskCheck(int step) const override;
+  void onFamilyTreated(int step) override;
+  bool stepMayComplete(int step) const override;
+
+ private:
+  engine::Node* dropAt(int i) const;  // drop i of the current set on the body sprite, or null
+  bool anyDropShown() const;
+  void glideShowerIn(int step);  // a shower onto the desk, then the step before completes
+  void leaveDesk(int step);      // a finished shower goes off-screen right
+  void rinseMask(int i);         // the second shower on piece i (1 or 2)
+
+  engine::Sprite* faceSprite_ = nullptr;  // child of the body sprite
+  engine::Sprite* soapDish_ = nullptr;    // holders, children of the desk layer
+  engine::Sprite* maskBowl_ = nullptr;
+  engine::Sprite* brushPaste_ = nullptr;  // child of the mask brush
+  engine::Sprite* maskPiece1_ = nullptr;  // children of the body sprite
+  engine::Sprite* maskPiece2_ = nullptr;
+  engine::Sprite* perfumedWisp_ = nullptr;  // the wisp being sprayed; stays on the body
+  engine::RefVector<engine::Node> wispList_;
+  engine::RefVector<engine::Node> hairList_;
+  engine::RefVector<engine::Node> pimpleList_;
+  engine::RefVector<engine::Node> deadSkinList_;
+  engine::RefVector<engine::Node> maskList_;  // piece 1, piece 2: the brush's and rinse's family
+  int pictureClient_ = 1;                     // the client the pictures are drawn for (1..4)
+  int faceBase_ = 1;                          // first face picture of the client's block
+  int dropTagBase_ = 0;
+  bool maskRinsed_[2] = {false, false};
+  unsigned penwuEffectId_ = 0;  // the spray sound
+  unsigned smileEffectId_ = 0;
+  unsigned girlSmileEffectId_ = 0;
+  float blinkInterval_ = 3.0f;
 };

@@ -1,7 +1,837 @@
 #include "treatments/foot/ZOL_FootSpaScene.h"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/GameSizes.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/Random.h"
+#include "engine/widgets/Layer.h"
+#include "flow/GameSharedService.h"
+#include "flow/ZOL_Element.h"
+
+using engine::Node;
+using engine::Sprite;
+using engine::Vec2;
+
+const char* const ZOL_FootSpaScene::kUnlockKey = "FOOT_UNLCOK_MAOJIN";
+
+namespace {
+
+constexpr float kFootAnchorY = 132.0f / 355.0f;
+constexpr float kVesselRestScale = 0.4f;
+
+std::string format(const char* pattern, int n) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, pattern, n);
+  return buffer;
+}
+
+engine::Size pictureSize(const char* picture) {
+  engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(picture);
+  return texture != nullptr ? texture->getContentSize() : engine::Size();
+}
+
+engine::SpriteFrame* wholeFrame(const char* picture) {
+  engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(picture);
+  if (texture == nullptr) {
+    engine::logError("ZOL_FootSpaScene: no picture %s", picture);
+    return nullptr;
+  }
+  const engine::Size sz = texture->getContentSize();
+  return engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, sz.width, sz.height));
+}
+
+// The pictures in turn, or null when one is missing.
+engine::Animation* animationOf(const std::vector<const char*>& pictures, float perFrame) {
+  std::vector<engine::SpriteFrame*> frames;
+  for (const char* picture : pictures) {
+    engine::SpriteFrame* frame = wholeFrame(picture);
+    if (frame == nullptr) return nullptr;
+    frames.push_back(frame);
+  }
+  return engine::Animation::createWithSpriteFrames(frames, perFrame);
+}
+
+struct Spot {
+  float x, y;
+};
+
+const Spot kDirt[] = {{155, 382}, {457, 458}, {278, 582}};
+const Spot kNails[] = {{330, 669}, {277, 681}, {234, 672}, {197, 666}, {141, 646},
+                       {443, 637}, {494, 622}, {534, 602}, {556, 580}, {579, 560}};
+const Spot kStains[] = {{488, 616}, {435, 628}, {324, 666}, {193, 661}};
+const Spot kHangnails[] = {{155, 636}, {259, 668}, {514, 606}};
+const Spot kDeadSkin[] = {{282, 502}, {497, 545}, {173, 565}};
+const char* const kDeadSkinPictures[] = {"foot_problem_sp_1.png", "foot_problem_sp_1.png",
+                                         "foot_problem_sp_2.png"};
+// Where the blade tip meets nail k (tag 100 + k), in the nail's own space.
+const Spot kCuttingPoints[] = {{15, 22}, {9, 16},  {9, 16}, {8, 14},  {12, 18},
+                               {16, 24}, {12, 19}, {9, 17}, {12, 15}, {11, 14}};
+
+struct Fish {
+  float x, y, scaleX;
+  bool firstLegLeft;
+  float distance, speed;
+};
+const Fish kFish[] = {{640, 596, 1, true, 420, 210},
+                      {158, 474, -1, false, 528, 150},
+                      {622, 415, 1, true, 452, 100},
+                      {180, 330, -1, false, 472, 150},
+                      {602, 246, 1, true, 356, 200}};
+
+std::string nailPicture(int k, bool longNail) {
+  if (k <= 5) return format(longNail ? "foot_tool_zzj_%d.png" : "foot_tool_zzj_%d_2.png", k);
+  return format(longNail ? "foot_tool_yzj_%d.png" : "foot_tool_yzj_%d_2.png", k - 5);
+}
+
+Vec2 worldOf(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+
+}  // namespace
+
 ZOL_FootSpaScene* ZOL_FootSpaScene::create() {
   return engine::createAutoreleased<ZOL_FootSpaScene>([](ZOL_FootSpaScene* l) { return l->init(); });
 }
 
-engine::Scene* ZOL_FootSpaScene::scene() { return sceneWith(create(), "ui_bg_4_2.jpg", 1); }
+engine::Scene* ZOL_FootSpaScene::scene() { return assembleScene(create(), "ui_bg_4_2.jpg"); }
+
+ZOL_FootSpaScene::~ZOL_FootSpaScene() = default;
+
+// --- Body ---
+
+bool ZOL_FootSpaScene::initBody() {
+  const float W = size_.width;
+  const float H = size_.height;
+  bodyNode_ = Node::create();
+  if (bodyNode_ == nullptr) return false;
+  bodyNode_->setAnchorPoint(Vec2(0, 0));
+  bodyNode_->setPosition(0, 0);
+  getSubLayer(kBodyLayer)->addChild(bodyNode_, 0);
+
+  peopleIndex_ = GameSharedService::getGameInstance()->getPeopleIndex();
+  const int n = peopleIndex_ == 2 ? 2 : peopleIndex_ == 4 ? 3 : 1;
+  foot_ = Sprite::create(format("foot_body_foot_%d.png", n));
+  if (foot_ == nullptr) {
+    engine::logError("ZOL_FootSpaScene: no foot picture for client %d", peopleIndex_);
+    return false;
+  }
+  foot_->setAnchorPoint(Vec2(0.5f, kFootAnchorY));
+  foot_->setPosition(0.5f * W, 0.6f * H);
+  bodyNode_->addChild(foot_, 1);
+  bodySprite_ = foot_;
+
+  carpet_ = Sprite::create("ditan.png");
+  if (carpet_ != nullptr) {
+    carpet_->setPosition(0.5f * W, 0.55f * H);
+    bodyNode_->addChild(carpet_, 0);
+  }
+  if (Sprite* overlay = Sprite::create(format("foot_body_foot_%d_1.png", n))) {
+    overlay->setAnchorPoint(Vec2(1, 0));
+    overlay->setPosition(foot_->getContentSize().width, foot_->getContentSize().height);
+    foot_->addChild(overlay, 0);
+  }
+  initZangDongXi();
+  return true;
+}
+
+void ZOL_FootSpaScene::initZangDongXi() {
+  const float s = sizeScale;
+  const float h = foot_->getContentSize().height;
+  auto place = [&](const std::string& picture, const Spot& at, int z, int tag,
+                   engine::RefVector<Node>* list) -> ZOL_Element* {
+    ZOL_Element* el = ZOL_Element::spriteWithFileName(picture.c_str());
+    if (el == nullptr) return nullptr;
+    el->setPosition(at.x * s, h - at.y * s);
+    if (tag >= 0) {
+      foot_->addChild(el, z, tag);
+    } else {
+      foot_->addChild(el, z);
+    }
+    if (list != nullptr) list->pushBack(el);
+    return el;
+  };
+  for (int i = 0; i < 3; ++i) place(format("foot_problem_wg_%d.png", i + 1), kDirt[i], 4, -1, &dirt_);
+
+  int longCount = 0;
+  for (int k = 1; k <= 10; ++k) {
+    bool isLong = false;
+    if (longCount < 4) isLong = (k == 3 || k == 9) || engine::random() % 10 < 4;
+    if (isLong) ++longCount;
+    place(nailPicture(k, isLong), kNails[k - 1], 4, kNailTagBase + k, isLong ? &longNails_ : nullptr);
+  }
+  for (int i = 0; i < 4; ++i) {
+    place(format("foot_problem_cl_%d.png", i + 1), kStains[i], 5, kStainTagBase + i, &stains_);
+  }
+  for (int i = 0; i < 3; ++i) place("foot_problem_dc.png", kHangnails[i], 5, -1, &hangnails_);
+  for (int i = 0; i < 3; ++i) place(kDeadSkinPictures[i], kDeadSkin[i], 5, -1, &deadSkin_);
+}
+
+// --- Desk ---
+
+bool ZOL_FootSpaScene::initTool() {
+  const float W = size_.width;
+  const float H = size_.height;
+  const float s = sizeScale;
+  const float stripH = deskStrip_ != nullptr ? deskStrip_->getContentSize().height : 0.f;
+
+  // Step 0: the soap rests in its dish.
+  Sprite* dish = addHolder("foot_xzt_fz.png", Vec2(0.15f * W, 0.18f * H), 2, true);
+  if (dish == nullptr) return false;
+  ToolSetUp soap;
+  soap.deskPicture = "foot_tool_fz.png";
+  soap.tipPicture = "tst_ts_31.png";
+  soap.startPosition = soap.deskPosition = toDeskSpace(dish, Vec2(76 * s, 54 * s));
+  soap.tinted = false;
+  soap.holder = dish;
+  soap.holderFullPicture = "foot_xzt_fz.png";
+  soap.holderEmptyPicture = "foot_xzt_fz_2.png";
+  soap.targets = &dirt_;
+
+  ToolSetUp shower;
+  shower.deskPicture = "foot_xzt_sg.png";
+  shower.handPicture = "foot_tool_sg.png";
+  shower.tipPicture = "tst_ts_32.png";
+  shower.anchor = Vec2(39.0f / 116.0f, 419.0f / 441.0f);
+  shower.z = 1;
+  shower.startPosition = shower.deskPosition = Vec2(0.32f * W, stripH);
+  shower.arrowPrompts = false;
+  shower.shower = true;
+
+  ToolSetUp clipper;
+  clipper.deskPicture = "foot_xzt_zjq.png";
+  clipper.handPicture = "foot_tool_zjq_3.png";
+  clipper.tipPicture = "tst_ts_33.png";
+  clipper.anchor = Vec2(0.5f, 153.0f / 166.0f);
+  clipper.startPosition = clipper.deskPosition = Vec2(0.5f * W, 0.24f * H);
+  clipper.targets = &longNails_;
+  clipper.arrowRotation = -45;
+
+  Sprite* washHolder = addHolder("foot_xzt_xjy.png", Vec2(0.7f * W, 0.165f * H), 2, true);
+  if (washHolder == nullptr) return false;
+  ToolSetUp wash;
+  wash.deskPicture = "foot_tool_xjy.png";
+  wash.tipPicture = "tst_ts_34.png";
+  const engine::Size holderSize = washHolder->getContentSize();
+  wash.startPosition = wash.deskPosition =
+      toDeskSpace(washHolder, Vec2(holderSize.width * 0.5f, holderSize.height * 0.5f));
+  wash.tinted = false;
+  wash.holder = washHolder;
+  wash.holderFullPicture = "foot_xzt_xjy.png";
+  wash.targets = &stains_;
+  wash.arrowRotation = -45;
+
+  ToolSetUp hangnail;
+  hangnail.deskPicture = "xzt_xzt_dc.png";
+  hangnail.handPicture = "foot_tool_dc.png";
+  hangnail.tipPicture = "tst_ts_35.png";
+  hangnail.anchor = Vec2(1.0f / 3.0f, 205.0f / 214.0f);
+  hangnail.startPosition = hangnail.deskPosition = Vec2(0.87f * W, 0.245f * H);
+  hangnail.targets = &hangnails_;
+  hangnail.arrowRotation = -45;
+
+  // The soak vessels rest at the right edge near the top, mostly outside the screen.
+  auto vessel = [&](const char* picture, const char* tip, int page) {
+    ToolSetUp v;
+    v.deskPicture = picture;
+    v.tipPicture = tip;
+    v.startPosition = Vec2(1.5f * W, 0.12f * H);
+    v.deskPosition = Vec2(W + 0.05f * pictureSize(picture).width, H - 120 * s);
+    v.restScale = kVesselRestScale;
+    v.pulseHigh = 0.45f;
+    v.pulseLow = 0.35f;
+    v.page = page;
+    v.arrowPrompts = false;
+    return v;
+  };
+  ToolSetUp tank = vessel("foot_tool_sp.png", "tst_ts_36.png", 2);
+  ToolSetUp bucket = vessel("foot_tool_mt.png", "tst_ts_37.png", 3);
+
+  ToolSetUp towel;
+  towel.deskPicture = "foot_xzt_mj.png";
+  towel.handPicture = "foot_tool_mj.png";
+  towel.tipPicture = "tst_ts_38.png";
+  towel.anchor = Vec2(5.0f / 17.0f, 125.0f / 133.0f);
+  towel.startPosition = Vec2(1.5f * W, 0.18f * H);
+  towel.deskPosition = Vec2(0.5f * W, 0.18f * H);
+  towel.page = 4;
+  towel.arrowPrompts = false;
+
+  for (const ToolSetUp* setUp : {&soap, &shower, &clipper, &wash, &hangnail, &tank, &bucket, &towel}) {
+    if (addTool(*setUp) == nullptr) return false;
+  }
+  auto addAtCentre = [](Node* parent, const char* picture, int z) -> Sprite* {
+    Sprite* child = Sprite::create(picture);
+    if (child == nullptr) return nullptr;
+    child->setPosition(parent->getContentSize().width * 0.5f, parent->getContentSize().height * 0.5f);
+    parent->addChild(child, z);
+    return child;
+  };
+  addAtCentre(toolAt(kFishTank), "foot_tool_scs.png", 2);
+  bucketWater_ = addAtCentre(toolAt(kBucket), "foot_tool_hbd_1.png", 1);
+  addAtCentre(toolAt(kBucket), "foot_tool_hbs_2.png", 3);
+  addAtCentre(toolAt(kBucket), "foot_tool_mts.png", 2);
+  setLockedTool(kTowel, kUnlockKey);
+
+  dropMarker_ = Sprite::create("tool_tip.png");
+  if (dropMarker_ == nullptr) {
+    engine::logError("ZOL_FootSpaScene: no drop marker picture");
+    return false;
+  }
+  dropMarker_->setPosition(0, 0);
+  dropMarker_->setVisible(false);
+  dropMarker_->setScale(0.5f);
+  getSubLayer(kDeskLayer)->addChild(dropMarker_, 5);
+
+  toolAt(kSoap)->setTouchEnabled(true);
+  setToolStatus(true, toolAt(kSoap));
+  return true;
+}
+
+void ZOL_FootSpaScene::initFish() {
+  using namespace engine;
+  Node* tank = toolAt(kFishTank);
+  if (tank == nullptr) return;
+  const float s = sizeScale;
+  for (const Fish& f : kFish) {
+    Sprite* fish = Sprite::create("foot_tool_yu_1.png");
+    if (fish == nullptr) return;
+    fish->setPosition(f.x * s, f.y * s);
+    fish->setScaleX(f.scaleX);
+    tank->addChild(fish, 1);
+    if (Animation* swim = animationOf({"foot_tool_yu_1.png", "foot_tool_yu_2.png"}, 0.2f)) {
+      fish->runAction(RepeatForever::create(Animate::create(swim)));
+    }
+    const float d = f.distance * s;
+    const float t = d / (f.speed * s);
+    const float first = f.firstLegLeft ? -d : d;
+    // A leg to the left ends facing -1, one to the right ends facing 1.
+    auto endOf = [this](bool left) {
+      return left ? CallFuncN::create(this, &ZOL_FootSpaScene::fishScaleTo2Callback)
+                  : CallFuncN::create(this, &ZOL_FootSpaScene::fishScaleTo1Callback);
+    };
+    fish->runAction(RepeatForever::create(
+        Sequence::create(MoveBy::create(t, Vec2(first, 0)), endOf(f.firstLegLeft),
+                         MoveBy::create(t, Vec2(-first, 0)), endOf(!f.firstLegLeft), nullptr)));
+  }
+}
+
+void ZOL_FootSpaScene::fishScaleTo1Callback(Node* fish) {
+  if (fish != nullptr) fish->setScaleX(1);
+}
+
+void ZOL_FootSpaScene::fishScaleTo2Callback(Node* fish) {
+  if (fish != nullptr) fish->setScaleX(-1);
+}
+
+void ZOL_FootSpaScene::secondPageToolsMoveToDeskCallBack() {
+  initFish();
+  DeskReturnTreatmentScene::secondPageToolsMoveToDeskCallBack();
+}
+
+// --- Soak clock ---
+
+void ZOL_FootSpaScene::initTime(Node* vessel) {
+  using namespace engine;
+  if (clock_ != nullptr) return;
+  clock_ = Sprite::create("biao.png");
+  if (clock_ == nullptr) {
+    // Without the clock the soak would never end.
+    logError("ZOL_FootSpaScene: no soak clock picture; the soak ends at once");
+    timeEndCallBack(nullptr, vessel);
+    return;
+  }
+  const float w = clock_->getContentSize().width;
+  const float y = 0.4f * size_.height;
+  clock_->setPosition(-0.6f * w, y);
+  getSubLayer(kTopLayer)->addChild(clock_, 11, kClockTag);
+  clock_->runAction(MoveTo::create(0.2f, Vec2(0.6f * w, y)));
+  Sprite* hand = Sprite::create("biaozhizheng1.png");
+  FiniteTimeAction* turn = RotateBy::create(3.0f, 720);
+  CallFuncN* end = CallFuncN::create([this, vessel](Node* h) { timeEndCallBack(h, vessel); });
+  if (hand != nullptr) {
+    hand->setAnchorPoint(Vec2(0.5f, 0));
+    hand->setPosition(clock_->getContentSize().width * 0.5f, clock_->getContentSize().height * 0.5f);
+    clock_->addChild(hand, 1, 1);
+    hand->runAction(Sequence::create(turn, end, nullptr));
+  } else {
+    clock_->runAction(Sequence::create(DelayTime::create(3.0f), end, nullptr));
+  }
+}
+
+void ZOL_FootSpaScene::timeEndCallBack(Node* /*hand*/, void* vesselPtr) {
+  using namespace engine;
+  auto* vessel = static_cast<VQTouchableSprite*>(vesselPtr);
+  if (clock_ != nullptr) {
+    const float w = clock_->getContentSize().width;
+    clock_->runAction(Sequence::create(
+        MoveTo::create(0.2f, Vec2(-w, clock_->getPositionY())),
+        CallFuncN::create([this, vessel](Node* clock) { toolMoveOutRemoveCallback(clock, vessel); }),
+        nullptr));
+  } else {
+    toolMoveOutRemoveCallback(nullptr, vessel);
+  }
+  if (vessel == toolAt(kBucket)) dropsAppears(false);
+  endSoak(vessel);
+}
+
+void ZOL_FootSpaScene::endSoak(VQTouchableSprite* vessel) {
+  using namespace engine;
+  if (vessel == nullptr) return;
+  const float W = size_.width;
+  const float H = size_.height;
+  const float lift = 0.8f * vessel->getContentSize().height;
+  vessel->runAction(Sequence::create(
+      DelayTime::create(0.5f),
+      MoveTo::create(0.3f, Vec2(-vessel->getContentSize().width, vessel->getPositionY())),
+      CallFuncN::create([this, vessel](Node* n) { toolMoveOutRemoveCallback(n, vessel); }), nullptr));
+  if (carpet_ != nullptr) {
+    carpet_->runAction(
+        Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.3f, Vec2(0.5f * W, 0.55f * H)), nullptr));
+  }
+  const bool tank = vessel == toolAt(kFishTank);
+  foot_->runAction(Sequence::create(
+      MoveBy::create(0.3f, Vec2(0, lift)), DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(0, -lift)),
+      tank ? CallFuncN::create(this, &ZOL_FootSpaScene::yuGangFinishfootResetEndCallback)
+           : CallFuncN::create(this, &ZOL_FootSpaScene::shuiTongFinishfootResetEndCallback),
+      nullptr));
+}
+
+void ZOL_FootSpaScene::toolMoveOutRemoveCallback(Node* node, void* vesselPtr) {
+  auto* vessel = static_cast<VQTouchableSprite*>(vesselPtr);
+  if (node != nullptr && node == vessel) {
+    vessel->removeFromParentAndCleanup(true);
+    return;
+  }
+  if (vessel != nullptr) {
+    vessel->setOpacity(255);
+    if (vessel == toolAt(kBucket) && bucketWater_ != nullptr) bucketWater_->setOpacity(255);
+  }
+  bodyNode_->removeChildByTag(kBasinTag, true);
+  if (clock_ != nullptr) {
+    // Removed at the end of this frame's actions: the clock's own sequence is still running.
+    clock_->runAction(engine::RemoveSelf::create(true));
+    clock_ = nullptr;
+  }
+}
+
+// --- Moves ---
+
+void ZOL_FootSpaScene::moveTool(int step, VQTouchableSprite* tool) {
+  switch (step) {
+    case kShower:
+      moveShower(tool);
+      return;
+    case kClipper:
+      if (toolBusy_) return;
+      break;
+    case kFishTank:
+    case kBucket:
+      moveVessel(step, tool);
+      return;
+    case kTowel:
+      wipeDrops(tool);
+      return;
+    default:
+      break;
+  }
+  DeskReturnTreatmentScene::moveTool(step, tool);
+}
+
+void ZOL_FootSpaScene::moveShower(VQTouchableSprite* shower) {
+  using namespace engine;
+  // The bottom of the shower picture never rises above the bottom edge of the screen.
+  const float limit = shower->getContentSize().height * shower->getAnchorPoint().y;
+  if (shower->getPositionY() > limit) shower->setPositionY(limit);
+  if (!isStepPending(kShower)) return;
+  const Vec2 world = worldOf(shower);
+
+  const Vec2 inBody = bodyNode_->convertToNodeSpace(world);
+  std::vector<ZOL_Element*> rinsed;
+  for (Node* node : foamList_) {
+    auto* bubble = dynamic_cast<ZOL_Element*>(node);
+    if (bubble != nullptr && bubble->getShow() && bubble->getBoundingBox().containsPoint(inBody)) {
+      rinsed.push_back(bubble);
+    }
+  }
+  for (ZOL_Element* bubble : rinsed) {
+    bubble->setShow(false);
+    bubble->runAction(Sequence::create(
+        ScaleTo::create(0.3f, 0),
+        CallFuncN::create([this, shower](Node* b) { afterMovetooTarget(b, shower); }), nullptr));
+    foamList_.eraseObject(bubble);
+  }
+
+  std::vector<Node*> washed;
+  for (Node* patch : dirt_) {
+    if (patch->getOpacity() < 254 || patch->getParent() == nullptr) continue;
+    if (patch->getBoundingBox().containsPoint(patch->getParent()->convertToNodeSpace(world)))
+      washed.push_back(patch);
+  }
+  for (Node* patch : washed) {
+    patch->setOpacity(253);
+    patch->runAction(FadeOut::create(0.3f));
+    dirt_.eraseObject(patch);
+  }
+}
+
+void ZOL_FootSpaScene::moveVessel(int step, VQTouchableSprite* vessel) {
+  if (!isStepPending(step) || dropMarker_ == nullptr) return;
+  const Vec2 m = vessel->getParent()->convertToNodeSpace(worldOf(dropMarker_));
+  const float reach = 1.5f * dropMarker_->getContentSize().width;
+  if (std::fabs(m.x - vessel->getPositionX()) < reach && std::fabs(m.y - vessel->getPositionY()) < reach) {
+    vesselHit(step, vessel);
+  }
+}
+
+void ZOL_FootSpaScene::vesselHit(int step, VQTouchableSprite* vessel) {
+  using namespace engine;
+  vessel->setTouchEnabled(false);
+  removeIconPicture();
+  changePrompt();
+  const float s = sizeScale;
+  const Vec2 there = vessel->getParent()->convertToNodeSpace(
+      foot_->convertToWorldSpace(Vec2(319 * s, foot_->getContentSize().height - 520 * s)));
+  vessel->runAction(Sequence::create(MoveTo::create(0.3f, there),
+                                     CallFuncN::create(this, &ZOL_FootSpaScene::toolMoveToTargetCallback),
+                                     nullptr));
+  const float lift = 0.8f * vessel->getContentSize().height;
+  const bool tank = step == kFishTank;
+  foot_->runAction(
+      Sequence::create(MoveBy::create(0.3f, Vec2(0, lift)),
+                       tank ? CallFuncN::create(this, &ZOL_FootSpaScene::footTaiQiEndCallback)
+                            : CallFuncN::create(this, &ZOL_FootSpaScene::footTaiQiUseShuiTongEndCallback),
+                       DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(0, -lift)),
+                       tank ? CallFuncN::create(this, &ZOL_FootSpaScene::footResetEndCallback)
+                            : CallFuncN::create(this, &ZOL_FootSpaScene::footResetUseShuiTongEndCallback),
+                       nullptr));
+  if (carpet_ != nullptr) carpet_->runAction(MoveBy::create(0.3f, Vec2(-1.2f * size_.width, 0)));
+}
+
+void ZOL_FootSpaScene::toolMoveToTargetCallback(Node* /*vessel*/) {
+  changePrompt();
+  removeIconPicture();
+}
+
+void ZOL_FootSpaScene::footTaiQiEndCallback(Node* /*foot*/) {
+  VQTouchableSprite* tank = toolAt(kFishTank);
+  tank->setOpacity(0);  // its water and the fish stay in front of the foot
+  if (Sprite* basin = Sprite::create("foot_tool_sp.png")) {
+    basin->setPosition(bodyNode_->convertToNodeSpace(worldOf(tank)));
+    bodyNode_->addChild(basin, foot_->getLocalZOrder() - 1, kBasinTag);
+  }
+}
+
+void ZOL_FootSpaScene::footResetEndCallback(Node* /*foot*/) {
+  initTime(toolAt(kFishTank));
+  for (Node* patch : deadSkin_) patch->runAction(engine::FadeOut::create(3.0f));
+}
+
+void ZOL_FootSpaScene::yuGangFinishfootResetEndCallback(Node* /*foot*/) {
+  afterMovetooTarget(nullptr, toolAt(kFishTank));
+}
+
+void ZOL_FootSpaScene::footTaiQiUseShuiTongEndCallback(Node* /*foot*/) {
+  VQTouchableSprite* bucket = toolAt(kBucket);
+  bucket->setOpacity(0);
+  if (bucketWater_ != nullptr) bucketWater_->setOpacity(0);
+  if (Sprite* basin = Sprite::create("foot_tool_mt.png")) {
+    if (Sprite* water = Sprite::create("foot_tool_hbd_1.png")) {
+      water->setPosition(basin->getContentSize().width * 0.5f, basin->getContentSize().height * 0.5f);
+      basin->addChild(water, 1);
+    }
+    basin->setPosition(bodyNode_->convertToNodeSpace(worldOf(bucket)));
+    bodyNode_->addChild(basin, foot_->getLocalZOrder() - 1, kBasinTag);
+  }
+}
+
+void ZOL_FootSpaScene::footResetUseShuiTongEndCallback(Node* /*foot*/) { initTime(toolAt(kBucket)); }
+
+void ZOL_FootSpaScene::shuiTongFinishfootResetEndCallback(Node* /*foot*/) {
+  afterMovetooTarget(nullptr, toolAt(kBucket));
+}
+
+// --- Work animations ---
+
+void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
+  using namespace engine;
+  VQTouchableSprite* tool = toolAt(step);
+  if (tool == nullptr || target == nullptr || target->getParent() == nullptr) return;
+  const float s = sizeScale;
+  Node* desk = tool->getParent();
+  switch (step) {
+    case kSoap: {
+      tool->runAction(Sequence::create(
+          MoveTo::create(0.1f, desk->convertToNodeSpace(worldOf(target))),
+          MoveBy::create(0.3f, Vec2(0, 50 * s)), MoveBy::create(0.3f, Vec2(0, -100 * s)),
+          MoveBy::create(0.3f, Vec2(0, 100 * s)), MoveBy::create(0.3f, Vec2(0, -50 * s)),
+          CallFuncN::create([this, target](Node* soap) { xiangZaoAnimationEndCallback(soap, target); }),
+          nullptr));
+      return;
+    }
+    case kClipper: {
+      const int k = target->getTag() - kNailTagBase;
+      const Spot cut = k >= 1 && k <= 10 ? kCuttingPoints[k - 1] : Spot{0, 0};
+      const Vec2 there = desk->convertToNodeSpace(target->convertToWorldSpace(Vec2(cut.x * s, cut.y * s)));
+      tool->runAction(Sequence::create(MoveTo::create(0.2f, there),
+                                       CallFuncN::create([this, target](Node* clipper) {
+                                         zhiJiaDaoMoveToTargetCallback(clipper, target);
+                                       }),
+                                       nullptr));
+      return;
+    }
+    case kNailWash: {
+      const float h = target->getContentSize().height;
+      tool->runAction(
+          Sequence::create(MoveTo::create(0.1f, desk->convertToNodeSpace(worldOf(target))),
+                           MoveBy::create(0.2f, Vec2(0, h / 2)), MoveBy::create(0.4f, Vec2(0, -h)),
+                           MoveBy::create(0.4f, Vec2(0, h)), MoveBy::create(0.2f, Vec2(0, -h / 2)),
+                           CallFuncN::create(this, &ZOL_FootSpaScene::xiJiaAnimationEndCallback), nullptr));
+      target->runAction(Sequence::create(DelayTime::create(0.3f), FadeOut::create(1.0f), nullptr));
+      return;
+    }
+    case kHangnail: {
+      // Off the foot into the desk layer, at the same place on screen.
+      const Vec2 world = worldOf(target);
+      RefPtr<Node> keep(target);
+      target->removeFromParentAndCleanup(true);
+      desk->addChild(target, tool->getLocalZOrder() + 1);
+      target->setPosition(desk->convertToNodeSpace(world));
+      const Vec2 there = desk->convertToNodeSpace(target->convertToWorldSpace(Vec2(7 * s, 9 * s)));
+      tool->runAction(Sequence::create(
+          MoveTo::create(0.1f, there), MoveBy::create(0.2f, Vec2(0, target->getContentSize().height / 2)),
+          CallFuncN::create([this, target](Node* t) { tiRouCiAnimationEndCallback(t, target); }), nullptr));
+      return;
+    }
+    default:
+      DeskReturnTreatmentScene::runWorkAnimation(step, target);
+      return;
+  }
+}
+
+void ZOL_FootSpaScene::xiangZaoAnimationEndCallback(Node* soap, void* patchPtr) {
+  using namespace engine;
+  auto* patch = static_cast<Node*>(patchPtr);
+  if (patch != nullptr && patch->getParent() != nullptr) {
+    const Vec2 p = bodyNode_->convertToNodeSpace(worldOf(patch));
+    const long n = engine::random() % 3 + 5;
+    long k = engine::random() % 3 + 1;
+    for (long i = 0; i < n; ++i) {
+      ZOL_Element* bubble =
+          ZOL_Element::spriteWithFileName(format("qx_tool_pp_%d.png", static_cast<int>(k)).c_str());
+      if (bubble == nullptr) break;
+      const float sigma = engine::random() % 6 < 3 ? -1.f : 1.f;
+      const engine::Size sz = bubble->getContentSize();
+      const float dx = sigma * sz.width * static_cast<float>(engine::random() % 5) * 0.1f;
+      const float dy = sigma * sz.height * static_cast<float>(engine::random() % 5) * 0.1f;
+      bubble->setPosition(p + Vec2(dx, dy));
+      foamList_.pushBack(bubble);
+      bubble->setScale(0);
+      bodyNode_->addChild(bubble, 3);
+      const float wait = static_cast<float>(engine::random() % 8) * 0.1f;
+      const float grown = 0.5f + static_cast<float>(engine::random() % 40) * 0.01f;
+      bubble->runAction(Sequence::create(DelayTime::create(wait), ScaleTo::create(0.5f, grown), nullptr));
+      k = engine::random() % 3 + 1;
+    }
+  }
+  toolBusy_ = false;
+  if (soap != nullptr) soap->setRotation(0);
+  sendHome(kSoap, 0.5f, true);
+}
+
+void ZOL_FootSpaScene::zhiJiaDaoMoveToTargetCallback(Node* clipper, void* nailPtr) {
+  using namespace engine;
+  auto* nail = static_cast<Node*>(nailPtr);
+  const int k = nail != nullptr ? nail->getTag() - kNailTagBase : 0;
+  const float s = sizeScale;
+  const Vec2 d = k == 1   ? Vec2(8 * s, 2 * s)
+                 : k <= 5 ? Vec2(2 * s, 0)
+                 : k == 6 ? Vec2(15 * s, 2 * s)
+                          : Vec2(2 * s, 2 * s);
+  Animation* snip = animationOf({"foot_tool_zjq_3.png", "foot_tool_zjq_2.png", "foot_tool_zjq_3.png"}, 0.2f);
+  auto a = [snip]() -> FiniteTimeAction* {
+    return snip != nullptr ? static_cast<FiniteTimeAction*>(Animate::create(snip)) : DelayTime::create(0.6f);
+  };
+  auto t = [d]() { return Spawn::create(RotateBy::create(0.2f, -10), MoveBy::create(0.2f, d), nullptr); };
+  clipper->runAction(Sequence::create(
+      a(), t(), a(), t(), a(), CallFuncN::create([this, nail](Node* c) { jianZhiJiaEndCallback(c, nail); }),
+      nullptr));
+}
+
+void ZOL_FootSpaScene::jianZhiJiaEndCallback(Node* /*clipper*/, void* nailPtr) {
+  auto* nail = dynamic_cast<Sprite*>(static_cast<Node*>(nailPtr));
+  if (nail != nullptr) {
+    const int k = nail->getTag() - kNailTagBase;
+    if (k >= 1 && k <= 10) setToolPicture(nail, nailPicture(k, false).c_str());
+  }
+  sendHome(kClipper, 0.3f, true);
+}
+
+void ZOL_FootSpaScene::xiJiaAnimationEndCallback(Node* /*tool*/) { sendHome(kNailWash, 0.3f, true); }
+
+void ZOL_FootSpaScene::tiRouCiAnimationEndCallback(Node* /*tool*/, void* hangnailPtr) {
+  using namespace engine;
+  auto* hangnail = static_cast<Node*>(hangnailPtr);
+  if (hangnail != nullptr) {
+    const float s = sizeScale;
+    hangnail->runAction(Sequence::create(
+        JumpTo::create(0.3f, hangnail->getPosition() - Vec2(10 * s, 20 * s), 30 * s, 1),
+        FadeOut::create(0.3f), CallFuncN::create(this, &ZOL_FootSpaScene::rouCiFadeOutCallBack),
+        RemoveSelf::create(true), nullptr));
+  }
+  sendHome(kHangnail, 0.3f, true);
+}
+
+void ZOL_FootSpaScene::rouCiFadeOutCallBack(Node* hangnail) {
+  // The sequence's RemoveSelf takes it off the desk next.
+  hangnails_.eraseObject(hangnail);
+}
+
+// --- Pick-up, prompts, release, desk return ---
+
+void ZOL_FootSpaScene::onPickedUp(int step, VQTouchableSprite* tool) {
+  if (step == kShower) {
+    dropsDisAppear();
+  } else if (step == kNailWash) {
+    const float s = sizeScale;
+    tool->setPosition(tool->getPosition() + Vec2(-10 * s, 40 * s));
+  }
+}
+
+void ZOL_FootSpaScene::addStepPrompts(int step) {
+  if (step != kFishTank && step != kBucket) return;
+  VQTouchableSprite* vessel = toolAt(step);
+  if (vessel == nullptr || dropMarker_ == nullptr) return;
+  dropMarker_->setPosition(toDeskSpace(foot_, Vec2(foot_->getContentSize().width * 0.5f, 282 * sizeScale)));
+  const engine::Size finger = pictureSize("ui_shouzhi.png");
+  const Vec2 offset(finger.width * 0.5f, -finger.height * 0.35f);
+  const engine::Size vs = vessel->getContentSize();
+  const Vec2 from = toDeskSpace(vessel, Vec2(0.3f * vs.width, 0.5f * vs.height)) + offset;
+  showPromptFinger(from, dropMarker_->getPosition() + offset);
+}
+
+void ZOL_FootSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
+  if (step == kClipper) {
+    changePrompt();
+    removeIconPicture();
+    setToolPicture(tool, setUpAt(step)->deskPicture);
+    sendHome(step, 0.3f, false);
+    return;
+  }
+  DeskReturnTreatmentScene::releaseTool(step, tool);
+  // With no foam left the shower's pass is over for good.
+  if (step == kShower && foamList_.empty()) tool->setTouchEnabled(false);
+}
+
+DeskReturnTreatmentScene::DeskCheck ZOL_FootSpaScene::deskCheck(int step) const {
+  if (step == kTowel) return anyDropShown() ? DeskCheck::kFamilyWaits : DeskCheck::kFamilyTreated;
+  return DeskReturnTreatmentScene::deskCheck(step);
+}
+
+// --- Water drops and towel ---
+
+bool ZOL_FootSpaScene::anyDropShown() const {
+  for (int i = 0; i < 3; ++i) {
+    auto* drop = dynamic_cast<ZOL_Element*>(foot_->getChildByTag(kDropTagBase + i));
+    if (drop != nullptr && drop->getShow()) return true;
+  }
+  return false;
+}
+
+void ZOL_FootSpaScene::dropsAppears(bool fadeAway) {
+  using namespace engine;
+  const float s = sizeScale;
+  for (int i = 0; i < 3; ++i) foot_->removeChildByTag(kDropTagBase + i, true);
+  for (int i = 0; i < 3; ++i) {
+    ZOL_Element* drop = ZOL_Element::spriteWithFileName(
+        format("foot_tool_sz_%d.png", static_cast<int>(engine::random() % 3 + 1)).c_str());
+    if (drop == nullptr) continue;
+    const Vec2 base = i < 2 ? Vec2(198 * s, 264 * s) : Vec2(415 * s, 316 * s);
+    Vec2 offset;
+    if (i == 0) {
+      offset = Vec2(1, std::trunc(40 * s + static_cast<float>(engine::random() % 10) * s));
+    } else if (i == 1) {
+      offset = Vec2(std::trunc(-20 * s), std::trunc(-30 * s - static_cast<float>(engine::random() % 10) * s));
+    } else {
+      offset = Vec2(std::trunc(-30 * s), std::trunc(-20 * s));
+    }
+    drop->setPosition(base + offset);
+    drop->setScale(1.0f + static_cast<float>(engine::random() % 4) * 0.1f);
+    drop->setOpacity(0);
+    foot_->addChild(drop, 6, kDropTagBase + i);
+    FiniteTimeAction* appear =
+        Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3)), nullptr);
+    // A fade-out running alongside the fade-in would keep the drop invisible; it follows instead.
+    drop->runAction(
+        fadeAway ? static_cast<FiniteTimeAction*>(Sequence::create(appear, FadeOut::create(1.8f), nullptr))
+                 : appear);
+  }
+}
+
+void ZOL_FootSpaScene::dropsDisAppear() {
+  for (int i = 0; i < 3; ++i) {
+    auto* drop = dynamic_cast<ZOL_Element*>(foot_->getChildByTag(kDropTagBase + i));
+    if (drop == nullptr || !drop->getShow()) continue;
+    drop->setShow(false);
+    drop->stopAllActions();
+    drop->runAction(engine::FadeOut::create(0.3f));
+  }
+}
+
+void ZOL_FootSpaScene::wipeDrops(VQTouchableSprite* towel) {
+  using namespace engine;
+  const Vec2 p = foot_->convertToNodeSpace(worldOf(towel));
+  for (int i = 0; i < 3; ++i) {
+    auto* drop = dynamic_cast<ZOL_Element*>(foot_->getChildByTag(kDropTagBase + i));
+    if (drop == nullptr || !drop->getShow() || !drop->getBoundingBox().containsPoint(p)) continue;
+    drop->setShow(false);
+    drop->stopAllActions();
+    drop->runAction(Sequence::create(
+        FadeOut::create(0.3f), CallFuncN::create(this, &ZOL_FootSpaScene::dropsFadeOutCallBack), nullptr));
+  }
+}
+
+void ZOL_FootSpaScene::moveMaoJin(VQTouchableSprite* towel) {
+  if (isStepPending(kTowel)) wipeDrops(towel);
+}
+
+void ZOL_FootSpaScene::dropsFadeOutCallBack(Node* /*drop*/) {
+  if (!anyDropShown() && isStepPending(kTowel)) afterMovetooTarget(nullptr, toolAt(kTowel));
+}
+
+// --- Members no step calls ---
+
+void ZOL_FootSpaScene::removeSp(Sprite* sprite) {
+  if (sprite == nullptr) return;
+  if (sprite == toolAt(kTowel)) {
+    toolBusy_ = false;
+    removeIconPicture();
+    afterMovetooTarget(nullptr, sprite);
+    sprite->removeFromParentAndCleanup(true);
+    if (!isTouchEnabled()) setTouchEnabled(true);
+    return;
+  }
+  sprite->removeFromParentAndCleanup(true);
+}
+
+void ZOL_FootSpaScene::setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except) {
+  for (int step : {kShower, kTowel, kSoap}) {
+    VQTouchableSprite* tool = toolAt(step);
+    if (tool != nullptr && tool != except) tool->setTouchEnabled(on);
+  }
+  setTouchEnabled(false);
+}
+
+void ZOL_FootSpaScene::onToolBarClickSkipCoins() {
+  DeskReturnTreatmentScene::onToolBarClickSkipCoins();
+  skipFlag_ = false;
+}

@@ -1,15 +1,116 @@
-// Stand-in for the foot treatment (level 4): its scene() gives a body picture over the
-// level's background, and a tap on the scene ends the level into the result scene. The real
-// foot treatment replaces this class. The scene graph owns the layer.
+// The foot spa, level 4: the client's foot with dirt, long nails, nail stains, hangnails and dead
+// skin, treated with eight tools on four desk pages (soap, shower, clipper, nail wash, hangnail
+// tool, fish tank, bucket, towel). The frame owns the layers, tools and step machine; this scene
+// retains its problem lists and keeps plain pointers to its sprites, which the scene graph owns (the
+// frame retains the tools, so a vessel taken off the desk stays valid until its step completes).
 #pragma once
 
-#include "treatments/standin/TreatmentStandInLayer.h"
+#include "engine/base/RefContainers.h"
+#include "treatments/frame/DeskReturnTreatmentScene.h"
 
-class ZOL_FootSpaScene : public TreatmentStandInLayer {
+namespace engine {
+class Node;
+class Scene;
+class Sprite;
+}  // namespace engine
+
+class ZOL_FootSpaScene : public DeskReturnTreatmentScene {
  public:
+  enum Step { kSoap, kShower, kClipper, kNailWash, kHangnail, kFishTank, kBucket, kTowel, kStepCount };
+  static constexpr int kNailTagBase = 100;   // nail k has tag 100 + k
+  static constexpr int kStainTagBase = 200;  // on the foot; the soak clock uses 200 in the top layer
+  static constexpr int kDropTagBase = 1000;  // the three water drops on the foot
+  static constexpr int kBasinTag = 2000;     // the soak basin copy in the body node
+  static constexpr int kClockTag = 200;
+  static const char* const kUnlockKey;
+
   static engine::Scene* scene();
   static ZOL_FootSpaScene* create();
+  ~ZOL_FootSpaScene() override;
+
+  // --- Body, problems, desk ---
+  bool initBody();
+  void initZangDongXi();
+  bool initTool();
+  void initFish();
+  void fishScaleTo1Callback(engine::Node* fish);
+  void fishScaleTo2Callback(engine::Node* fish);
+  void initTime(engine::Node* vessel);
+  void timeEndCallBack(engine::Node* hand, void* vessel);
+  void toolMoveOutRemoveCallback(engine::Node* node, void* vessel);
+
+  // --- Steps ---
+  void xiangZaoAnimationEndCallback(engine::Node* soap, void* patch);
+  void zhiJiaDaoMoveToTargetCallback(engine::Node* clipper, void* nail);
+  void jianZhiJiaEndCallback(engine::Node* clipper, void* nail);
+  void xiJiaAnimationEndCallback(engine::Node* tool);
+  void tiRouCiAnimationEndCallback(engine::Node* tool, void* hangnail);
+  void rouCiFadeOutCallBack(engine::Node* hangnail);
+  void toolMoveToTargetCallback(engine::Node* vessel);
+  void footTaiQiEndCallback(engine::Node* foot);
+  void footResetEndCallback(engine::Node* foot);
+  void yuGangFinishfootResetEndCallback(engine::Node* foot);
+  void footTaiQiUseShuiTongEndCallback(engine::Node* foot);
+  void footResetUseShuiTongEndCallback(engine::Node* foot);
+  void shuiTongFinishfootResetEndCallback(engine::Node* foot);
+  void wipeDrops(VQTouchableSprite* towel);
+  void moveMaoJin(VQTouchableSprite* towel);  // no step calls it
+  void dropsFadeOutCallBack(engine::Node* drop);
+  void dropsAppears(bool fadeAway);
+  void dropsDisAppear();
+  // Members no step calls.
+  void removeSp(engine::Sprite* sprite);
+  void setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except);
+  void onToolBarClickSkipCoins() override;
+
+  // --- For tests ---
+  engine::Sprite* getFoot() const { return foot_; }
+  engine::Sprite* getCarpet() const { return carpet_; }
+  engine::Sprite* getDropMarker() const { return dropMarker_; }
+  engine::Sprite* getClock() const { return clock_; }
+  const engine::RefVector<engine::Node>& getDirtPatches() const { return dirt_; }
+  const engine::RefVector<engine::Node>& getLongNails() const { return longNails_; }
+  const engine::RefVector<engine::Node>& getNailStains() const { return stains_; }
+  const engine::RefVector<engine::Node>& getHangnails() const { return hangnails_; }
+  const engine::RefVector<engine::Node>& getDeadSkin() const { return deadSkin_; }
+  bool anyDropShown() const;
 
  public:
-  ZOL_FootSpaScene() : TreatmentStandInLayer(4) {}  // use create()
+  ZOL_FootSpaScene() = default;  // use create()
+
+ protected:
+  const char* analyticsName() const override { return "ZOL_FootSpaScene"; }
+  int levelNumber() const override { return 4; }
+  bool setUpBody() override { return initBody(); }
+  bool setUpTools() override { return initTool(); }
+  void moveTool(int step, VQTouchableSprite* tool) override;
+  void runWorkAnimation(int step, engine::Node* target) override;
+  void onPickedUp(int step, VQTouchableSprite* tool) override;
+  bool showsPromptAtPickUp(int step) const override { return step != kFishTank && step != kBucket; }
+  void addStepPrompts(int step) override;
+  void releaseTool(int step, VQTouchableSprite* tool) override;
+  bool keepsPromptAtRelease(int step) const override { return step == kFishTank || step == kBucket; }
+  void onShowerReleased(int /*step*/) override { dropsAppears(true); }
+  DeskCheck deskCheck(int step) const override;
+  bool stepMayComplete(int step) const override { return step != kShower || foamList_.empty(); }
+  bool switchesOffAtCompletion(int step) const override { return step != kShower; }
+  void secondPageToolsMoveToDeskCallBack() override;
+
+ private:
+  void moveShower(VQTouchableSprite* shower);
+  void moveVessel(int step, VQTouchableSprite* vessel);
+  void vesselHit(int step, VQTouchableSprite* vessel);
+  void endSoak(VQTouchableSprite* vessel);
+
+  engine::Sprite* foot_ = nullptr;         // child of the body node; the frame's body sprite
+  engine::Sprite* carpet_ = nullptr;       // child of the body node
+  engine::Sprite* dropMarker_ = nullptr;   // desk layer, never drawn
+  engine::Sprite* bucketWater_ = nullptr;  // child of the bucket
+  engine::Sprite* clock_ = nullptr;        // top layer, only during a soak
+  engine::RefVector<engine::Node> dirt_;
+  engine::RefVector<engine::Node> longNails_;
+  engine::RefVector<engine::Node> stains_;
+  engine::RefVector<engine::Node> hangnails_;
+  engine::RefVector<engine::Node> deadSkin_;
+  bool skipFlag_ = false;  // cleared by onToolBarClickSkipCoins; nothing reads it
 };

@@ -11,37 +11,6 @@
 
 const char* const TreatmentStandInLayer::kBodyPicture = "treatment_standin_body.png";
 
-namespace {
-
-void markPassed(int level, int client) {
-  GameSharedService* shared = GameSharedService::getGameInstance();
-  switch (level) {
-    case 1:
-      shared->setIsPassLevelFirst(true, client);
-      break;
-    case 2:
-      shared->setIsPassLevelSecond(true, client);
-      break;
-    case 3:
-      shared->setIsPassLevelThird(true, client);
-      break;
-    case 4:
-      shared->setIsPassLevelFourth(true, client);
-      break;
-    case 5:
-      shared->setIsPassLevelFifth(true, client);
-      break;
-    case 6:
-      shared->setIsPassLevelSixth(true, client);
-      break;
-    default:
-      engine::logError("TreatmentStandInLayer: no level %d", level);
-      break;
-  }
-}
-
-}  // namespace
-
 engine::Scene* TreatmentStandInLayer::sceneWith(TreatmentStandInLayer* layer, const char* background,
                                                 int layerZ) {
   engine::Scene* scene = engine::Scene::create();
@@ -78,7 +47,7 @@ void TreatmentStandInLayer::finishLevel() {
   if (finished_) return;
   GameSharedService* shared = GameSharedService::getGameInstance();
   shared->setSceneId(level_);
-  markPassed(level_, shared->getPeopleIndex());
+  shared->setIsPassLevel(level_, true, shared->getPeopleIndex());
   engine::Scene* result = ZOL_DisplayScene::scene(body_, nullptr, nullptr);
   if (result == nullptr) {
     engine::logError("TreatmentStandInLayer: no result scene for level %d", level_);

@@ -16,12 +16,25 @@ namespace {
 
 constexpr const char* kCatalogueName = "placeholders.txt";
 
-std::vector<std::string> tokens(const std::string& line) {
+// Blank-separated words; a word in double quotes may hold blanks ("jiantou 2.png"). An unclosed
+// quote gives no words at all, so that the line is reported as malformed.
+std::vector<std::string> tokens(const std::string& line, bool& unclosed) {
   std::vector<std::string> out;
+  unclosed = false;
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
     if (i >= line.size() || line[i] == '#') break;
+    if (line[i] == '"') {
+      std::size_t close = line.find('"', i + 1);
+      if (close == std::string::npos || close == i + 1) {
+        unclosed = true;
+        return {};
+      }
+      out.push_back(line.substr(i + 1, close - i - 1));
+      i = close + 1;
+      continue;
+    }
     std::size_t start = i;
     while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
     out.push_back(line.substr(start, i - start));
@@ -157,12 +170,15 @@ void PlaceholderCatalogue::parse(const std::string& text, const std::string& sou
     pos = end + 1;
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> t = tokens(line);
-    if (t.empty()) continue;
+    bool unclosed = false;
+    std::vector<std::string> t = tokens(line, unclosed);
+    if (t.empty() && !unclosed) continue;
 
     const char* problem = nullptr;
     Size points;
-    if (t.size() == 2) {
+    if (unclosed) {
+      problem = "a quoted name needs its closing quote";
+    } else if (t.size() == 2) {
       if (t[0].find('%') != std::string::npos)
         problem = "a pattern needs a range";
       else if (!parseSize(t[1], points))

@@ -68,27 +68,34 @@ TEST_F(Engine_Pictures, PatternRangesExpandToEveryNumberAndNoOther) {
 
 TEST_F(Engine_Pictures, MalformedLinesAreLoggedWithTheirLineAndSkipped) {
   writeCatalogue(
-      "good_a.png 10x10\n"               // 1
-      "no_size.png\n"                    // 2
-      "bad_size.png 10*10\n"             // 3
-      "zero.png 0x10\n"                  // 4
-      "pattern_%d.png 10x10\n"           // 5: a pattern needs its range
-      "plain.png 1-3 10x10\n"            // 6: a range needs a pattern
-      "back_%d.png 5-2 10x10\n"          // 7
-      "two_%d_%d.png 1-2 10x10\n"        // 8
-      "extra.png 10x10 more\n"           // 9 (three tokens, no pattern)
-      "a b c d\n"                        // 10
-      "   # indented comment\r\n"        // 11
-      "good_b.png 12x14 # trailing\r\n"  // 12
-      "good_a.png 20x20\n");             // 13: a second size for a listed name
+      "good_a.png 10x10\n"                 // 1
+      "no_size.png\n"                      // 2
+      "bad_size.png 10*10\n"               // 3
+      "zero.png 0x10\n"                    // 4
+      "pattern_%d.png 10x10\n"             // 5: a pattern needs its range
+      "plain.png 1-3 10x10\n"              // 6: a range needs a pattern
+      "back_%d.png 5-2 10x10\n"            // 7
+      "two_%d_%d.png 1-2 10x10\n"          // 8
+      "extra.png 10x10 more\n"             // 9 (three tokens, no pattern)
+      "a b c d\n"                          // 10
+      "   # indented comment\r\n"          // 11
+      "good_b.png 12x14 # trailing\r\n"    // 12
+      "good_a.png 20x20\n"                 // 13: a second size for a listed name
+      "\"arrow 2.png\" 8x9\n"              // 14: quoted, with a blank
+      "\"tip %d.png\" 1-2 5x6 # quoted\n"  // 15: a quoted pattern
+      "\"open.png 8x9\n"                   // 16: no closing quote
+      "\"\" 8x9\n");                       // 17: an empty name
   const PlaceholderCatalogue& catalogue = TextureCache::getInstance()->getCatalogue();
   Size s;
   EXPECT_TRUE(catalogue.find("good_a.png", s));
   EXPECT_EQ(s, Size(10, 10));
   EXPECT_TRUE(catalogue.find("good_b.png", s));
   EXPECT_EQ(s, Size(12, 14));
-  EXPECT_EQ(catalogue.size(), 2u);
-  for (int line : {2, 3, 4, 5, 6, 7, 8, 9, 10, 13})
+  EXPECT_TRUE(catalogue.find("arrow 2.png", s));
+  EXPECT_EQ(s, Size(8, 9));
+  EXPECT_TRUE(catalogue.find("tip 2.png", s));
+  EXPECT_EQ(catalogue.size(), 5u);
+  for (int line : {2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 16, 17})
     EXPECT_EQ(logLinesWith("placeholders.txt:" + std::to_string(line) + ":"), 1) << "line " << line;
   EXPECT_EQ(logLinesWith("placeholders.txt:1:"), 0);
   EXPECT_EQ(logLinesWith("placeholders.txt:11:"), 0);

@@ -1,4 +1,4 @@
-// The six treatment stand-ins end their level as a treatment does: the scene id, the level
+// The treatment stand-ins end their level as a treatment does: the scene id, the level
 // passed for the current client in the store, and the result scene around the body.
 #include <gtest/gtest.h>
 
@@ -13,10 +13,8 @@
 #include "engine/testing/EngineTest.h"
 #include "flow/GameSharedService.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "treatments/arm/ZOL_ArmSpaScene.h"
 #include "treatments/back/ZOL_BackSpaScene.h"
 #include "treatments/face/ZOL_FaceCleanScene.h"
-#include "treatments/foot/ZOL_FootSpaScene.h"
 #include "treatments/hand/ZOL_HandSpaScene.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
 
@@ -33,9 +31,10 @@ struct StandIn {
 };
 
 const StandIn kStandIns[] = {
-    {1, ZOL_LegSpaScene::scene, "ui_bg_2.jpg"},    {2, ZOL_BackSpaScene::scene, "ui_bg_1.jpg"},
-    {3, ZOL_FaceCleanScene::scene, "ui_bg_3.jpg"}, {4, ZOL_FootSpaScene::scene, "ui_bg_4_2.jpg"},
-    {5, ZOL_HandSpaScene::scene, "ui_bg_5.jpg"},   {6, ZOL_ArmSpaScene::scene, "ui_bg_6.jpg"},
+    {1, ZOL_LegSpaScene::scene, "ui_bg_2.jpg"},
+    {2, ZOL_BackSpaScene::scene, "ui_bg_1.jpg"},
+    {3, ZOL_FaceCleanScene::scene, "ui_bg_3.jpg"},
+    {5, ZOL_HandSpaScene::scene, "ui_bg_5.jpg"},
 };
 
 TEST_F(Treatment_StandIns, TapEndsTheLevelIntoTheResultSceneWithTheBody) {

@@ -5,6 +5,7 @@
 // File format, one entry a line, '#' starts a comment (at a line's start or after a space):
 //   name              WxH      e.g. ui_bg_4_2.jpg 640x960
 //   name first-last   WxH      e.g. foot_tool_zzj_%d.png 1-5 30x45
+//   "name with blanks" WxH     a name in double quotes may hold blanks: "jiantou 2.png" 30x40
 // A pattern holds one "%d" (or "%0Nd", zero-padded to N digits) and stands for every number of
 // its inclusive range. Sizes are positive points. A malformed line is logged with the file and
 // line number and skipped. A name listed twice keeps its first size (a different one is logged).

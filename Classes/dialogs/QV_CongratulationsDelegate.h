@@ -1,0 +1,13 @@
+// Told by the congratulation dialog, after it has removed itself, which button closed it. Holds
+// nothing; the dialog keeps a plain pointer and never deletes it.
+#pragma once
+
+class QV_CongratulationsDelegate {
+ public:
+  virtual void okCongratulationsAlert() = 0;
+  virtual void closeCongratulationsAlert() = 0;
+
+ protected:
+  QV_CongratulationsDelegate() = default;
+  ~QV_CongratulationsDelegate() = default;  // never deleted through this interface
+};

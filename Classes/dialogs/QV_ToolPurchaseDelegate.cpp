@@ -1,0 +1,3 @@
+#include "dialogs/QV_ToolPurchaseDelegate.h"
+
+// Interface only: its table is all it installs.

@@ -1,0 +1,50 @@
+// The desk-return treatment scenes (arm, foot, hand): a step completes when its tool comes home
+// and no target of its family waits any more, or where the scene says; every step completes once
+// and the next tool, the next desk page or the end follows. Owns nothing beyond TreatmentScene.
+#pragma once
+
+#include "treatments/frame/TreatmentScene.h"
+
+class DeskReturnTreatmentScene : public TreatmentScene {
+ public:
+  // What the desk return finds for a tool.
+  enum class DeskCheck {
+    kCompletesElsewhere,  // the shower, the soak vessels: only the desk look comes back
+    kFamilyWaits,         // a target still waits: the tool is touchable again
+    kFamilyTreated,       // none waits: onFamilyTreated (by default the step advance)
+  };
+
+  void toolMoveToDeskCallback(engine::Node* tool) override;
+  // The step advance; the node is ignored, the pointer is the tool whose step may be complete.
+  virtual void afterMovetooTarget(engine::Node* node, void* tool);
+
+  // --- Desk pages ---
+  virtual void secondPageToolsMoveIn();
+  virtual void thirdPageToolsMoveIn();
+  virtual void fourthPageToolsMoveIn();
+  // The page's first tool becomes the active tool; the second and third pages show its prompt.
+  virtual void secondPageToolsMoveToDeskCallBack();
+  virtual void thirdPageToolsMoveToDeskCallBack();
+  virtual void fourthPageToolsMoveToDeskCallBack();
+
+ public:
+  DeskReturnTreatmentScene() = default;
+
+ protected:
+  // Desk picture, restRotation, opacity 0 in a holder (and the holder's full picture), restScale.
+  virtual void restoreDeskLook(int step);
+  // Default: kCompletesElsewhere for a tool without a family, else by targetWaits.
+  virtual DeskCheck deskCheck(int step) const;
+  virtual void onFamilyTreated(int step);  // default: afterMovetooTarget(null, tool)
+  // Whether a call-back may complete the pending step now (the foot's shower: foam list empty).
+  virtual bool stepMayComplete(int /*step*/) const { return true; }
+  // Whether completion switches the tool off (the foot's shower keeps it on until released).
+  virtual bool switchesOffAtCompletion(int /*step*/) const { return true; }
+  // After step i: the next tool active, the next page slid in, or the end of the level.
+  virtual void continueAfterStep(int step);
+
+  // Moves a page in: earlier pages' tools and holders out by (-W, 0) when `slideOut`, the page's
+  // tools (and holders) to their desk places in 0.3 s, then `arrived` once.
+  void movePageIn(int page, bool slideOut, void (DeskReturnTreatmentScene::*arrived)());
+  int firstStepOfPage(int page) const;  // -1 when the page has no tool
+};

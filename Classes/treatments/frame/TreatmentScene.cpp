@@ -1,0 +1,711 @@
+#include "treatments/frame/TreatmentScene.h"
+
+#include "app/GameSizes.h"
+#include "app/base/QZBgLayer.h"
+#include "app/bridge/QKAD.h"
+#include "app/toolkit/QZUtilities.h"
+#include "dialogs/QV_GameToolsResultDialog.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/NotificationCenter.h"
+#include "engine/services/UserDefault.h"
+#include "engine/widgets/Layer.h"
+#include "engine/widgets/Menu.h"
+#include "engine/widgets/MenuItem.h"
+#include "engine/widgets/ParticleSystem.h"
+#include "flow/GameSharedService.h"
+#include "flow/UI_CheerfulBalloon.h"
+#include "flow/ZOL_DisplayScene.h"
+
+namespace {
+
+const char* const kVideoUnlockTool = "NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL";
+const char* const kShowerSound = "shower.mp3";
+const engine::Color3B kGrey(50, 50, 50);
+const engine::Color3B kWhite(255, 255, 255);
+constexpr int kBalloonZ = 160;
+
+}  // namespace
+
+TreatmentScene::~TreatmentScene() {
+  // Exit removes the observer; this only covers a scene that dies without its exit.
+  stopObservingVideo();
+  // Only when the set-up failed or scene() never ran: placed layers belong to the engine scene.
+  if (holdsSubLayers_) {
+    for (engine::Layer* layer : subLayers_) {
+      if (layer != nullptr) layer->release();
+    }
+  }
+}
+
+// --- Scene assembly ---
+
+int TreatmentScene::sceneZOrder(SubLayer which) const {
+  switch (which) {
+    case kBodyLayer:
+      return 2;
+    case kDeskLayer:
+      return 3;
+    case kButtonLayer:
+      return 4;
+    case kTopLayer:
+      return 5;
+    case kSpareLayer:
+      return 9;
+    case kBalloonLayer:
+      return 10;
+    case kMenuLayer:
+      return 8;
+    case kSubLayerCount:
+      break;
+  }
+  return 0;
+}
+
+engine::Scene* TreatmentScene::assembleScene(TreatmentScene* layer, const char* background) {
+  engine::Scene* scene = engine::Scene::create();
+  QZBgLayer* bg = QZBgLayer::layerWithFile(background);
+  if (scene == nullptr || bg == nullptr || layer == nullptr) {
+    engine::logError("TreatmentScene: the treatment scene could not be built");
+    return nullptr;
+  }
+  scene->addChild(bg, 0);
+  scene->addChild(layer, layer->layerZOrder());
+  for (SubLayer which :
+       {kBodyLayer, kDeskLayer, kButtonLayer, kTopLayer, kSpareLayer, kBalloonLayer, kMenuLayer}) {
+    scene->addChild(layer->subLayers_[which], layer->sceneZOrder(which));
+  }
+  if (layer->holdsSubLayers_) {
+    layer->holdsSubLayers_ = false;
+    for (engine::Layer* sub : layer->subLayers_) sub->release();
+  }
+  return scene;
+}
+
+// --- Set-up ---
+
+bool TreatmentScene::init() {
+  using namespace engine;
+  if (!QZIAPScene::init()) return false;
+  QKAD::showInmobi();
+  QKAD::logFlurryEvent(analyticsName());
+  size_ = kSizeDevice;
+
+  holdsSubLayers_ = true;
+  for (Layer*& slot : subLayers_) {
+    slot = Layer::create();
+    if (slot == nullptr) {
+      logError("TreatmentScene: a sub-layer could not be made");
+      return false;
+    }
+    slot->retain();
+  }
+
+  adStrip_ = Sprite::create("ui_ad.png");
+  if (adStrip_ != nullptr) {
+    adStrip_->setAnchorPoint(Vec2(0, 1));
+    adStrip_->setPosition(0, size_.height);
+    const float w = adStrip_->getContentSize().width;
+    if (w > 0) adStrip_->setScaleX(size_.width / w);
+    subLayers_[kTopLayer]->addChild(adStrip_, 0);
+  } else {
+    logError("TreatmentScene: no ad strip picture");
+  }
+
+  if (!setUpBody()) return false;
+  if (!buildDeskStrip()) return false;
+  if (!setUpTools()) return false;
+  setUpAfterTools();
+
+  if (MenuItemImage* gift = addMiniGameButton(subLayers_[kButtonLayer])) {
+    if (Node* menu = gift->getParent()) {
+      menu->setPosition(gift->getContentSize().width * 0.5f,
+                        Director::getInstance()->getWinSize().height * 0.6f);
+    }
+  }
+
+  if (!buildDoneButton()) return false;
+
+  // Touches no tool or button claimed end here (the locked-tool tap).
+  setTouchMode(TouchMode::OneByOne);
+  setSwallowsTouches(true);
+  setTouchEnabled(true);
+  return true;
+}
+
+bool TreatmentScene::buildDeskStrip() {
+  deskStrip_ = engine::Sprite::create("ui_bg_tz.png");
+  if (deskStrip_ == nullptr) {
+    engine::logError("TreatmentScene: no desk strip picture");
+    return true;  // the desk works without its strip
+  }
+  deskStrip_->setAnchorPoint(engine::Vec2(0.5f, 0));
+  deskStrip_->setPosition(size_.width * 0.5f, 0);
+  const float w = deskStrip_->getContentSize().width;
+  if (w > 0) deskStrip_->setScaleX(engine::Director::getInstance()->getWinSize().width / w);
+  subLayers_[kDeskLayer]->addChild(deskStrip_, -1);
+  return true;
+}
+
+bool TreatmentScene::buildDoneButton() {
+  using namespace engine;
+  doneButton_ = MenuItemImage::create("done1.png", "done2.png", this,
+                                      engine::menuSelector(&TreatmentScene::doneMenuCallback));
+  if (doneButton_ == nullptr) {
+    logError("TreatmentScene: the done button could not be made");
+    return false;
+  }
+  const Size done = doneButton_->getContentSize();
+  const float adH = adStrip_ != nullptr ? adStrip_->getContentSize().height : 0.f;
+  doneButton_->setPosition(size_.width - done.width * 0.5f, size_.height - adH - done.height * 0.7f);
+  doneButton_->setVisible(false);
+
+  doneArrow_ = Sprite::create("jiantou 2.png");
+  if (doneArrow_ != nullptr) {
+    doneArrow_->setAnchorPoint(Vec2(0.5f, 1));
+    doneArrow_->setPosition(done.width * 0.5f, 0);
+    doneButton_->addChild(doneArrow_, 5);
+    const float s = sizeScale;
+    doneArrow_->runAction(RepeatForever::create(
+        Sequence::create(MoveBy::create(0.1f, Vec2(0, -15 * s)), DelayTime::create(0.1f),
+                         MoveBy::create(0.1f, Vec2(0, 15 * s)), DelayTime::create(0.1f), nullptr)));
+  }
+
+  Menu* menu = Menu::create(doneButton_, nullptr);
+  if (menu == nullptr) return false;
+  menu->setAnchorPoint(Vec2(0, 0));
+  menu->setPosition(0, 0);
+  subLayers_[kMenuLayer]->addChild(menu);
+  return true;
+}
+
+// --- Tools ---
+
+VQTouchableSprite* TreatmentScene::addTool(const ToolSetUp& setUp) {
+  VQTouchableSprite* tool = VQTouchableSprite::spriteWithFileName(setUp.deskPicture);
+  if (tool == nullptr) {
+    engine::logError("TreatmentScene: no tool picture %s", setUp.deskPicture ? setUp.deskPicture : "(null)");
+    return nullptr;
+  }
+  tool->setDelegate(this);
+  tool->setTouchEnabled(false);
+  tool->setAnchorPoint(setUp.anchor);
+  tool->setPosition(setUp.startPosition);
+  tool->setScale(setUp.restScale);
+  tool->setRotation(setUp.restRotation);
+  if (setUp.tinted) tool->setColor(kGrey);
+  if (setUp.holder != nullptr) tool->setOpacity(0);
+  subLayers_[kDeskLayer]->addChild(tool, setUp.z);
+  tools_.pushBack(tool);
+  setUps_.push_back(setUp);
+  stepPending_.push_back(true);
+  deskPositions_.push_back(setUp.deskPosition);
+  return tool;
+}
+
+engine::Sprite* TreatmentScene::addHolder(const char* picture, const engine::Vec2& position, int z,
+                                          bool tinted) {
+  engine::Sprite* holder = engine::Sprite::create(picture ? picture : "");
+  if (holder == nullptr) {
+    engine::logError("TreatmentScene: no holder picture %s", picture ? picture : "(null)");
+    return nullptr;
+  }
+  holder->setPosition(position);
+  if (tinted) holder->setColor(kGrey);
+  subLayers_[kDeskLayer]->addChild(holder, z);
+  return holder;
+}
+
+void TreatmentScene::setLockedTool(int step, const char* unlockKey, engine::Node* badgeOn, int badgeZ) {
+  VQTouchableSprite* tool = toolAt(step);
+  if (tool == nullptr || unlockKey == nullptr) {
+    engine::logError("TreatmentScene: no locked tool at step %d", step);
+    return;
+  }
+  lockedStep_ = step;
+  unlockKey_ = unlockKey;
+  engine::Node* on = badgeOn != nullptr ? badgeOn : tool;
+  videoBadge_ = engine::Sprite::create("ui_video.png");
+  if (videoBadge_ != nullptr) {
+    const engine::Size sz = on->getContentSize();
+    videoBadge_->setPosition(sz.width * 0.5f, sz.height * 0.5f);
+    on->addChild(videoBadge_, badgeZ);
+  }
+}
+
+VQTouchableSprite* TreatmentScene::toolAt(int step) const {
+  return step >= 0 && step < toolCount() ? tools_.at(static_cast<std::size_t>(step)) : nullptr;
+}
+
+int TreatmentScene::stepOf(const engine::Node* tool) const {
+  if (tool == nullptr) return -1;
+  for (std::size_t i = 0; i < tools_.size(); ++i) {
+    if (tools_.at(i) == tool) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const TreatmentScene::ToolSetUp* TreatmentScene::setUpAt(int step) const {
+  return step >= 0 && step < toolCount() ? &setUps_[static_cast<std::size_t>(step)] : nullptr;
+}
+
+bool TreatmentScene::isStepPending(int step) const {
+  return step >= 0 && step < static_cast<int>(stepPending_.size()) &&
+         stepPending_[static_cast<std::size_t>(step)];
+}
+
+bool TreatmentScene::isUnlocked() const {
+  if (lockedStep_ < 0) return true;
+  return engine::UserDefault::getInstance()->getBoolForKey(unlockKey_, false);
+}
+
+bool TreatmentScene::isLockedStepCurrent() const {
+  if (lockedStep_ < 0) return false;
+  const bool before = lockedStep_ == 0 || !isStepPending(lockedStep_ - 1);
+  return before && isStepPending(lockedStep_);
+}
+
+// --- Active tool ---
+
+void TreatmentScene::setToolStatus(bool on, VQTouchableSprite* tool) {
+  if (!on) return;
+  const int i = stepOf(tool);
+  if (i < 0) return;
+  const ToolSetUp& setUp = setUps_[static_cast<std::size_t>(i)];
+  engine::Sprite* pulsing = setUp.holder != nullptr ? setUp.holder : tool;
+  if (i == lockedStep_ && !isUnlocked()) {
+    showDoneButton(true);  // the tool stays untouchable until the video
+  } else {
+    tool->setTouchEnabled(true);
+  }
+  pulsing->setColor(kWhite);
+  playToolAnimation(pulsing);
+}
+
+void TreatmentScene::playToolAnimation(engine::Sprite* sprite) {
+  using namespace engine;
+  if (sprite == nullptr) return;
+  float high = 1.0f;
+  float low = 0.7f;
+  for (std::size_t i = 0; i < setUps_.size(); ++i) {
+    if (tools_.at(i) == sprite || setUps_[i].holder == sprite) {
+      high = setUps_[i].pulseHigh;
+      low = setUps_[i].pulseLow;
+      break;
+    }
+  }
+  sprite->runAction(RepeatForever::create(Sequence::create(
+      ScaleTo::create(0.3f, high), DelayTime::create(0.1f), ScaleTo::create(0.3f, low), nullptr)));
+  if (ParticleSystem* burst = ParticleSystem::create("jilu_ok.plist")) {
+    const Size sz = sprite->getContentSize();
+    burst->setPosition(sz.width * 0.5f, sz.height * 0.5f);
+    burst->setAutoRemoveOnFinish(true);
+    sprite->addChild(burst, 11);
+  }
+}
+
+// --- Pick-up ---
+
+void TreatmentScene::didStartMovingSprite(VQTouchableSprite* sprite) {
+  const int i = stepOf(sprite);
+  if (i < 0) return;
+  replaceIconPicture(sprite);
+  sprite->stopAllActions();  // the pulse ends for good; only setToolStatus starts it again
+  sprite->setScale(1.0f);
+  if (showsPromptAtPickUp(i)) showPrompt(sprite);
+  pickUpLook(i, sprite);
+  if (setUps_[static_cast<std::size_t>(i)].shower) {
+    heldShower_ = sprite;
+    startShowerSound();
+    schedule(&TreatmentScene::soundLinYuSchedule, 5.0f);
+    waterEffect(sprite);
+  }
+  onPickedUp(i, sprite);
+}
+
+void TreatmentScene::pickUpLook(int step, VQTouchableSprite* tool) {
+  const ToolSetUp& setUp = setUps_[static_cast<std::size_t>(step)];
+  if (setUp.holder != nullptr) {
+    tool->setOpacity(255);
+    setUp.holder->stopAllActions();
+    setUp.holder->setScale(1.0f);
+    if (setUp.holderEmptyPicture != nullptr) setToolPicture(setUp.holder, setUp.holderEmptyPicture);
+  }
+  if (setUp.handPicture != nullptr) setToolPicture(tool, setUp.handPicture);
+}
+
+void TreatmentScene::setToolPicture(engine::Sprite* sprite, const char* picture) {
+  if (sprite == nullptr || picture == nullptr) return;
+  engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(picture);
+  if (texture == nullptr) {
+    engine::logError("TreatmentScene: no picture %s", picture);
+    return;
+  }
+  sprite->setTexture(texture);
+}
+
+engine::Vec2 TreatmentScene::tipPicturePosition(int /*step*/, engine::Sprite* tip) const {
+  const engine::Size sz = tip->getContentSize();
+  const float adH = adStrip_ != nullptr ? adStrip_->getContentSize().height : 0.f;
+  return engine::Vec2(size_.width - sz.width * 0.5f, size_.height - adH - sz.height * 0.5f);
+}
+
+void TreatmentScene::replaceIconPicture(engine::Sprite* tool) {
+  using namespace engine;
+  removeIconPicture();
+  const int i = stepOf(tool);
+  if (i < 0) return;
+  const char* picture = setUps_[static_cast<std::size_t>(i)].tipPicture;
+  if (picture == nullptr) return;
+  iconPicture_ = Sprite::create(picture);
+  if (iconPicture_ == nullptr) {
+    logError("TreatmentScene: no tool tip picture %s", picture);
+    return;
+  }
+  iconPicture_->setScale(0);
+  iconPicture_->setOpacity(0);
+  iconPicture_->setPosition(tipPicturePosition(i, iconPicture_));
+  subLayers_[kTopLayer]->addChild(iconPicture_, 7);
+  iconPicture_->runAction(Spawn::create(ScaleTo::create(0.3f, 1.0f), FadeIn::create(0.3f), nullptr));
+}
+
+void TreatmentScene::removeIconPicture() {
+  if (iconPicture_ == nullptr) return;
+  iconPicture_->removeFromParentAndCleanup(true);
+  iconPicture_ = nullptr;
+}
+
+// --- Prompts ---
+
+engine::Vec2 TreatmentScene::toDeskSpace(const engine::Node* node, const engine::Vec2& local) const {
+  const engine::Vec2 world = node->convertToWorldSpace(local);
+  return subLayers_[kDeskLayer]->convertToNodeSpace(world);
+}
+
+void TreatmentScene::showPrompt(VQTouchableSprite* tool) {
+  changePrompt();
+  promptList_.clear();
+  const int i = stepOf(tool);
+  if (i < 0 || !isStepPending(i)) return;
+  const ToolSetUp& setUp = setUps_[static_cast<std::size_t>(i)];
+  if (setUp.arrowPrompts && setUp.targets != nullptr) {
+    for (engine::Node* target : *setUp.targets) {
+      if (targetWaits(i, target)) addPromptArrow(target, setUp.arrowRotation);
+    }
+  }
+  addStepPrompts(i);
+}
+
+void TreatmentScene::addPromptArrow(engine::Node* target, float rotation) {
+  if (target == nullptr || target->getParent() == nullptr) return;
+  addPromptArrowAt(target->getParent(), target->getPosition(), rotation);
+}
+
+void TreatmentScene::addPromptArrowAt(const engine::Node* on, const engine::Vec2& local, float rotation) {
+  using namespace engine;
+  if (on == nullptr) return;
+  Sprite* arrow = Sprite::create("ui_jt.png");
+  if (arrow == nullptr) {
+    logError("TreatmentScene: no prompt arrow picture");
+    return;
+  }
+  arrow->setAnchorPoint(Vec2(0, 0));
+  arrow->setScale(0.8f);
+  arrow->setRotation(rotation);
+  arrow->setPosition(toDeskSpace(on, local));
+  arrow->setOpacity(0);
+  subLayers_[kDeskLayer]->addChild(arrow, 0);
+  arrow->runAction(
+      RepeatForever::create(Sequence::create(FadeIn::create(0.3f), DelayTime::create(0.1f),
+                                             FadeOut::create(0.5f), DelayTime::create(0.1f), nullptr)));
+  promptList_.pushBack(arrow);
+}
+
+void TreatmentScene::showPromptFinger(const engine::Vec2& from, const engine::Vec2& to) {
+  using namespace engine;
+  if (promptFinger_ != nullptr) {
+    promptFinger_->removeFromParentAndCleanup(true);
+    promptFinger_ = nullptr;
+  }
+  promptFinger_ = Sprite::create("ui_shouzhi.png");
+  if (promptFinger_ == nullptr) {
+    logError("TreatmentScene: no prompt finger picture");
+    return;
+  }
+  promptFinger_->setRotation(0);
+  promptFinger_->setPosition(from);
+  subLayers_[kDeskLayer]->addChild(promptFinger_, 10);
+  promptFinger_->runAction(RepeatForever::create(Sequence::create(
+      RotateBy::create(0.2f, -15), DelayTime::create(0.1f), MoveTo::create(0.6f, to), DelayTime::create(0.3f),
+      Spawn::create(RotateTo::create(0.05f, 0), MoveTo::create(0.05f, from), nullptr),
+      DelayTime::create(0.2f), nullptr)));
+}
+
+void TreatmentScene::changePrompt() {
+  for (engine::Node* arrow : promptList_) arrow->removeFromParentAndCleanup(true);
+  promptList_.clear();
+  if (promptFinger_ != nullptr) {
+    promptFinger_->removeFromParentAndCleanup(true);
+    promptFinger_ = nullptr;
+  }
+}
+
+// --- Moving and hitting ---
+
+void TreatmentScene::didMoveSprite(VQTouchableSprite* sprite) {
+  const int i = stepOf(sprite);
+  if (i < 0) return;
+  moveTool(i, sprite);
+}
+
+bool TreatmentScene::targetWaits(int /*step*/, engine::Node* target) const {
+  return target != nullptr && target->getOpacity() == 255;
+}
+
+engine::Vec2 TreatmentScene::hitPointWorld(int step) const {
+  VQTouchableSprite* tool = toolAt(step);
+  if (tool == nullptr || tool->getParent() == nullptr) return engine::Vec2();
+  return tool->getParent()->convertToWorldSpace(tool->getPosition());
+}
+
+engine::Node* TreatmentScene::findHitTarget(int step) const {
+  const ToolSetUp* setUp = setUpAt(step);
+  if (setUp == nullptr || setUp->targets == nullptr) return nullptr;
+  const engine::Vec2 world = hitPointWorld(step);
+  for (engine::Node* target : *setUp->targets) {
+    if (!targetWaits(step, target) || target->getParent() == nullptr) continue;
+    const engine::Vec2 p = target->getParent()->convertToNodeSpace(world);
+    if (target->getBoundingBox().containsPoint(p)) return target;
+  }
+  return nullptr;
+}
+
+void TreatmentScene::markHit(int step, engine::Node* target) {
+  target->setOpacity(254);
+  target->stopAllActions();
+  if (VQTouchableSprite* tool = toolAt(step)) tool->setTouchEnabled(false);  // ends the drag, no release
+  removeIconPicture();
+  changePrompt();
+}
+
+void TreatmentScene::moveTool(int step, VQTouchableSprite* /*tool*/) {
+  if (!isStepPending(step)) return;
+  engine::Node* target = findHitTarget(step);
+  if (target == nullptr) return;
+  markHit(step, target);
+  runWorkAnimation(step, target);
+}
+
+void TreatmentScene::runWorkAnimation(int step, engine::Node* target) {
+  using namespace engine;
+  VQTouchableSprite* tool = toolAt(step);
+  if (tool == nullptr || tool->getParent() == nullptr || target->getParent() == nullptr) return;
+  const Vec2 world = target->getParent()->convertToWorldSpace(target->getPosition());
+  const Vec2 there = tool->getParent()->convertToNodeSpace(world);
+  tool->runAction(Sequence::create(MoveTo::create(0.2f, there), glideHomeAction(step, 0.3f), nullptr));
+}
+
+engine::FiniteTimeAction* TreatmentScene::glideHomeAction(int step, float seconds, bool withCallback) {
+  using namespace engine;
+  const Vec2 home = step >= 0 && step < static_cast<int>(deskPositions_.size())
+                        ? deskPositions_[static_cast<std::size_t>(step)]
+                        : Vec2();
+  if (!withCallback) return MoveTo::create(seconds, home);
+  return Sequence::create(MoveTo::create(seconds, home),
+                          CallFuncN::create(this, &TreatmentScene::toolMoveToDeskCallback), nullptr);
+}
+
+void TreatmentScene::sendHome(int step, float seconds, bool withCallback) {
+  VQTouchableSprite* tool = toolAt(step);
+  if (tool == nullptr) return;
+  tool->runAction(glideHomeAction(step, seconds, withCallback));
+}
+
+// --- Release ---
+
+void TreatmentScene::didEndMovingSprite(VQTouchableSprite* sprite) {
+  const int i = stepOf(sprite);
+  if (i < 0) return;
+  releaseTool(i, sprite);
+}
+
+void TreatmentScene::releaseTool(int step, VQTouchableSprite* tool) {
+  if (!keepsPromptAtRelease(step)) changePrompt();
+  removeIconPicture();
+  if (setUps_[static_cast<std::size_t>(step)].shower) {
+    stopShower(tool);
+    onShowerReleased(step);
+  }
+  sendHome(step, 0.3f, true);
+}
+
+void TreatmentScene::toolMoveToDeskCallback(engine::Node* /*tool*/) { toolBusy_ = false; }
+
+// --- Shower ---
+
+void TreatmentScene::startShowerSound() {
+  effectId_ = engine::AudioEngine::getInstance()->playEffect(kShowerSound);
+}
+
+void TreatmentScene::soundLinYuSchedule(float /*elapsed*/) { startShowerSound(); }
+
+void TreatmentScene::waterEffect() { waterEffect(heldShower_); }
+
+void TreatmentScene::waterEffect(VQTouchableSprite* shower) {
+  using namespace engine;
+  if (shower == nullptr) return;
+  ParticleSystem* water = ParticleSystem::create("water.plist");
+  if (water == nullptr) {
+    logError("TreatmentScene: no water effect");
+    return;
+  }
+  water->setPosition(shower->getAnchorPointInPoints());
+  water->setScale(sizeScale);
+  water->setAutoRemoveOnFinish(true);
+  shower->addChild(water, -1);
+}
+
+void TreatmentScene::stopShower(VQTouchableSprite* shower) {
+  unschedule(&TreatmentScene::soundLinYuSchedule);
+  engine::AudioEngine::getInstance()->stopEffect(effectId_);
+  if (shower != nullptr) shower->removeAllChildrenWithCleanup(true);
+  heldShower_ = nullptr;
+}
+
+// --- Locked tool, video, done button ---
+
+void TreatmentScene::onEnter() {
+  QZIAPScene::onEnter();
+  QKAD::showInmobi();
+  if (lockedStep_ >= 0 && isUnlocked()) {
+    setVideoBadgeVisible(false);
+    if (isLockedStepCurrent()) {
+      toolAt(lockedStep_)->setTouchEnabled(true);
+      if (hidesDoneButtonOnUnlockedEntry()) showDoneButton(false);
+    }
+  }
+  if (lockedStep_ >= 0 && !isUnlocked()) startObservingVideo();
+}
+
+void TreatmentScene::onExit() {
+  stopObservingVideo();
+  QZIAPScene::onExit();
+}
+
+void TreatmentScene::startObservingVideo() {
+  if (observingVideo_) return;  // entry may run twice without an exit between (never doubled)
+  engine::NotificationCenter::getInstance()->addObserver(this, &TreatmentScene::afterPlayVideo,
+                                                         kVideoUnlockTool);
+  observingVideo_ = true;
+}
+
+void TreatmentScene::stopObservingVideo() {
+  if (!observingVideo_) return;
+  engine::NotificationCenter::getInstance()->removeObserver(this, kVideoUnlockTool);
+  observingVideo_ = false;
+}
+
+bool TreatmentScene::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
+  if (lockedStep_ < 0 || isUnlocked()) return true;
+  VQTouchableSprite* tool = toolAt(lockedStep_);
+  engine::Node* tapped = setUps_[static_cast<std::size_t>(lockedStep_)].holder;
+  if (tapped == nullptr) tapped = tool;
+  if (tapped->getParent() == nullptr) return true;
+  const engine::Vec2 p = QZUtilities::getPointInParentNode(touch, tapped->getParent());
+  if (tapped->getBoundingBox().containsPoint(p)) QKAD::showRewardedVideo();
+  return true;
+}
+
+void TreatmentScene::onTouchMoved(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
+
+void TreatmentScene::onTouchEnded(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
+
+void TreatmentScene::afterPlayVideo(engine::Ref* /*object*/) {
+  showDoneButton(false);
+  setVideoBadgeVisible(false);
+  if (isLockedStepCurrent()) toolAt(lockedStep_)->setTouchEnabled(true);
+  setUnlocked();
+}
+
+void TreatmentScene::onToolPurchaseSucceeded(int /*tool*/) {
+  setVideoBadgeVisible(false);
+  if (isLockedStepCurrent()) toolAt(lockedStep_)->setTouchEnabled(true);
+}
+
+void TreatmentScene::setUnlocked() {
+  if (unlockKey_.empty()) return;
+  engine::UserDefault* store = engine::UserDefault::getInstance();
+  store->setBoolForKey(unlockKey_, true);
+  store->flush();
+}
+
+void TreatmentScene::showDoneButton(bool show) {
+  if (doneButton_ != nullptr) doneButton_->setVisible(show);
+}
+
+void TreatmentScene::setVideoBadgeVisible(bool show) {
+  if (videoBadge_ != nullptr) videoBadge_->setVisible(show);
+}
+
+void TreatmentScene::doneMenuCallback(engine::Ref* /*sender*/) {
+  if (doneArrow_ != nullptr && doneArrow_->isVisible()) doneArrow_->setVisible(false);
+  onAllToolsHavedUsed();
+}
+
+// --- End of the level ---
+
+void TreatmentScene::markLevelPassed(int client) {
+  GameSharedService::getGameInstance()->setIsPassLevel(levelNumber(), true, client);
+}
+
+void TreatmentScene::okCongratulationsAlert() {
+  if (notebookDialog_ != nullptr) notebookDialog_->showDialog(true);
+}
+
+void TreatmentScene::onToolBarClickSkipCoins() {
+  engine::AudioEngine::getInstance()->playEffect("sub_button.wav");
+}
+
+void TreatmentScene::onToolBarClickNextCoins() {
+  GameSharedService::getGameInstance()->setSceneId(levelNumber());
+  markLevelPassed(peopleIndex_);
+  UI_CheerfulBalloon* balloons = UI_CheerfulBalloon::create();
+  if (balloons == nullptr) {
+    // Without balloons nothing would ever leave the level.
+    engine::logError("TreatmentScene: no balloons; the result scene opens at once");
+    replaceWithResultScene();
+    return;
+  }
+  balloons->setCheerfulBalloonDelegate(this);
+  subLayers_[kBalloonLayer]->addChild(balloons, kBalloonZ);
+}
+
+void TreatmentScene::CheerfulBalloonActionEnd() { endLevelAtOnce(); }
+
+void TreatmentScene::onAllToolsHavedUsed() { endLevelAtOnce(); }
+
+void TreatmentScene::endLevelAtOnce() {
+  GameSharedService::getGameInstance()->setSceneId(levelNumber());
+  markLevelPassed(peopleIndex_);
+  replaceWithResultScene();
+}
+
+void TreatmentScene::replaceWithResultScene() {
+  // A second end (done pressed twice, balloons after the done button) would hand the body over
+  // twice; the first one wins.
+  if (levelEnded_) return;
+  engine::Scene* result = ZOL_DisplayScene::scene(bodyNode_, nullptr, nullptr);
+  if (result == nullptr) {
+    engine::logError("TreatmentScene: no result scene");
+    return;
+  }
+  levelEnded_ = true;
+  engine::Director::getInstance()->replaceScene(result);
+}

@@ -1,0 +1,242 @@
+// What every treatment scene shares: the seven sub-layers and the scene assembly, the set-up, the
+// ad strip, the tool desk and its tools, the active tool, pick-up, prompts, the common hit rule,
+// the release, the locked tool with its video badge and done button, the shower sound and the end
+// of the level. The scene layer retains its sub-layers until scene() has placed them; the tools,
+// holders, badge, arrows and tip picture are children of those layers (plain pointers here).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/base/QZIAPScene.h"
+#include "app/toolkit/VQTouchableSprite.h"
+#include "dialogs/QV_GameToolsResultDialogDelegate.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/RefContainers.h"
+#include "flow/UI_CheerfulBalloon.h"
+
+namespace engine {
+class Event;
+class FiniteTimeAction;
+class Layer;
+class MenuItemImage;
+class Node;
+class Ref;
+class Scene;
+class Sprite;
+class Touch;
+}  // namespace engine
+
+class QV_GameToolsResultDialog;
+
+class TreatmentScene : public QZIAPScene,
+                       public VQTouchableSpriteDelegate,
+                       public QV_GameToolsResultDialogDelegate,
+                       public UI_CheerfulBalloonDelegate {
+ public:
+  enum SubLayer {
+    kBodyLayer,
+    kButtonLayer,
+    kTopLayer,
+    kDeskLayer,
+    kBalloonLayer,
+    kSpareLayer,
+    kMenuLayer,
+    kSubLayerCount
+  };
+
+  // One tool of the desk, in desk order (index = treatment step). Filled by the scene's tool set-up.
+  struct ToolSetUp {
+    const char* deskPicture = nullptr;  // the sprite's picture on the desk
+    const char* handPicture = nullptr;  // shown while held; null keeps the desk picture
+    const char* tipPicture = nullptr;   // "tst_ts_N.png"; null shows none
+    engine::Vec2 anchor{0.5f, 0.5f};
+    int z = 2;                   // in the desk layer
+    engine::Vec2 startPosition;  // where the set-up puts it (later pages: off-screen)
+    engine::Vec2 deskPosition;   // its resting point, desk layer space
+    bool tinted = true;          // grey RGB(50, 50, 50) until it is the active tool
+    float restScale = 1.0f;      // scale on the desk (soak vessels 0.4)
+    float pulseHigh = 1.0f;      // the pulse's two scales
+    float pulseLow = 0.7f;
+    float restRotation = 0.0f;  // rotation given back at the desk return
+    int page = 1;               // desk page 1 to 4
+    bool movesWithPage = true;  // false: it enters and leaves the desk on its own
+    // A holder draws the tool: the tool lies over it at opacity 0 until picked up.
+    engine::Sprite* holder = nullptr;          // made with addHolder
+    const char* holderFullPicture = nullptr;   // the holder with the tool in it
+    const char* holderEmptyPicture = nullptr;  // while the tool is out; null keeps the picture
+    engine::Vec2 holderDeskPosition;           // where a later page's holder slides to
+    // The family the tool treats: the targets tried by the common hit rule and prompted by arrows.
+    engine::RefVector<engine::Node>* targets = nullptr;  // owned by the scene; null: none
+    bool arrowPrompts = true;                            // arrows on the waiting targets when picked up
+    float arrowRotation = 0.0f;                          // -45 for nails, stains, hangnails
+    bool shower = false;  // "shower.mp3" + water at pick-up, stopped at release
+  };
+
+  ~TreatmentScene() override;
+
+  // --- Engine calls ---
+  bool init() override;  // the set-up, steps 1 to 13
+  void onEnter() override;
+  void onExit() override;
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // the locked-tool tap
+  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+  // --- Virtual operations, in slot order ---
+  void didStartMovingSprite(VQTouchableSprite* sprite) override;  // pick-up
+  void didMoveSprite(VQTouchableSprite* sprite) override;         // the tool's move handler
+  void didEndMovingSprite(VQTouchableSprite* sprite) override;    // release without a hit
+  void CheerfulBalloonActionEnd() override;
+  virtual void onToolPurchaseSucceeded(int tool);
+  virtual void onToolClosePurchaseCoins() {}
+  virtual void onToolBarClickAddCoins() {}
+  virtual void onToolBarClickSkipCoins();  // "sub_button.wav"; nothing calls it
+  virtual void onToolBarClickNextCoins();  // after the last step: level passed, balloons
+  void onAllToolsHavedUsed() override;     // level passed, result scene at once
+  virtual void closeCongratulationsAlert() {}
+  virtual void okCongratulationsAlert();  // opens notebookDialog_ on completion when set
+
+  // --- Frame operations ---
+  virtual void setToolStatus(bool on, VQTouchableSprite* tool);
+  virtual void playToolAnimation(engine::Sprite* sprite);
+  virtual void replaceIconPicture(engine::Sprite* tool);
+  virtual void removeIconPicture();
+  virtual void showPrompt(VQTouchableSprite* tool);
+  virtual void changePrompt();
+  // The desk return after a glide home; here only clears toolBusy (the variants decide steps).
+  virtual void toolMoveToDeskCallback(engine::Node* tool);
+  virtual void afterPlayVideo(engine::Ref* object);  // "NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL"
+  virtual void doneMenuCallback(engine::Ref* sender);
+  virtual void soundLinYuSchedule(float elapsed);
+  virtual void waterEffect();  // on the shower in hand
+  virtual void waterEffect(VQTouchableSprite* shower);
+
+  // --- State, for the scenes and for tests ---
+  int toolCount() const { return static_cast<int>(tools_.size()); }
+  VQTouchableSprite* toolAt(int step) const;
+  int stepOf(const engine::Node* tool) const;  // -1 for anything that is not a tool
+  const ToolSetUp* setUpAt(int step) const;
+  bool isStepPending(int step) const;
+  int getClient() const { return peopleIndex_; }
+  engine::Node* getBodyNode() const { return bodyNode_; }
+  engine::Layer* getSubLayer(SubLayer which) const { return subLayers_[which]; }
+  engine::Sprite* getAdStrip() const { return adStrip_; }
+  engine::Sprite* getIconPicture() const { return iconPicture_; }
+  engine::MenuItemImage* getDoneButton() const { return doneButton_; }
+  engine::Sprite* getDoneArrow() const { return doneArrow_; }
+  engine::Sprite* getVideoBadge() const { return videoBadge_; }
+  VQTouchableSprite* getLockedTool() const { return lockedStep_ >= 0 ? toolAt(lockedStep_) : nullptr; }
+  const std::string& getUnlockKey() const { return unlockKey_; }
+  bool isUnlocked() const;           // the unlock key's value (true without a locked tool)
+  bool isLockedStepCurrent() const;  // the step before it complete, its own pending
+  const engine::RefVector<engine::Node>& getPromptList() const { return promptList_; }
+  engine::Sprite* getPromptFinger() const { return promptFinger_; }
+  engine::RefVector<engine::Node>& getFoamList() { return foamList_; }
+  bool isToolBusy() const { return toolBusy_; }
+  unsigned getShowerEffectId() const { return effectId_; }
+  bool hasLevelEnded() const { return levelEnded_; }
+
+ public:
+  TreatmentScene() = default;  // use a scene's create()
+
+ protected:
+  // --- What each scene supplies ---
+  virtual const char* analyticsName() const = 0;  // the scene's class name
+  virtual int levelNumber() const = 0;            // scene id 1 leg .. 6 arm
+  virtual void markLevelPassed(int client);       // the level's setter; by levelNumber() here
+  virtual bool setUpBody() = 0;                   // sets bodyNode_ / bodySprite_ / peopleIndex_
+  virtual bool setUpTools() = 0;                  // addTool in desk order, ends with setToolStatus
+  virtual void setUpAfterTools() {}               // e.g. the arm's blink, before the gift button
+  // The tool's move handler; the default is the common hit rule on the tool's family.
+  virtual void moveTool(int step, VQTouchableSprite* tool);
+  // Whether a target of a tool's family waits for its step (default: opacity 255).
+  virtual bool targetWaits(int step, engine::Node* target) const;
+  // The tool's hit point in world space (default: its anchor point, i.e. its position).
+  virtual engine::Vec2 hitPointWorld(int step) const;
+  // The tool's work on a hit target; must end by sending it home (sendHome).
+  virtual void runWorkAnimation(int step, engine::Node* target);
+  // Pick-up look of the tool (default: hand picture or out of its holder).
+  virtual void pickUpLook(int step, VQTouchableSprite* tool);
+  virtual void onPickedUp(int /*step*/, VQTouchableSprite* /*tool*/) {}  // after the frame's pick-up
+  virtual bool showsPromptAtPickUp(int /*step*/) const { return true; }  // vessels: already showing
+  virtual void addStepPrompts(int /*step*/) {}  // further prompts (finger) after the arrows
+  virtual engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const;
+  // Release without a hit (default: prompts, tip, shower stop, glide home in 0.3 s + callback).
+  virtual void releaseTool(int step, VQTouchableSprite* tool);
+  virtual bool keepsPromptAtRelease(int /*step*/) const { return false; }
+  virtual void onShowerReleased(int /*step*/) {}  // the foot's water drops
+  // Scene assembly: the sub-layers' z in the engine scene and the scene layer's own z.
+  virtual int sceneZOrder(SubLayer which) const;
+  virtual int layerZOrder() const { return 1; }
+  virtual bool hidesDoneButtonOnUnlockedEntry() const { return false; }  // the arm: true
+
+  // --- Helpers the scenes call ---
+  // The engine scene: the background, this layer, its sub-layers; null when anything is missing.
+  static engine::Scene* assembleScene(TreatmentScene* layer, const char* background);
+  // A tool in the desk layer, delegate set, touch off, tinted when asked; appended in desk order.
+  VQTouchableSprite* addTool(const ToolSetUp& setUp);
+  // A plain holder sprite in the desk layer (tinted like the tools when asked).
+  engine::Sprite* addHolder(const char* picture, const engine::Vec2& position, int z, bool tinted);
+  // The locked tool: its unlock key (a bool, default false) and the video badge at z on badgeOn
+  // (default the tool), at its centre. The tap test uses the tool's holder when it has one.
+  void setLockedTool(int step, const char* unlockKey, engine::Node* badgeOn = nullptr, int badgeZ = 1);
+  // The first waiting target of the tool's family under its hit point, in list order, or null.
+  engine::Node* findHitTarget(int step) const;
+  // The frame's hit order: mark 254, stop the target, tool off, tip and prompts removed.
+  void markHit(int step, engine::Node* target);
+  // Move to the tool's desk position in `seconds`, then toolMoveToDeskCallback when asked.
+  engine::FiniteTimeAction* glideHomeAction(int step, float seconds, bool withCallback = true);
+  void sendHome(int step, float seconds, bool withCallback = true);
+  void setToolPicture(engine::Sprite* sprite, const char* picture);  // a new frame, whole picture
+  void addPromptArrow(engine::Node* target, float rotation);
+  // The same arrow at a point of `on`'s own space.
+  void addPromptArrowAt(const engine::Node* on, const engine::Vec2& local, float rotation);
+  // The finger gliding from `from` to `to` (desk layer space).
+  void showPromptFinger(const engine::Vec2& from, const engine::Vec2& to);
+  void startShowerSound();
+  void stopShower(VQTouchableSprite* shower);  // timer, effect, water
+  engine::Vec2 toDeskSpace(const engine::Node* node, const engine::Vec2& local) const;
+  void showDoneButton(bool show);
+  void setVideoBadgeVisible(bool show);
+  void setUnlocked();             // stores the key true and flushes
+  void replaceWithResultScene();  // once only
+
+  // --- Fields the scenes fill or read ---
+  engine::Size size_;                        // the design size (W, H)
+  int peopleIndex_ = 1;                      // the client
+  engine::Node* bodyNode_ = nullptr;         // child of the body layer until the result scene
+  engine::Sprite* bodySprite_ = nullptr;     // child of bodyNode_
+  engine::Sprite* adStrip_ = nullptr;        // child of the top layer
+  engine::Sprite* deskStrip_ = nullptr;      // child of the desk layer
+  std::vector<bool> stepPending_;            // one per tool, true while not complete
+  std::vector<engine::Vec2> deskPositions_;  // one per tool
+  bool toolBusy_ = false;
+  engine::RefVector<engine::Node> foamList_;            // the foam bubbles still to rinse
+  engine::RefVector<engine::Node> promptList_;          // the arrows showing
+  engine::Sprite* promptFinger_ = nullptr;              // child of the desk layer, or null
+  engine::Sprite* iconPicture_ = nullptr;               // the tool tip picture, child of the top layer
+  unsigned effectId_ = 0;                               // last "shower.mp3" play
+  VQTouchableSprite* heldShower_ = nullptr;             // the shower in hand, for waterEffect()
+  QV_GameToolsResultDialog* notebookDialog_ = nullptr;  // not owned; no flow of the game sets it
+
+ private:
+  bool buildDeskStrip();
+  bool buildDoneButton();
+  void startObservingVideo();
+  void stopObservingVideo();
+  void endLevelAtOnce();
+
+  engine::Layer* subLayers_[kSubLayerCount] = {};  // retained until scene() placed them
+  bool holdsSubLayers_ = false;
+  // Retained: a scene may take a tool off the desk before its step has completed.
+  engine::RefVector<VQTouchableSprite> tools_;
+  std::vector<ToolSetUp> setUps_;
+  int lockedStep_ = -1;
+  std::string unlockKey_;
+  engine::Sprite* videoBadge_ = nullptr;         // child of the locked tool or its holder
+  engine::MenuItemImage* doneButton_ = nullptr;  // in the menu layer's menu
+  engine::Sprite* doneArrow_ = nullptr;          // child of the done button
+  bool observingVideo_ = false;
+  bool levelEnded_ = false;  // the result scene was asked for
+};

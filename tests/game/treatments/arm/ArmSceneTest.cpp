@@ -1,0 +1,529 @@
+// The arm treatment played by a scripted player: every tool dragged from its desk place onto the
+// problems the node tree shows, from the soap to the perfume and the result scene; plus the
+// release without a hit and the locked mask brush ended through the done button.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/GameSizes.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/NotificationCenter.h"
+#include "engine/services/RecordingJavaBackend.h"
+#include "engine/services/UserDefault.h"
+#include "engine/testing/EngineTest.h"
+#include "engine/widgets/MenuItem.h"
+#include "engine/widgets/ParticleSystem.h"
+#include "flow/GameSharedService.h"
+#include "flow/UI_CheerfulBalloon.h"
+#include "flow/ZOL_DisplayScene.h"
+#include "flow/ZOL_Element.h"
+#include "treatments/arm/ZOL_ArmSpaScene.h"
+
+namespace {
+
+using engine::Node;
+using engine::Vec2;
+using engine::test::TestDriver;
+using A = ZOL_ArmSpaScene;
+
+constexpr float kW = 640;
+constexpr float kH = 960;
+const engine::Color3B kGrey(50, 50, 50);
+const engine::Color3B kWhite(255, 255, 255);
+
+class Treatment_Arm : public engine::test::EngineTest {
+ protected:
+  engine::test::DriverOptions driverOptions() const override {
+    engine::test::DriverOptions o;
+    o.seed = 20261225;  // the problem draws repeat
+    o.draw = false;
+    return o;
+  }
+
+  A* start(int client, bool unlocked = false) {
+    GameSharedService::getGameInstance()->setPeopleIndex(client);
+    if (unlocked) driver().store()->setBoolForKey("ARM_UNLCOK_MIANMO", true);
+    driver().runScene(A::scene());
+    arm_ = driver().findByClass<A>();
+    return arm_;
+  }
+
+  VQTouchableSprite* tool(int step) { return arm_->toolAt(step); }
+
+  long count(const std::vector<std::string>& list, const std::string& what) {
+    return std::count(list.begin(), list.end(), what);
+  }
+  long effects(const std::string& file) { return count(driver().effectsPlayed(), file); }
+  size_t arrows() { return driver().findAllByPicture("ui_jt.png").size(); }
+
+  // A point on the tool that is on screen (the showers rest on the right edge).
+  Vec2 grabPoint(Node* t) {
+    Vec2 p = TestDriver::worldPosition(t);
+    p.x = std::min(p.x, kW - 4);
+    return p;
+  }
+  // Where the tool's hit point is in the world.
+  Vec2 hitPoint(int step) {
+    if (step == A::kShower || step == A::kShower2) return arm_->nozzleWorld(tool(step));
+    return TestDriver::worldPosition(tool(step));
+  }
+
+  // Picks the tool up and moves its hit point onto each point in turn; released when asked.
+  void drag(int step, const std::vector<Vec2>& points, bool release = true) {
+    Vec2 finger = grabPoint(tool(step));
+    driver().touchDown(finger);
+    for (const Vec2& p : points) {
+      finger = finger + (p - hitPoint(step));
+      driver().touchMove(finger);
+    }
+    if (release) driver().touchUp(finger);
+  }
+
+  // Frames until `done` holds (stepping one at a time), or -1 after `limit`.
+  int framesUntil(const std::function<bool()>& done, int limit = 400) {
+    for (int n = 1; n <= limit; ++n) {
+      driver().step();
+      if (done()) return n;
+    }
+    return -1;
+  }
+  bool atDesk(int step) {
+    const Vec2 p = tool(step)->getPosition();
+    const Vec2 home = arm_->setUpAt(step)->deskPosition;
+    return std::abs(p.x - home.x) < 0.01f && std::abs(p.y - home.y) < 0.01f;
+  }
+  static bool hasBurst(Node* n) {
+    for (Node* c : n->getChildren()) {
+      if (dynamic_cast<engine::ParticleSystem*>(c) != nullptr) return true;
+    }
+    return false;
+  }
+  // The active tool: white, pulsing with a burst (on its holder when it rests in one).
+  void expectActive(int step, engine::Sprite* pulsing = nullptr) {
+    SCOPED_TRACE("active tool " + std::to_string(step));
+    if (pulsing == nullptr) pulsing = tool(step);
+    EXPECT_EQ(pulsing->getColor(), kWhite);
+    EXPECT_GT(pulsing->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(hasBurst(pulsing));
+  }
+  void expectTip(const char* picture) {
+    ASSERT_NE(arm_->getIconPicture(), nullptr);
+    EXPECT_EQ(TestDriver::pictureOf(arm_->getIconPicture()), picture);
+  }
+  static Vec2 world(Node* n) { return TestDriver::worldPosition(n); }
+
+  // --- The steps, each from the active tool to the next one ---
+
+  void playSoap() {
+    SCOPED_TRACE("soap");
+    expectActive(A::kSoap, arm_->getSoapDish());
+    EXPECT_EQ(tool(A::kSoap)->getOpacity(), 0);
+    EXPECT_EQ(tool(A::kShower)->getColor(), kGrey);
+    for (int i = 0; i < 2; ++i) {
+      Node* wisp = driver().findByTag(A::kWispTag + i);
+      ASSERT_NE(wisp, nullptr);
+      drag(A::kSoap, {}, false);
+      expectTip("tst_ts_47.png");
+      EXPECT_EQ(arrows(), static_cast<size_t>(2 - i));
+      EXPECT_EQ(TestDriver::pictureOf(arm_->getSoapDish()), "arm_xzt_fz_2.png");
+      EXPECT_EQ(tool(A::kSoap)->getOpacity(), 255);
+      driver().touchMove(grabPoint(tool(A::kSoap)) + (world(wisp) - hitPoint(A::kSoap)));
+      EXPECT_EQ(wisp->getOpacity(), 254);
+      EXPECT_EQ(arrows(), 0u);
+      EXPECT_EQ(arm_->getIconPicture(), nullptr);
+      const size_t foamBefore = arm_->getFoamList().size();
+      driver().touchUp(world(wisp));
+      // 0.1 s to the wisp, four 0.3 s scrubs, then foam and the 0.5 s glide home.
+      EXPECT_NEAR(framesUntil([&] { return arm_->getFoamList().size() > foamBefore; }), 78, 1);
+      const size_t foam = arm_->getFoamList().size() - foamBefore;
+      EXPECT_GE(foam, 5u);
+      EXPECT_LE(foam, 7u);
+      EXPECT_NEAR(framesUntil([&] { return tool(A::kSoap)->getOpacity() == 0; }), 30, 1);
+      EXPECT_EQ(TestDriver::pictureOf(arm_->getSoapDish()), "arm_xzt_fz.png");
+    }
+    // The shower glides in from off-screen right in 0.3 s, then it is the active tool.
+    EXPECT_NEAR(framesUntil([&] { return atDesk(A::kShower); }), 18, 1);
+    EXPECT_FALSE(arm_->isStepPending(A::kSoap));
+    expectActive(A::kShower);
+  }
+
+  std::vector<Vec2> foamPoints(size_t from, size_t to) {
+    std::vector<Vec2> out;
+    for (size_t i = from; i < to && i < arm_->getFoamList().size(); ++i)
+      out.push_back(world(arm_->getFoamList().at(i)));
+    return out;
+  }
+
+  void playShower() {
+    SCOPED_TRACE("shower");
+    const long showers = effects("shower.mp3");
+    const size_t foam = arm_->getFoamList().size();
+    // First use: released away from the foam; it goes home and drops appear.
+    drag(A::kShower, {Vec2(kW * 0.5f, 250)}, false);
+    const Vec2 up = grabPoint(tool(A::kShower)) + Vec2(0, 600);  // up the screen: held at y 442
+    driver().touchMove(up);
+    EXPECT_FLOAT_EQ(tool(A::kShower)->getPositionY(), 442 * sizeScale);
+    driver().touchMove(up + Vec2(0, -200));  // down is free (the finger's delta)
+    EXPECT_FLOAT_EQ(tool(A::kShower)->getPositionY(), 242 * sizeScale);
+    expectTip("tst_ts_48.png");
+    EXPECT_EQ(arrows(), 0u);
+    EXPECT_EQ(effects("shower.mp3"), showers + 1);
+    EXPECT_TRUE(hasBurst(tool(A::kShower)));  // the water
+    driver().touchUp(grabPoint(tool(A::kShower)));
+    EXPECT_FALSE(hasBurst(tool(A::kShower)));
+    EXPECT_EQ(arm_->getFoamList().size(), foam);
+    EXPECT_NEAR(framesUntil([&] { return atDesk(A::kShower); }), 18, 1);
+    for (int i = 0; i < 3; ++i) {
+      auto* drop = dynamic_cast<ZOL_Element*>(driver().findByTag(A::kDropTagBase + i));
+      ASSERT_NE(drop, nullptr);
+      EXPECT_TRUE(drop->getShow());
+    }
+    EXPECT_EQ(tool(A::kTowel)->getColor(), kGrey);
+    // The next pick-up fades those drops; rinsing every bubble and releasing ends the step.
+    driver().stepSeconds(0.9);
+    drag(A::kShower, foamPoints(0, foam), false);
+    EXPECT_EQ(effects("shower.mp3"), showers + 2);
+    for (int i = 0; i < 3; ++i) {
+      auto* drop = dynamic_cast<ZOL_Element*>(driver().findByTag(A::kDropTagBase + i));
+      ASSERT_NE(drop, nullptr);
+      EXPECT_FALSE(drop->getShow());
+    }
+    EXPECT_TRUE(arm_->getFoamList().empty());
+    EXPECT_TRUE(arm_->isStepPending(A::kShower));  // decided at the release
+    driver().touchUp(grabPoint(tool(A::kShower)));
+    EXPECT_FALSE(arm_->isStepPending(A::kShower));
+    expectActive(A::kTowel);
+    EXPECT_NEAR(framesUntil([&] { return tool(A::kShower)->getPosition().x >= 1.2f * kW - 0.01f; }), 18, 1);
+    EXPECT_GT(TestDriver::worldCenter(tool(A::kShower)).x, kW);  // off-screen right
+  }
+
+  void playTowel() {
+    SCOPED_TRACE("towel");
+    driver().stepSeconds(0.9);  // the drops have faded in
+    std::vector<Vec2> drops;
+    for (int i = 0; i < 3; ++i) drops.push_back(world(driver().findByTag(A::kDropTagBase + i)));
+    drag(A::kTowel, {}, false);
+    expectTip("tst_ts_49.png");
+    EXPECT_EQ(TestDriver::pictureOf(tool(A::kTowel)), "foot_tool_mj.png");
+    EXPECT_EQ(arrows(), 3u);
+    Vec2 finger = grabPoint(tool(A::kTowel));
+    for (int i = 0; i < 3; ++i) {
+      finger = finger + (drops[static_cast<size_t>(i)] - hitPoint(A::kTowel));
+      driver().touchMove(finger);
+      EXPECT_EQ(arrows(), static_cast<size_t>(2 - i));  // re-placed over the drops left
+    }
+    driver().touchUp(finger);
+    EXPECT_TRUE(arm_->isStepPending(A::kTowel));
+    EXPECT_NEAR(framesUntil([&] { return !arm_->isStepPending(A::kTowel); }), 18, 1);
+    EXPECT_EQ(TestDriver::pictureOf(tool(A::kTowel)), "arm_xzt_mj.png");
+    expectActive(A::kRazor);
+  }
+
+  // Drags `step`'s tool onto each target in turn, asserting the mark and the work's duration.
+  void playOneByOne(int step, const std::vector<Node*>& targets, const char* tip, const char* hand,
+                    const char* desk, int workFrames, uint8_t mark = 254) {
+    for (size_t i = 0; i < targets.size(); ++i) {
+      SCOPED_TRACE("target " + std::to_string(i));
+      drag(step, {}, false);
+      expectTip(tip);
+      if (hand != nullptr) {
+        EXPECT_EQ(TestDriver::pictureOf(tool(step)), hand);
+      }
+      EXPECT_EQ(arrows(), targets.size() - i);
+      const Vec2 finger = grabPoint(tool(step)) + (world(targets[i]) - hitPoint(step));
+      driver().touchMove(finger);
+      EXPECT_EQ(targets[i]->getOpacity(), mark);
+      EXPECT_EQ(arrows(), 0u);
+      driver().touchUp(finger);
+      if (desk != nullptr) {
+        EXPECT_NEAR(framesUntil([&] { return TestDriver::pictureOf(tool(step)) == desk; }), workFrames, 1);
+      } else {
+        EXPECT_NEAR(framesUntil([&] { return atDesk(step); }), workFrames, 1);
+      }
+      EXPECT_TRUE(atDesk(step));
+    }
+    EXPECT_FALSE(arm_->isStepPending(step));
+  }
+
+  std::vector<Node*> listed(const engine::RefVector<Node>& list) { return {list.begin(), list.end()}; }
+
+  void playRazor() {
+    SCOPED_TRACE("razor");
+    // Released without a hit: its desk picture back, home in 0.3 s, usable at once.
+    drag(A::kRazor, {Vec2(kW * 0.5f, kH * 0.9f)}, true);
+    EXPECT_EQ(TestDriver::pictureOf(tool(A::kRazor)), "arm_xzt_gmd.png");
+    EXPECT_NEAR(framesUntil([&] { return atDesk(A::kRazor); }), 18, 1);
+    for (Node* t : arm_->getHairList()) EXPECT_EQ(t->getOpacity(), 255);
+    std::vector<Node*> tufts = {driver().findByPicture("arm_problem_hm_1.png"),
+                                driver().findByPicture("arm_problem_hm_2.png")};
+    playOneByOne(A::kRazor, tufts, "tst_ts_50.png", "arm_tool_gmd.png", "arm_xzt_gmd.png", 42);
+    EXPECT_EQ(tool(A::kRazor)->getRotation(), 0);
+    expectActive(A::kPimple);
+  }
+
+  void playPimples() {
+    SCOPED_TRACE("pimples");
+    std::vector<Node*> pimples = driver().findAllByPicture("arm_problem_d.png");
+    ASSERT_EQ(pimples.size(), 3u);
+    EXPECT_EQ(pimples, listed(arm_->getPimpleList()));
+    playOneByOne(A::kPimple, pimples, "tst_ts_51.png", "arm_tool_qdz.png", "arm_xzt_qd.png", 54);
+    // The second page slides in over 0.3 s.
+    const float dishX = arm_->getSoapDish()->getPositionX();
+    EXPECT_NEAR(framesUntil([&] { return atDesk(A::kDeadSkin); }), 18, 1);
+    EXPECT_NEAR(arm_->getSoapDish()->getPositionX(), dishX - kW, 0.01f);
+    EXPECT_NEAR(tool(A::kTowel)->getPositionX(), 0.4f * kW - kW, 0.01f);
+    EXPECT_NEAR(arm_->getMaskBowl()->getPositionX(), 0.53f * kW, 0.01f);
+    EXPECT_TRUE(atDesk(A::kBrush));
+    EXPECT_TRUE(atDesk(A::kPerfume));
+    EXPECT_GT(world(tool(A::kShower2)).x, kW);  // waits off-screen right
+    expectActive(A::kDeadSkin);
+    EXPECT_EQ(arrows(), 0u);  // none until it is picked up
+  }
+
+  void playDeadSkin() {
+    SCOPED_TRACE("dead skin");
+    std::vector<Node*> patches = {driver().findByPicture("arm_problem_sp_1.png"),
+                                  driver().findByPicture("arm_problem_sp_2.png")};
+    playOneByOne(A::kDeadSkin, patches, "tst_ts_52.png", "arm_tool_wgc.png", "arm_xzt_wgc.png", 102);
+  }
+
+  void playBrush() {
+    SCOPED_TRACE("mask brush");
+    expectActive(A::kBrush, arm_->getMaskBowl());
+    EXPECT_FALSE(arm_->getDoneButton()->isVisible());
+    for (int i = 1; i <= 2; ++i) {
+      SCOPED_TRACE(i);
+      engine::Sprite* piece = arm_->getMaskPiece(i);
+      ASSERT_EQ(TestDriver::pictureOf(piece), i == 1 ? "arm_tool_mm_1.png" : "arm_tool_mm_2.png");
+      EXPECT_EQ(piece->getOpacity(), 0);
+      drag(A::kBrush, {}, false);
+      expectTip("tst_ts_53.png");
+      EXPECT_LT(world(arm_->getIconPicture()).x, kW * 0.5f);  // bottom left
+      EXPECT_LT(world(arm_->getIconPicture()).y, kH * 0.5f);
+      EXPECT_EQ(TestDriver::pictureOf(arm_->getMaskBowl()), "arm_xzt_mm.png");
+      EXPECT_EQ(tool(A::kBrush)->getOpacity(), 255);
+      EXPECT_EQ(arm_->getBrushPaste()->getOpacity(), 255);
+      EXPECT_EQ(arrows(), static_cast<size_t>(3 - i));
+      const Vec2 finger = grabPoint(tool(A::kBrush)) + (world(piece) - hitPoint(A::kBrush));
+      driver().touchMove(finger);
+      EXPECT_EQ(piece->getOpacity(), 1);
+      driver().touchUp(finger);
+      // Three strokes (0.2 + 0.2 + 0.2 + 0.05 + 0.2 s) and the 0.3 s glide home.
+      EXPECT_NEAR(framesUntil([&] { return tool(A::kBrush)->getOpacity() == 0; }), 69, 1);
+      EXPECT_EQ(piece->getOpacity(), 255);  // full 1.1 s after the hit
+      EXPECT_EQ(TestDriver::pictureOf(arm_->getMaskBowl()), "arm_xzt_mm_1.png");
+      EXPECT_EQ(tool(A::kBrush)->getRotation(), -135);
+    }
+    EXPECT_NEAR(framesUntil([&] { return atDesk(A::kShower2); }), 18, 1);
+    EXPECT_FALSE(arm_->isStepPending(A::kBrush));
+    expectActive(A::kShower2);
+  }
+
+  Vec2 reachable(Node* piece) {  // the nozzle stops at y 442
+    Vec2 p = world(piece);
+    p.y = std::min(p.y, 430.f);
+    return p;
+  }
+
+  void playShower2() {
+    SCOPED_TRACE("second shower");
+    const long showers = effects("shower.mp3");
+    drag(A::kShower2, {}, false);
+    expectTip("tst_ts_54.png");
+    EXPECT_EQ(arrows(), 2u);
+    EXPECT_EQ(effects("shower.mp3"), showers + 1);
+    driver().touchMove(grabPoint(tool(A::kShower2)) +
+                       (reachable(arm_->getMaskPiece(1)) - hitPoint(A::kShower2)));
+    EXPECT_EQ(arm_->getMaskPiece(1)->getOpacity(), 254);
+    driver().touchUp(grabPoint(tool(A::kShower2)));
+    EXPECT_NEAR(framesUntil([&] { return atDesk(A::kShower2); }), 18, 1);
+    EXPECT_TRUE(arm_->isStepPending(A::kShower2));
+    drag(A::kShower2, {reachable(arm_->getMaskPiece(2))}, false);
+    EXPECT_EQ(arm_->getMaskPiece(2)->getOpacity(), 254);
+    driver().touchUp(grabPoint(tool(A::kShower2)));
+    EXPECT_FALSE(arm_->isStepPending(A::kShower2));
+    EXPECT_NEAR(framesUntil([&] { return tool(A::kShower2)->getPositionX() >= 1.2f * kW - 0.01f; }), 18, 1);
+    expectActive(A::kPerfume);
+  }
+
+  void playPerfume() {
+    SCOPED_TRACE("perfume");
+    const long sprays = effects("penwu.mp3");
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      driver().stepSeconds(2);  // the activation burst or the last spray has gone
+      Node* wisp = driver().findByTag(A::kWispTag + i);
+      drag(A::kPerfume, {}, false);
+      expectTip("tst_ts_55.png");
+      EXPECT_EQ(TestDriver::pictureOf(tool(A::kPerfume)), "arm_tool_xs.png");
+      EXPECT_EQ(arrows(), static_cast<size_t>(2 - i));
+      const Vec2 finger = grabPoint(tool(A::kPerfume)) + (world(wisp) - hitPoint(A::kPerfume));
+      driver().touchMove(finger);
+      EXPECT_EQ(wisp->getOpacity(), 253);
+      EXPECT_TRUE(arm_->isToolBusy());
+      driver().touchUp(finger);
+      EXPECT_NEAR(framesUntil([&] { return hasBurst(tool(A::kPerfume)); }), 30, 1);
+      EXPECT_EQ(effects("penwu.mp3"), sprays + i + 1);
+      // Mirrored and left of the first wisp; plain and right of the second.
+      EXPECT_EQ(tool(A::kPerfume)->getScaleX(), i == 0 ? -1.f : 1.f);
+      EXPECT_NEAR(world(tool(A::kPerfume)).x, world(wisp).x + (i == 0 ? -15 : 15), 0.5f);
+      EXPECT_EQ(arm_->getWispList().size(), static_cast<size_t>(1 - i));
+      if (i == 0) {
+        EXPECT_NEAR(framesUntil([&] { return TestDriver::pictureOf(tool(A::kPerfume)) == "arm_xzt_xs.png"; }),
+                    42, 1);
+        EXPECT_EQ(tool(A::kPerfume)->getScaleX(), 1.f);
+      }
+    }
+  }
+
+  A* arm_ = nullptr;
+};
+
+TEST_F(Treatment_Arm, ScriptedPlayerFromSoapToResultScene) {
+  A* arm = start(2);
+  ASSERT_NE(arm, nullptr);
+  EXPECT_NE(driver().findByPicture("ui_bg_6.jpg"), nullptr);
+  EXPECT_NE(driver().findByPicture("arm_body_rw_2.png"), nullptr);
+  EXPECT_NE(driver().findByPicture("arm_body_rw_6.png"), nullptr);
+  ASSERT_NE(arm->getVideoBadge(), nullptr);
+  EXPECT_TRUE(arm->getVideoBadge()->isVisible());
+
+  playSoap();
+  playShower();
+  playTowel();
+  playRazor();
+  playPimples();
+  // The bowl on the second page asks for a video while the key is false; the video unlocks it.
+  const int asked = driver().java().callCount("loadRewardedVideo");
+  driver().tap(arm->getMaskBowl());
+  EXPECT_EQ(driver().java().callCount("loadRewardedVideo"), asked + 1);
+  engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL");
+  driver().step();
+  EXPECT_FALSE(arm->getVideoBadge()->isVisible());
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("ARM_UNLCOK_MIANMO"));
+  playDeadSkin();
+  playBrush();
+  playShower2();
+
+  Node* body = driver().findByPicture("arm_body_rw_2.png");
+  const Vec2 bodyAt = world(body);
+  EXPECT_EQ(effects("cheer.mp3"), 0);
+  playPerfume();
+  EXPECT_NEAR(framesUntil([&] { return driver().findByClass<UI_CheerfulBalloon>() != nullptr; }), 42, 1);
+  EXPECT_FALSE(arm->isStepPending(A::kPerfume));
+  EXPECT_EQ(effects("cheer.mp3"), 1);
+  EXPECT_EQ(GameSharedService::getGameInstance()->getSceneId(), 6);
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_6_PASSED_2"));
+  EXPECT_FALSE(driver().store()->getBoolForKey("LEVEL_6_PASSED_1"));
+
+  ASSERT_GT(framesUntil([&] { return driver().findByClass<ZOL_DisplayScene>() != nullptr; }, 600), 0);
+  driver().step();
+  EXPECT_EQ(driver().findByClass<A>(), nullptr);
+  auto* result = driver().findByClass<ZOL_DisplayScene>();
+  Node* shown = driver().findByPicture("arm_body_rw_2.png");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NEAR(world(shown).x, bodyAt.x, 0.01f);
+  EXPECT_NEAR(world(shown).y, bodyAt.y, 0.01f);
+  Node* bodyNode = shown->getParent();
+  ASSERT_NE(bodyNode, nullptr);
+  EXPECT_EQ(bodyNode->getParent(), result->getDisplayNode());
+  std::function<size_t(Node*)> running = [&](Node* n) {
+    size_t k = n->getNumberOfRunningActions();
+    for (Node* c : n->getChildren()) k += running(c);
+    return k;
+  };
+  EXPECT_EQ(running(bodyNode), 0u);
+}
+
+TEST_F(Treatment_Arm, ReleaseWithoutAHitGlidesHomeAndTreatsNothing) {
+  A* arm = start(1);
+  ASSERT_NE(arm, nullptr);
+  const Vec2 home = tool(A::kSoap)->getPosition();
+  drag(A::kSoap, {Vec2(kW * 0.5f, kH * 0.9f)}, true);
+  EXPECT_EQ(arrows(), 0u);
+  EXPECT_EQ(arm->getIconPicture(), nullptr);
+  EXPECT_NEAR(framesUntil([&] { return atDesk(A::kSoap); }), 18, 1);
+  EXPECT_EQ(tool(A::kSoap)->getPosition(), home);
+  EXPECT_EQ(tool(A::kSoap)->getOpacity(), 0);
+  for (Node* wisp : arm->getWispList()) EXPECT_EQ(wisp->getOpacity(), 255);
+  EXPECT_TRUE(arm->getFoamList().empty());
+  EXPECT_TRUE(arm->isStepPending(A::kSoap));
+  // Still the active tool: it can be picked up again.
+  drag(A::kSoap, {}, false);
+  expectTip("tst_ts_47.png");
+}
+
+TEST_F(Treatment_Arm, ClientPicturesAndBlink) {
+  struct Row {
+    int client, top, face;
+    float piece1, piece2;
+  };
+  for (const Row& r : {Row{1, 5, 1, 146, 508}, Row{2, 6, 10, 148, 508}, Row{4, 8, 28, 149, 507}}) {
+    SCOPED_TRACE(r.client);
+    A* arm = start(r.client);
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(TestDriver::pictureOf(arm->getBodySprite()),
+              "arm_body_rw_" + std::to_string(r.client) + ".png");
+    EXPECT_NE(driver().findByPicture("arm_body_rw_" + std::to_string(r.top) + ".png"), nullptr);
+    EXPECT_NEAR(arm->getMaskPiece(1)->getPositionX(), r.piece1 * sizeScale, 0.01f);
+    EXPECT_NEAR(arm->getMaskPiece(2)->getPositionX(), r.piece2 * sizeScale, 0.01f);
+    const float interval = arm->getBlinkInterval();
+    EXPECT_TRUE(interval == 3 || interval == 4 || interval == 5);
+    for (Node* w : arm->getWispList()) {
+      EXPECT_GE(w->getScale(), 0.6f - 1e-4f);
+      EXPECT_LE(w->getScale(), 1.0f + 1e-4f);
+    }
+    // The blink: b, b+1, b+2, b+1, b at 0.2 s each.
+    std::vector<std::string> seen;
+    for (int f = 0; f < 66; ++f) {
+      const std::string p = TestDriver::pictureOf(arm->getFaceSprite());
+      if (seen.empty() || seen.back() != p) seen.push_back(p);
+      driver().step();
+    }
+    const int b = r.face;
+    auto face = [](int n) { return "body_bq_" + std::to_string(n) + ".png"; };
+    EXPECT_EQ(seen, (std::vector<std::string>{face(b), face(b + 1), face(b + 2), face(b + 1), face(b)}));
+  }
+}
+
+TEST_F(Treatment_Arm, ClientOutsideTheRouteShowsClientOnesPicturesAndIsLogged) {
+  A* arm = start(0);
+  ASSERT_NE(arm, nullptr);
+  EXPECT_EQ(TestDriver::pictureOf(arm->getBodySprite()), "arm_body_rw_1.png");
+  EXPECT_EQ(TestDriver::pictureOf(arm->getFaceSprite()), "body_bq_1.png");
+  EXPECT_TRUE(driver().logContains("client 0 is not 1..4"));
+}
+
+TEST_F(Treatment_Arm, LockedBrushAndTheDoneButtonEndAtOnce) {
+  A* arm = start(3);
+  ASSERT_NE(arm, nullptr);
+  playSoap();
+  playShower();
+  playTowel();
+  playRazor();
+  playPimples();
+  playDeadSkin();
+  // The mask step with the key false: the bowl pulses, the brush stays put, the done button shows.
+  expectActive(A::kBrush, arm->getMaskBowl());
+  ASSERT_TRUE(arm->getDoneButton()->isVisible());
+  const Vec2 home = tool(A::kBrush)->getPosition();
+  drag(A::kBrush, {Vec2(kW * 0.5f, kH * 0.7f)}, true);
+  EXPECT_EQ(tool(A::kBrush)->getPosition(), home);
+  EXPECT_EQ(arm->getIconPicture(), nullptr);
+
+  driver().tap(arm->getDoneButton());
+  driver().step();
+  EXPECT_EQ(driver().findByClass<UI_CheerfulBalloon>(), nullptr);
+  EXPECT_EQ(effects("cheer.mp3"), 0);
+  EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
+  EXPECT_EQ(GameSharedService::getGameInstance()->getSceneId(), 6);
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_6_PASSED_3"));
+  EXPECT_FALSE(driver().store()->getBoolForKey("ARM_UNLCOK_MIANMO"));
+}
+
+}  // namespace
