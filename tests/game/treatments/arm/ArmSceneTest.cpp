@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/GameSizes.h"
+#include "engine/base/Counters.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -385,6 +386,9 @@ class Treatment_Arm : public engine::test::EngineTest {
 };
 
 TEST_F(Treatment_Arm, ScriptedPlayerFromSoapToResultScene) {
+  driver().runScene(engine::Scene::create());
+  driver().step(3);
+  const engine::Counters before = engine::counters();
   A* arm = start(2);
   ASSERT_NE(arm, nullptr);
   EXPECT_NE(driver().findByPicture("ui_bg_6.jpg"), nullptr);
@@ -438,6 +442,13 @@ TEST_F(Treatment_Arm, ScriptedPlayerFromSoapToResultScene) {
     return k;
   };
   EXPECT_EQ(running(bodyNode), 0u);
+
+  // Leaving the result scene leaves nothing of the level behind.
+  driver().runScene(engine::Scene::create());
+  driver().step(3);
+  EXPECT_EQ(engine::counters().liveNodes, before.liveNodes);
+  EXPECT_EQ(engine::counters().liveListeners, before.liveListeners);
+  EXPECT_EQ(engine::counters().liveTimers, before.liveTimers);
 }
 
 TEST_F(Treatment_Arm, ReleaseWithoutAHitGlidesHomeAndTreatsNothing) {

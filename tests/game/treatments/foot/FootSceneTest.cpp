@@ -11,6 +11,8 @@
 
 #include "app/GameSizes.h"
 #include "app/toolkit/VQTouchableSprite.h"
+#include "engine/base/Counters.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Random.h"
 #include "engine/services/RecordingJavaBackend.h"
@@ -384,6 +386,9 @@ class Treatment_Foot : public engine::test::EngineTest {
 };
 
 TEST_F(Treatment_Foot, ScriptedPlayFromSoapToTheResultScene) {
+  driver().runScene(engine::Scene::create());
+  driver().step(3);
+  const engine::Counters before = engine::counters();
   ASSERT_NE(open(2, false), nullptr);
   EXPECT_NE(driver().findByPicture("foot_body_foot_2.png"), nullptr);
   EXPECT_NE(driver().findByPicture("ui_bg_4_2.jpg"), nullptr);
@@ -444,6 +449,13 @@ TEST_F(Treatment_Foot, ScriptedPlayFromSoapToTheResultScene) {
   body->walkInDrawOrder([&](Node* n) { running += static_cast<int>(n->getNumberOfRunningActions()); });
   EXPECT_EQ(running, 0);
   EXPECT_EQ(GameSharedService::getGameInstance()->getSceneId(), 4);
+
+  // Leaving the result scene leaves nothing of the level behind.
+  driver().runScene(engine::Scene::create());
+  driver().step(3);
+  EXPECT_EQ(engine::counters().liveNodes, before.liveNodes);
+  EXPECT_EQ(engine::counters().liveListeners, before.liveListeners);
+  EXPECT_EQ(engine::counters().liveTimers, before.liveTimers);
 }
 
 TEST_F(Treatment_Foot, ReleaseWithoutAHitGlidesHomeAndTreatsNothing) {
