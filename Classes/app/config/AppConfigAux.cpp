@@ -594,20 +594,23 @@ const CustomCBData* firstAvailable(const std::vector<CustomCBData>& list) {
 
 }  // namespace
 
+// Availability asks the installed checker, that is the Java side, which may be waiting for the
+// engine thread: it is tested on copies, without our lock.
 CustomCBData AppConfigAux::getShowingCustomCBData() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::vector<CustomCBData> list = getLocalCustomCBDatas();
   const CustomCBData* chosen = firstAvailable(list);
   if (chosen == nullptr) {
-    randomCustomCBWeight();
-    list = customCBDatas_;
+    {
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      randomCustomCBWeight();
+      list = customCBDatas_;
+    }
     chosen = firstAvailable(list);
   }
   return chosen != nullptr ? *chosen : CustomCBData::defaultEntry();
 }
 
 void AppConfigAux::setCurrentCustomCBShowed() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   const CustomCBData entry = getShowingCustomCBData();
   if (entry.isAvailable()) CustomCBData::markShown(entry.bundleId);
 }

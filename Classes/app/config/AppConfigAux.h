@@ -77,6 +77,7 @@ class AppConfigAux : public engine::Ref {
 
   // --- Cross-promotion choice ---
   void randomCustomCBWeight() const;  // clears the shown marks and redraws the list's weights
+  // These two run the installed checker (the Java side) without holding the lock.
   CustomCBData getShowingCustomCBData();
   void setCurrentCustomCBShowed();
 

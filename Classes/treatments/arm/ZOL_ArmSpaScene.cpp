@@ -508,6 +508,7 @@ void ZOL_ArmSpaScene::movePenTou(VQTouchableSprite* shower) {
   }
   for (Node* n : rinsed) {
     static_cast<ZOL_Element*>(n)->setShow(false);
+    n->stopAllActions();                     // a bubble still growing would grow back after the shrink
     n->runAction(ScaleTo::create(0.3f, 0));  // stays on the body, invisible
     foamList_.eraseObject(n);
   }

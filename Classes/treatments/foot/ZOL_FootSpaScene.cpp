@@ -119,6 +119,9 @@ bool ZOL_FootSpaScene::initBody() {
   getSubLayer(kBodyLayer)->addChild(bodyNode_, 0);
 
   peopleIndex_ = GameSharedService::getGameInstance()->getPeopleIndex();
+  if (peopleIndex_ < 1 || peopleIndex_ > 4) {
+    engine::logError("ZOL_FootSpaScene: client %d is not 1..4; client 1's foot is shown", peopleIndex_);
+  }
   const int n = peopleIndex_ == 2 ? 2 : peopleIndex_ == 4 ? 3 : 1;
   foot_ = Sprite::create(format("foot_body_foot_%d.png", n));
   if (foot_ == nullptr) {
@@ -465,6 +468,7 @@ void ZOL_FootSpaScene::moveShower(VQTouchableSprite* shower) {
   }
   for (ZOL_Element* bubble : rinsed) {
     bubble->setShow(false);
+    bubble->stopAllActions();  // a bubble still growing would outgrow its shrink
     bubble->runAction(Sequence::create(
         ScaleTo::create(0.3f, 0),
         CallFuncN::create([this, shower](Node* b) { afterMovetooTarget(b, shower); }), nullptr));

@@ -10,8 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/bridge/natives/AppConfigNatives.h"
 #include "app/bridge/natives/JniStrings.h"
 #include "app/bridge/natives/PubShareServiceNatives.h"
+#include "app/config/AppConfigAux.h"
+#include "app/config/CustomCBData.h"
 #include "engine/base/TextEncoding.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/RecordingJavaBackend.h"
@@ -196,6 +199,63 @@ TEST_F(Game_BridgeNatives, TextsCrossAsUtf16WithoutLosingCharactersOutsideTheBmp
   EXPECT_EQ(QZBridge::stringFromJava(&vm.env, nullptr, "thing"), "");
   EXPECT_TRUE(driver().logContains("null thing, taken as \"\""));
   EXPECT_EQ(QZBridge::stringToJava(nullptr, "x"), nullptr);
+}
+
+// The entry methods give the entry on offer only while it is available; otherwise -1 and "".
+TEST_F(Game_BridgeNatives, EntryMethodsGiveMinusOneAndEmptyTextsWhenNothingIsAvailable) {
+  FakeVm vm;
+  const CustomCBData::InstalledChecker saved = CustomCBData::getInstalledChecker();
+  auto text = [](jstring s) {
+    const std::u16string& units = FakeVm::of(s);
+    return engine::utf16ToUtf8(units.data(), units.size());
+  };
+  auto entry = [](int id, const std::string& image) {
+    CustomCBData e;
+    e.id = id;
+    e.name = "Name " + std::to_string(id);
+    e.bundleId = "com.example.app" + std::to_string(id);
+    e.imageURL = image;
+    e.storeURL = "market://" + std::to_string(id);
+    return e;
+  };
+  const std::string icon = "https://promo.example.com/icons/bubblerush_icon.png";  // a shipped icon
+  struct Case {
+    const char* what;
+    std::vector<CustomCBData> list;
+    bool installed;
+    int id;
+  };
+  const Case cases[] = {{"every id -1", {entry(-1, icon), entry(-1, icon)}, false, -1},
+                        {"no icon name", {entry(5, "https://promo.example.com/icons/")}, false, -1},
+                        {"installed", {entry(6, icon)}, true, -1},
+                        {"available", {entry(7, icon)}, false, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool installed = c.installed;
+    CustomCBData::setInstalledChecker([installed](const CustomCBData&) { return installed; });
+    AppConfigAux::getInstance()->setLocalCustomCBDatas(c.list, "[]");
+    const bool offered = c.id != -1;
+    EXPECT_EQ(Java_com_tessel_velto_template_AppConfig_getCustomCBDataTheId(&vm.env, nullptr), c.id);
+    const std::string name =
+        text(Java_com_tessel_velto_template_AppConfig_getCustomCBDataName(&vm.env, nullptr));
+    const std::string bundle =
+        text(Java_com_tessel_velto_template_AppConfig_getCustomCBDataBundleId(&vm.env, nullptr));
+    const std::string store =
+        text(Java_com_tessel_velto_template_AppConfig_getCustomCBDataStoreURL(&vm.env, nullptr));
+    const std::string path =
+        text(Java_com_tessel_velto_template_AppConfig_getCustomCBDataLocalImagePath(&vm.env, nullptr));
+    EXPECT_EQ(name, offered ? "Name 7" : "");
+    EXPECT_EQ(bundle, offered ? "com.example.app7" : "");
+    EXPECT_EQ(store, offered ? "market://7" : "");
+    EXPECT_EQ(!path.empty(), offered) << path;
+    if (offered) {
+      EXPECT_EQ(path.substr(path.rfind('/') + 1), "bubblerush_icon.png");
+    }
+    // Marking when nothing is available marks nothing: the bundle id stays unmarked.
+    Java_com_tessel_velto_template_AppConfig_setCurrentCustomCBShowed(&vm.env, nullptr);
+    EXPECT_EQ(CustomCBData::isShown(c.list.front().bundleId), offered);
+  }
+  CustomCBData::setInstalledChecker(saved);
 }
 
 }  // namespace

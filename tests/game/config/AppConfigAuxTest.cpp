@@ -278,6 +278,22 @@ TEST_F(Config_Worker, ARefreshCancelsThePendingRetryAndStartsAtOnce) {
   EXPECT_EQ(hits(kVersionPath), 3);
 }
 
+// Two version requests in flight fail one after the other: one retry follows, not two.
+TEST_F(Config_Worker, TwoFailuresLeaveOneRetryPending) {
+  aux()->setEndpoints(server_->url("/cfg"), "");
+  route(kVersionPath, Reply{500, "", Reply::Normal});
+  AppConfig::getInstance()->refreshConfig();
+  driver().advanceClock(91);
+  AppConfig::getInstance()->refreshConfig();
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(hits(kVersionPath), 2);
+  ASSERT_TRUE(retryPending());
+  driver().stepSeconds(46);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(hits(kVersionPath), 3);
+  EXPECT_EQ(aux()->getAttemptCount(), 2);
+}
+
 TEST_F(Config_Worker, RefreshesAreThrottledTo91sAfterTheLastAttempt) {
   route(kVersionPath, R"({"ver":""})");
   AppConfig::getInstance()->refreshConfig();

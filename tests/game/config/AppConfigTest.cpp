@@ -2,7 +2,11 @@
 // configuration and list documents, the URLs, and the cross-promotion rotation.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -334,6 +338,36 @@ TEST_F(Config_Rotation, AnInstalledAppIsSkippedEvenWithTheHighestWeight) {
   EXPECT_EQ(config->getCustomCBData().id, -1);
   config->setCurrentCustomCBShowed();  // marks nothing
   EXPECT_FALSE(CustomCBData::isShown(""));
+}
+
+// The installed checker asks the Java side, which may meanwhile wait for the engine thread (a
+// synchronized Java method the engine thread is inside, reading a switch). The engine thread's
+// reads must not wait for a checker that runs on a Java thread.
+TEST_F(Config_Rotation, TheInstalledCheckerRunsWithoutHoldingTheWorker) {
+  aux()->getLocalCustomCBDatas();  // the cache is read here, not inside the checker's call
+  const std::function<void()> javaCalls[] = {[] { AppConfig::getInstance()->getCustomCBData(); },
+                                             [] { AppConfig::getInstance()->setCurrentCustomCBShowed(); }};
+  for (std::size_t c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    std::promise<void> inChecker, engineRead;
+    std::future<void> checking = inChecker.get_future();
+    std::shared_future<void> read = engineRead.get_future().share();
+    std::atomic<bool> first{true}, timedOut{false};
+    CustomCBData::setInstalledChecker([&](const CustomCBData&) {
+      if (first.exchange(false)) {
+        inChecker.set_value();
+        if (read.wait_for(std::chrono::seconds(3)) != std::future_status::ready) timedOut = true;
+      }
+      return false;
+    });
+    std::thread java(javaCalls[c]);
+    checking.wait();
+    AppConfig::getInstance()->getIsStickee();  // the engine thread, while the checker waits on it
+    engineRead.set_value();
+    java.join();
+    CustomCBData::setInstalledChecker(nullptr);
+    EXPECT_FALSE(timedOut.load());
+  }
 }
 
 // The Java side reads from its own threads while the engine thread replaces the configuration.

@@ -211,6 +211,38 @@ TEST_F(Game_VideoBanner, SlidesInFromTheRightEdgeAndOutAgainInPointFourSeconds) 
   EXPECT_TRUE(root_->getChildren().empty());
 }
 
+TEST_F(Game_VideoBanner, PartsSitInTheBarWhereTheLayoutPutsThem) {
+  showAndSettle();
+  const engine::Size bs = bar()->getContentSize();
+  engine::Node* playMenu = playItem()->getParent();
+  engine::Node* overlay = driver().findByPicture("awv/bar1.png");
+  engine::Node* closeMenu = closeItem()->getParent();
+  ASSERT_NE(overlay, nullptr);
+  struct Case {
+    const char* what;
+    engine::Node* node;
+    engine::Vec2 position;
+    bool visible;
+  };
+  const Case cases[] = {{"play menu", playMenu, engine::Vec2(bs.width / 2 + 24, bs.height / 2), true},
+                        {"blinking overlay", overlay, engine::Vec2(0, 0), true},
+                        {"close menu", closeMenu, engine::Vec2(142, 127), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.node->getParent(), bar());
+    EXPECT_FLOAT_EQ(c.node->getPositionX(), c.position.x);
+    EXPECT_FLOAT_EQ(c.node->getPositionY(), c.position.y);
+    EXPECT_EQ(c.node->isVisible(), c.visible);
+  }
+  EXPECT_EQ(overlay->getAnchorPoint(), engine::Vec2(0, 0));
+  // The overlay is added after the play button, the close menu last.
+  const std::vector<engine::Node*>& order = bar()->getChildren();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], playMenu);
+  EXPECT_EQ(order[1], overlay);
+  EXPECT_EQ(order[2], closeMenu);
+}
+
 TEST_F(Game_VideoBanner, PlayButtonAsksForAVideoOnEveryPressAndTheBannerStays) {
   showAndSettle();
   engine::Node* first = bar();

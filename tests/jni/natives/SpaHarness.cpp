@@ -81,6 +81,10 @@ void useDocuments(int k) {
 
 extern "C" {
 
+// Without one of its own, the VM would find libspa.so's JNI_OnLoad through this library's
+// dependencies and run it a second time when loading the harness.
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) { return JNI_VERSION_1_6; }
+
 JNIEXPORT jboolean JNICALL Java_com_tessel_velto_template_SpaHarness_start(JNIEnv* env, jclass,
                                                                            jstring assets, jstring writable) {
   gLog = std::make_shared<CapturedLog>();

@@ -203,7 +203,8 @@ class Treatment_Arm : public engine::test::EngineTest {
     EXPECT_GT(TestDriver::worldCenter(tool(A::kShower)).x, kW);  // off-screen right
   }
 
-  void playTowel() {
+  // Wipes the drops from `first` on (the earlier ones are gone already).
+  void playTowel(int first = 0) {
     SCOPED_TRACE("towel");
     driver().stepSeconds(0.9);  // the drops have faded in
     std::vector<Vec2> drops;
@@ -211,9 +212,9 @@ class Treatment_Arm : public engine::test::EngineTest {
     drag(A::kTowel, {}, false);
     expectTip("tst_ts_49.png");
     EXPECT_EQ(TestDriver::pictureOf(tool(A::kTowel)), "foot_tool_mj.png");
-    EXPECT_EQ(arrows(), 3u);
+    EXPECT_EQ(arrows(), static_cast<size_t>(3 - first));
     Vec2 finger = grabPoint(tool(A::kTowel));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = first; i < 3; ++i) {
       finger = finger + (drops[static_cast<size_t>(i)] - hitPoint(A::kTowel));
       driver().touchMove(finger);
       EXPECT_EQ(arrows(), static_cast<size_t>(2 - i));  // re-placed over the drops left
@@ -293,9 +294,9 @@ class Treatment_Arm : public engine::test::EngineTest {
     playOneByOne(A::kDeadSkin, patches, "tst_ts_52.png", "arm_tool_wgc.png", "arm_xzt_wgc.png", 102);
   }
 
-  void playBrush() {
+  void playBrush(bool pulsing = true) {  // a pick-up before ends the bowl's pulse
     SCOPED_TRACE("mask brush");
-    expectActive(A::kBrush, arm_->getMaskBowl());
+    if (pulsing) expectActive(A::kBrush, arm_->getMaskBowl());
     EXPECT_FALSE(arm_->getDoneButton()->isVisible());
     for (int i = 1; i <= 2; ++i) {
       SCOPED_TRACE(i);
@@ -499,6 +500,17 @@ TEST_F(Treatment_Arm, ClientPicturesAndBlink) {
     const int b = r.face;
     auto face = [](int n) { return "body_bq_" + std::to_string(n) + ".png"; };
     EXPECT_EQ(seen, (std::vector<std::string>{face(b), face(b + 1), face(b + 2), face(b + 1), face(b)}));
+    // It blinks again every interval seconds, the same interval all along.
+    std::vector<int> starts;
+    std::string last = TestDriver::pictureOf(arm->getFaceSprite());
+    for (int f = 66; f < 66 + static_cast<int>(60 * (2 * interval + 1)); ++f) {
+      driver().step();
+      const std::string p = TestDriver::pictureOf(arm->getFaceSprite());
+      if (p == face(b + 1) && last == face(b)) starts.push_back(f);
+      last = p;
+    }
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NEAR(starts[1] - starts[0], interval * 60, 1);
   }
 }
 
@@ -535,6 +547,114 @@ TEST_F(Treatment_Arm, LockedBrushAndTheDoneButtonEndAtOnce) {
   EXPECT_EQ(GameSharedService::getGameInstance()->getSceneId(), 6);
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_6_PASSED_3"));
   EXPECT_FALSE(driver().store()->getBoolForKey("ARM_UNLCOK_MIANMO"));
+}
+
+// The key already true: no badge from the entry on, no done button at the mask step, and the
+// brush is the active tool at its turn. Tools released with their family left go home usable.
+TEST_F(Treatment_Arm, UnlockedAtStartAndReleasesWithTargetsLeft) {
+  A* arm = start(2, true);
+  ASSERT_NE(arm, nullptr);
+  EXPECT_FALSE(arm->getVideoBadge()->isVisible());
+  playSoap();
+  playShower();
+  {
+    SCOPED_TRACE("towel with drops left");
+    driver().stepSeconds(0.9);
+    drag(A::kTowel, {world(driver().findByTag(A::kDropTagBase))}, true);
+    EXPECT_NEAR(framesUntil([&] { return atDesk(A::kTowel); }), 18, 1);
+    EXPECT_EQ(TestDriver::pictureOf(tool(A::kTowel)), "arm_xzt_mj.png");
+    EXPECT_TRUE(arm->isStepPending(A::kTowel));
+  }
+  playTowel(1);
+  playRazor();
+  playPimples();
+  playDeadSkin();
+  EXPECT_FALSE(arm->getDoneButton()->isVisible());
+  {
+    SCOPED_TRACE("brush without a hit");
+    drag(A::kBrush, {Vec2(kW * 0.5f, kH * 0.9f)}, true);
+    EXPECT_NEAR(framesUntil([&] { return atDesk(A::kBrush); }), 18, 1);
+    EXPECT_EQ(tool(A::kBrush)->getOpacity(), 0);
+    EXPECT_EQ(arm->getBrushPaste()->getOpacity(), 0);
+    EXPECT_EQ(tool(A::kBrush)->getRotation(), -135);
+    EXPECT_EQ(TestDriver::pictureOf(arm->getMaskBowl()), "arm_xzt_mm_1.png");
+    for (int i = 1; i <= 2; ++i) EXPECT_EQ(arm->getMaskPiece(i)->getOpacity(), 0);
+  }
+  playBrush(false);
+  playShower2();
+  {
+    SCOPED_TRACE("perfume without a hit");
+    drag(A::kPerfume, {Vec2(kW * 0.5f, kH * 0.9f)}, true);
+    EXPECT_NEAR(framesUntil([&] { return atDesk(A::kPerfume); }), 18, 1);
+    EXPECT_EQ(TestDriver::pictureOf(tool(A::kPerfume)), "arm_xzt_xs.png");
+    EXPECT_EQ(arm->getWispList().size(), 2u);
+  }
+  playPerfume();
+  EXPECT_NEAR(framesUntil([&] { return driver().findByClass<UI_CheerfulBalloon>() != nullptr; }), 42, 1);
+}
+
+// Away (a scene pushed over the arm) and back at the mask step: the entry runs again. With the
+// key still false the observer is back and the video unlocks the brush at once; with the key
+// true on return the done button goes away and the brush can be used.
+TEST_F(Treatment_Arm, EntryAgainAtTheMaskStep) {
+  for (const bool keyWhileAway : {false, true}) {
+    SCOPED_TRACE(keyWhileAway ? "key set while away" : "video after return");
+    driver().store()->setBoolForKey("ARM_UNLCOK_MIANMO", false);
+    A* arm = start(4);
+    ASSERT_NE(arm, nullptr);
+    EXPECT_TRUE(arm->getVideoBadge()->isVisible());
+    playSoap();
+    playShower();
+    playTowel();
+    playRazor();
+    playPimples();
+    playDeadSkin();
+    ASSERT_TRUE(arm->getDoneButton()->isVisible());
+    engine::Director::getInstance()->pushScene(engine::Scene::create());
+    driver().step(2);
+    if (keyWhileAway) driver().store()->setBoolForKey("ARM_UNLCOK_MIANMO", true);
+    engine::Director::getInstance()->popScene();
+    driver().step(2);
+    if (!keyWhileAway) {
+      EXPECT_TRUE(arm->getDoneButton()->isVisible());
+      engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL");
+      driver().step();
+      EXPECT_TRUE(driver().reloadStore()->getBoolForKey("ARM_UNLCOK_MIANMO"));
+    }
+    EXPECT_FALSE(arm->getDoneButton()->isVisible());
+    EXPECT_FALSE(arm->getVideoBadge()->isVisible());
+    playBrush();
+    playShower2();
+    playPerfume();
+    EXPECT_NEAR(framesUntil([&] { return driver().findByClass<UI_CheerfulBalloon>() != nullptr; }), 42, 1);
+    EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_6_PASSED_4"));
+  }
+}
+
+// A bubble rinsed while it is still growing stays shrunk: its growth does not bring it back.
+// (In play the shower arrives 0.8 s after the last foam, when the latest bubbles still grow.)
+TEST_F(Treatment_Arm, BubbleRinsedWhileGrowingStaysAway) {
+  A* arm = start(1);
+  ASSERT_NE(arm, nullptr);
+  Node* wisp = driver().findByTag(A::kWispTag);
+  drag(A::kSoap, {world(wisp)}, true);
+  ASSERT_GT(framesUntil([&] { return !arm->getFoamList().empty(); }), 0);
+  Node* growing = nullptr;  // one that has just started: most of its growth is ahead
+  framesUntil(
+      [&] {
+        for (Node* b : arm->getFoamList()) {
+          if (b->getScale() > 0 && b->getScale() < 0.15f) growing = b;
+        }
+        return growing != nullptr;
+      },
+      60);
+  ASSERT_NE(growing, nullptr);
+  VQTouchableSprite* shower = tool(A::kShower);
+  shower->setPosition(shower->getPosition() + (world(growing) - arm->nozzleWorld(shower)));
+  arm->movePenTou(shower);
+  ASSERT_FALSE(static_cast<ZOL_Element*>(growing)->getShow());
+  driver().stepSeconds(1.5);
+  EXPECT_EQ(growing->getScale(), 0.f);
 }
 
 }  // namespace

@@ -458,6 +458,28 @@ TEST_F(Treatment_Foot, ScriptedPlayFromSoapToTheResultScene) {
   EXPECT_EQ(engine::counters().liveTimers, before.liveTimers);
 }
 
+TEST_F(Treatment_Foot, BubbleRinsedWhileGrowingStaysAway) {
+  ASSERT_NE(open(1, false), nullptr);
+  playSoap();
+  Node* growing = nullptr;  // one that has just started: most of its growth is ahead
+  framesUntil(
+      [&] {
+        for (Node* b : foot_->getFoamList()) {
+          if (b->getScale() > 0 && b->getScale() < 0.15f) growing = b;
+        }
+        return growing != nullptr;
+      },
+      60);
+  ASSERT_NE(growing, nullptr);
+  VQTouchableSprite* shower = tool(1);
+  grab(TestDriver::worldPosition(shower) + Vec2(0, 5));
+  bringTo(shower, TestDriver::worldCenter(growing));
+  ASSERT_FALSE(static_cast<ZOL_Element*>(growing)->getShow());
+  driver().stepSeconds(1.5);
+  EXPECT_EQ(growing->getScale(), 0.f);
+  release();
+}
+
 TEST_F(Treatment_Foot, ReleaseWithoutAHitGlidesHomeAndTreatsNothing) {
   ASSERT_NE(open(1, false), nullptr);
   const Vec2 home = TestDriver::worldPosition(tool(0));
@@ -505,12 +527,11 @@ TEST_F(Treatment_Foot, FootPictureByClientAndLongNailDraw) {
   const struct {
     int client;
     const char* picture;
-  } kClients[] = {{1, "foot_body_foot_1.png"},
-                  {2, "foot_body_foot_2.png"},
-                  {3, "foot_body_foot_1.png"},
-                  {4, "foot_body_foot_3.png"}};
+  } kClients[] = {{1, "foot_body_foot_1.png"}, {2, "foot_body_foot_2.png"}, {3, "foot_body_foot_1.png"},
+                  {4, "foot_body_foot_3.png"}, {0, "foot_body_foot_1.png"}, {5, "foot_body_foot_1.png"}};
   for (const auto& c : kClients) {
     SCOPED_TRACE(c.client);
+    const bool outside = c.client < 1 || c.client > 4;
     for (unsigned seed : {1u, 2u, 3u, 99u, 12345u}) {
       std::vector<int> tags[2];
       for (auto& run : tags) {
@@ -521,6 +542,7 @@ TEST_F(Treatment_Foot, FootPictureByClientAndLongNailDraw) {
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(TestDriver::pictureOf(scene->getFoot()), c.picture);
         EXPECT_EQ(scene->getClient(), c.client);
+        EXPECT_EQ(driver().logContains("client " + std::to_string(c.client) + " is not 1..4"), outside);
         for (Node* n : scene->getLongNails()) run.push_back(n->getTag());
       }
       EXPECT_EQ(tags[0], tags[1]);

@@ -224,6 +224,68 @@ TEST_F(Treatment_Frame, FirstToolIsActiveAndPickUpShowsTipArrowsAndHandPicture) 
   EXPECT_FLOAT_EQ(t0->getScale(), 1.0f);
 }
 
+// The engine scene: background at 0, the scene layer (empty) at 1, the sub-layers at their z; the
+// gift button's menu; the hidden done button with its arrow bobbing 15 points below it.
+TEST_F(Treatment_Frame, AssemblyLayersGiftAndDoneButton) {
+  FrameTestScene* s = start();
+  ASSERT_NE(s, nullptr);
+  engine::Node* scene = s->getParent();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(s->getLocalZOrder(), 1);
+  EXPECT_TRUE(s->getChildren().empty());
+  const struct {
+    TreatmentScene::SubLayer layer;
+    int z;
+  } kLayers[] = {{TreatmentScene::kBodyLayer, 2},    {TreatmentScene::kDeskLayer, 3},
+                 {TreatmentScene::kButtonLayer, 4},  {TreatmentScene::kTopLayer, 5},
+                 {TreatmentScene::kMenuLayer, 8},    {TreatmentScene::kSpareLayer, 9},
+                 {TreatmentScene::kBalloonLayer, 10}};
+  for (const auto& row : kLayers) {
+    SCOPED_TRACE(row.z);
+    ASSERT_NE(s->getSubLayer(row.layer), nullptr);
+    EXPECT_EQ(s->getSubLayer(row.layer)->getParent(), scene);
+    EXPECT_EQ(s->getSubLayer(row.layer)->getLocalZOrder(), row.z);
+  }
+  EXPECT_EQ(s->getAdStrip()->getParent(), s->getSubLayer(TreatmentScene::kTopLayer));
+
+  // The gift button's menu at (item w / 2, 0.6 win height), in the button layer.
+  engine::Node* gift = driver().findByPicture("common/ui_gift.png");
+  while (gift != nullptr && dynamic_cast<engine::MenuItemImage*>(gift) == nullptr) gift = gift->getParent();
+  ASSERT_NE(gift, nullptr);
+  engine::Node* giftMenu = gift->getParent();
+  ASSERT_NE(giftMenu, nullptr);
+  EXPECT_EQ(giftMenu->getParent(), s->getSubLayer(TreatmentScene::kButtonLayer));
+  EXPECT_TRUE(near(giftMenu->getPosition(),
+                   engine::Vec2(gift->getContentSize().width * 0.5f,
+                                engine::Director::getInstance()->getWinSize().height * 0.6f)));
+
+  // The done button: top right under the ad strip, hidden; its arrow shows and bobs 15 s.
+  engine::MenuItemImage* done = s->getDoneButton();
+  ASSERT_NE(done, nullptr);
+  EXPECT_FALSE(done->isVisible());
+  const engine::Size d = done->getContentSize();
+  const float adH = s->getAdStrip()->getContentSize().height;
+  EXPECT_TRUE(near(done->getPosition(), engine::Vec2(kSizeDevice.width - d.width * 0.5f,
+                                                     kSizeDevice.height - adH - d.height * 0.7f)));
+  EXPECT_EQ(done->getParent()->getParent(), s->getSubLayer(TreatmentScene::kMenuLayer));
+  engine::Sprite* arrow = s->getDoneArrow();
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(engine::test::TestDriver::pictureOf(arrow), "jiantou 2.png");
+  EXPECT_EQ(arrow->getParent(), done);
+  EXPECT_EQ(arrow->getLocalZOrder(), 5);
+  EXPECT_TRUE(arrow->isVisible());
+  EXPECT_FLOAT_EQ(arrow->getAnchorPoint().y, 1.0f);
+  float lo = 1e9f, hi = -1e9f;
+  for (int i = 0; i < 60; ++i) {
+    driver().step(1);
+    EXPECT_FLOAT_EQ(arrow->getPositionX(), d.width * 0.5f);
+    lo = std::min(lo, arrow->getPositionY());
+    hi = std::max(hi, arrow->getPositionY());
+  }
+  EXPECT_NEAR(hi, 0.f, 0.01f);
+  EXPECT_NEAR(lo, -15.f * sizeScale, 0.01f);
+}
+
 TEST_F(Treatment_Frame, ReleaseAwayGlidesHomeInPointThreeSecondsWithNothingTreated) {
   FrameTestScene* s = start();
   VQTouchableSprite* t0 = s->toolAt(0);

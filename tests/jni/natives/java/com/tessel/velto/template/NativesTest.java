@@ -86,6 +86,9 @@ public final class NativesTest {
     onEngine(() -> SpaHarness.step(1, false));
     int shown = onEngine(SpaHarness::nodeCount);
     check(shown > empty, "showWarnVideo: the banner is there after the next frame");
+    // Reaches Java only through the bridge that libspa.so's JNI_OnLoad installed.
+    check(QKJni.count("logFlurryEvent DisplayAutoVideoButton") == 1,
+          "the banner's analytics event reaches QKJni from the engine thread: " + QKJni.calls);
     onJavaThreads(PubShareService::removeWarnVideo);
     onEngine(() -> SpaHarness.step(60, false));
     check(onEngine(SpaHarness::nodeCount) == empty, "removeWarnVideo: the banner is gone after sliding out");
@@ -219,4 +222,16 @@ public final class NativesTest {
     check(onEngine(() -> SpaHarness.postedCount(UNLOCK)) == before + videos.get(),
           "every completed video posted once (" + videos.get() + ")");
   }
+}
+
+// The app's class for the library's calls into Java, found by libspa.so's JNI_OnLoad on the
+// loading thread. Only the method this test looks at.
+final class QKJni {
+  static final List<String> calls = new ArrayList<>();
+
+  static synchronized void logFlurryEvent(String name) { calls.add("logFlurryEvent " + name); }
+
+  static synchronized int count(String call) { return java.util.Collections.frequency(calls, call); }
+
+  private QKJni() {}
 }
