@@ -336,8 +336,10 @@ void AppConfigAux::doRefreshConfig(float /*dt*/) {
     engine::log("线上配置版本: %s, 本地配置版本: %s", remoteVersion.c_str(), localVersion.c_str());
     if (remoteVersion == localVersion) return;
     requestWebAppConfig([this, remoteVersion](const AppConfigData& data, const std::string& raw) {
-      setLocalAppConfigVersion(remoteVersion);
+      // The text first: a version on disk must never stand beside an older configuration, or the
+      // new one would not be fetched again after a crash between the two flushes.
       setLocalAppConfigData(data, raw);
+      setLocalAppConfigVersion(remoteVersion);
       requestWebCustomCBConfig(data.ccbVersion,
                                [this](const std::vector<CustomCBData>& list, const std::string& listRaw) {
                                  setLocalCustomCBDatas(list, listRaw);

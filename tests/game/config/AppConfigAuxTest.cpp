@@ -18,8 +18,10 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/KeyValueFileSystem.h"
 #include "engine/services/UserDefault.h"
 #include "engine/testing/EngineTest.h"
+#include "rapidjson/document.h"
 #include "support/LoopbackServer.h"
 
 namespace {
@@ -224,6 +226,61 @@ TEST_F(Config_Worker, ANewVersionIsFetchedCachedAppliedAndItsListFetched) {
   EXPECT_EQ(reloaded->getStringForKey("kAppConfigVersionCache"), "6");
   EXPECT_EQ(reloaded->getStringForKey("kAppConfigCache"), newConfig);
   EXPECT_NE(reloaded->getStringForKey("kCustomCBCache").find("\"id\":9"), std::string::npos);
+}
+
+// Keeps every whole store file that a flush put in place, in order.
+class SnapshotFileSystem : public engine::PosixFileSystem {
+ public:
+  ssize_t write(int fd, const void* data, std::size_t size) override {
+    ssize_t n = PosixFileSystem::write(fd, data, size);
+    if (n > 0) pending_[fd].append(static_cast<const char*>(data), static_cast<std::size_t>(n));
+    return n;
+  }
+  bool close(int fd) override {
+    closed_ = pending_[fd];
+    pending_.erase(fd);
+    return PosixFileSystem::close(fd);
+  }
+  bool rename(const std::string& from, const std::string& to) override {
+    const bool ok = PosixFileSystem::rename(from, to);
+    if (ok) snapshots.push_back(closed_);
+    return ok;
+  }
+  std::vector<std::string> snapshots;
+
+ private:
+  std::map<int, std::string> pending_;
+  std::string closed_;
+};
+
+std::string storedText(const std::string& file, const char* key) {
+  rapidjson::Document doc;
+  doc.Parse(file.c_str());
+  if (!doc.IsObject()) return "";
+  auto it = doc.FindMember(key);
+  return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
+}
+
+// A process that dies between two flushes must not find the new version beside the old text:
+// the version would then match the server's and the new configuration would never be fetched.
+TEST_F(Config_Worker, NoFileOnDiskHoldsTheNewVersionWithoutItsConfiguration) {
+  cacheGoodConfig();
+  const std::string newConfig = R"({"ads":{"friendGame":true,"ccbVersion":"2.1"}})";
+  route(kVersionPath, R"({"ver":"6"})");
+  route(kConfigPath, newConfig);
+  SnapshotFileSystem fs;
+  engine::UserDefault::setFileSystem(&fs);
+  AppConfig::getInstance()->doGetConfig("2.0");
+  const bool settled = settle();
+  engine::UserDefault::setFileSystem(nullptr);
+  ASSERT_TRUE(settled);
+  ASSERT_FALSE(fs.snapshots.empty());
+  for (const std::string& file : fs.snapshots) {
+    if (storedText(file, "kAppConfigVersionCache") == "6") {
+      EXPECT_EQ(storedText(file, "kAppConfigCache"), newConfig);
+    }
+  }
+  EXPECT_EQ(storedText(fs.snapshots.back(), "kAppConfigVersionCache"), "6");
 }
 
 // Without a list request in flight, settle() ends in the frame of the version response, when
