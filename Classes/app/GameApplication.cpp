@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SessionServices.h"
 #include "engine/scene/View.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
@@ -26,6 +27,10 @@ constexpr float kDesignHeight = 960.f;
 constexpr int kShortcutAwaySeconds = 45;
 
 int secondsOfDay() { return static_cast<int>(engine::Clock::now()); }
+
+// The design sizes are process globals: a new engine session starts from the load-time 640 x 960,
+// as a new process would, instead of the last session's screen.
+void restoreLoadTimeSizes() { kSizeDevice = kMiniGameSizeDevice = engine::Size(kDesignWidth, kDesignHeight); }
 
 // The screen's aspect ratio, never smaller than 640 x 960.
 engine::Size designSizeFor(const engine::Size& frame) {
@@ -67,6 +72,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
   kSizeDevice = design;
   kMiniGameSizeDevice = design;
+  engine::registerSessionService(&restoreLoadTimeSizes);
 
   if (QZUtilities::isShowHighRetinaImages()) {
     engine::FileUtils::getInstance()->addSearchPath("ipad");

@@ -6,6 +6,7 @@
 #include "app/base/QZBgLayer.h"
 #include "app/bridge/QKAD.h"
 #include "app/bridge/QKSpread.h"
+#include "dialogs/QV_LevelTipDialog.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -188,6 +189,15 @@ bool ZOL_SelectLevelTipLayer::initWithLevel(int level) {
 void ZOL_SelectLevelTipLayer::onEnter() { QZIAPScene::onEnter(); }
 
 void ZOL_SelectLevelTipLayer::loadCB(float /*dt*/) { QKSpread::loadChartBoost(false); }
+
+void ZOL_SelectLevelTipLayer::showAlert() {
+  QV_LevelTipDialog* dialog = QV_LevelTipDialog::create();
+  if (dialog == nullptr || dialogLayer_ == nullptr) {
+    engine::logError("ZOL_SelectLevelTipLayer: the level tip could not be shown");
+    return;
+  }
+  dialogLayer_->addChild(dialog, 150);
+}
 
 void ZOL_SelectLevelTipLayer::clickStart(engine::Ref* item) {
   if (auto* pressed = dynamic_cast<engine::MenuItem*>(item)) pressed->setEnabled(false);

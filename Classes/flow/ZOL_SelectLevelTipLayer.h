@@ -27,6 +27,8 @@ class ZOL_SelectLevelTipLayer : public QZIAPScene {
   void goStart(float dt);
   void goBack(engine::Ref* sender);
   void loadCB(float dt);  // the ChartBoost interstitial, once
+  // The level tip dialog on the dialog layer; nothing in the game opens it.
+  void showAlert();
 
   // The level's picture and caption; null outside 1..6.
   static const char* pictureFor(int level);
@@ -35,6 +37,7 @@ class ZOL_SelectLevelTipLayer : public QZIAPScene {
   int getLevel() const { return level_; }
   engine::MenuItemImage* getStartButton() const { return startButton_; }
   engine::MenuItemImage* getBackButton() const { return backButton_; }
+  engine::Layer* getDialogLayer() const { return dialogLayer_; }
 
  public:
   ZOL_SelectLevelTipLayer() = default;  // use create()

@@ -23,13 +23,14 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/GameDataService.h"
 
 namespace {
 
 const char kBonusTimesKey[] = "SANDBOX_CURRENT_BONUS_TIMES";
 const char kPreSaveTimeKey[] = "SANDBOX_BONUS_PRE_SAVE_TIME";
 const char kRefreshNotification[] = "NOTIFICATION_BONUSBUTTON_REFRESH";
+const char kCoinsKey[] = "My_Coins";
+const char kCoinsChangedNotification[] = "NOTIFICATION_COINS_NUM_CHANGE";
 const char kChestPicture[] = "box1.png";
 const int kChestCount = 3;
 const float kChestScale = 0.6f;
@@ -179,6 +180,10 @@ void VQ_BonusLayer::OpenBox(engine::Ref* sender) {
     // Without the chest picture there is nothing to animate: pay out at once.
     engine::logError("VQ_BonusLayer: no opened-chest picture, reward paid without the animation");
   }
+  // The coins go into the claim's own flush: a pop-up taken down (or an app killed) before the
+  // chest has opened must not leave a counted bonus unpaid. The balance is announced at the opening.
+  engine::UserDefault* store = engine::UserDefault::getInstance();
+  store->setIntegerForKey(kCoinsKey, store->getIntegerForKey(kCoinsKey, 0) + reward_);
   CountDownAgain();
   if (openedChest_ == nullptr) boxOpenEnd(nullptr);
 }
@@ -265,8 +270,8 @@ void VQ_BonusLayer::boxOpenEnd(engine::Node*) {
     addCoinsMoveEnd(nullptr);
   }
 
-  GameDataService* data = GameDataService::getGameInstance();
-  data->setCurrentCoins(data->getCurrentCoins() + reward_);
+  // Stored with the claim at the tap; the shown balances change now.
+  engine::NotificationCenter::getInstance()->postNotification(kCoinsChangedNotification);
 }
 
 void VQ_BonusLayer::addCoinsMoveEnd(engine::Node*) {

@@ -1,7 +1,7 @@
 // The daily-bonus pop-up: three chests over a modal pop layer; the tapped one flies to the centre,
-// opens and pays 100, 200 or 300 coins. It owns its pop layer, chest layer, chest menu and opened
-// chest as descendants and retains the chest buttons; the claim is stored at the tap, the coins
-// when the chest has opened. It removes itself from its parent, with clean-up, once it has left.
+// opens and pays 100, 200 or 300 coins. It owns its layers, chest menu and opened chest, retains the
+// chest buttons, stores the claim with its coins at the tap (announced when the chest has opened)
+// and removes itself from its parent, with clean-up, once it has left.
 #pragma once
 
 #include "engine/base/RefContainers.h"

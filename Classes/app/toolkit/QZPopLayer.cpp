@@ -129,8 +129,11 @@ void QZPopLayer::removeFromParentAndCleanup(bool cleanup) {
   // The parent may hold the last reference; the background sprite is still needed afterwards.
   engine::RefPtr<QZPopLayer> keep(this);
   if (getParent() != nullptr) engine::LayerColor::removeFromParentAndCleanup(cleanup);
-  if (backgroundSprite_ != nullptr && backgroundSprite_->getParent() != nullptr)
-    backgroundSprite_->removeFromParentAndCleanup(true);
+  // Not retained: once out of the scene graph the sprite may die, so it is forgotten here.
+  engine::Sprite* background = backgroundSprite_;
+  backgroundSprite_ = nullptr;
+  if (background != nullptr && background->getParent() != nullptr)
+    background->removeFromParentAndCleanup(true);
 }
 
 void QZPopLayer::onEnter() {

@@ -50,7 +50,7 @@ class QZPopLayer : public engine::LayerColor, public PopLayerCloseDelegate {
   bool initWithChildren(engine::Node* first, va_list further);
 
   // --- Scene graph ---
-  // Also removes the background sprite from its parent, with clean-up.
+  // Also removes the background sprite from its parent, with clean-up, and forgets it.
   void removeFromParentAndCleanup(bool cleanup) override;
   void onEnter() override;
   void onExit() override;

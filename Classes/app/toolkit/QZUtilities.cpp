@@ -138,10 +138,10 @@ void QZUtilities::saveScreenToFile(const char* fileName, const engine::RefVector
     engine::logError("QZUtilities::saveScreenToFile: no render texture of %gx%g", win.width, win.height);
     return;
   }
-  texture->retain();
+  // No retain of our own: saveToFile keeps the picture alive until its completion, and a session
+  // that ends first drops that completion, which a retain here would leak.
   if (!texture->begin()) {
     engine::logError("QZUtilities::saveScreenToFile: cannot draw into the picture for %s", fileName);
-    texture->release();
     return;
   }
   if (nodes != nullptr) {
@@ -149,15 +149,14 @@ void QZUtilities::saveScreenToFile(const char* fileName, const engine::RefVector
   }
   texture->end();
   const std::string name = fileName;
-  texture->saveToFile(
-      name, true, [texture, name, callback](engine::RenderTexture*, const std::string& fullPath, bool ok) {
-        // Handing on a path that holds no picture would share an empty sheet.
-        if (!ok)
-          engine::logError("QZUtilities::saveScreenToFile: %s was not saved", name.c_str());
-        else if (callback)
-          callback(fullPath);
-        texture->release();
-      });
+  texture->saveToFile(name, true,
+                      [name, callback](engine::RenderTexture*, const std::string& fullPath, bool ok) {
+                        // Handing on a path that holds no picture would share an empty sheet.
+                        if (!ok)
+                          engine::logError("QZUtilities::saveScreenToFile: %s was not saved", name.c_str());
+                        else if (callback)
+                          callback(fullPath);
+                      });
 }
 
 VQImageLabelSpriteFormated* QZUtilities::font_gk_number(VQImageLabelSpriteFileType fileType,

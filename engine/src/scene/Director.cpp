@@ -210,6 +210,10 @@ void Director::mainLoop(double dt) {
   if (!animating_ || ended_) return;
   inFrame_ = true;
   ++totalFrames_;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    postedFrame_ = totalFrames_;
+  }
   dt_ = dt;
   float fdt = static_cast<float>(dt);
 
@@ -218,12 +222,15 @@ void Director::mainLoop(double dt) {
   scheduler_->runUpdates(fdt);
   scheduler_->runTimers(fdt);
 
-  std::vector<std::function<void()>> posted;
+  std::vector<std::function<void()>> due;
   {
     std::lock_guard<std::mutex> lock(postedMutex_);
-    posted.swap(posted_);
+    auto firstLater = std::stable_partition(posted_.begin(), posted_.end(),
+                                            [this](const Posted& p) { return p.frame < totalFrames_; });
+    for (auto it = posted_.begin(); it != firstLater; ++it) due.push_back(std::move(it->fn));
+    posted_.erase(posted_.begin(), firstLater);
   }
-  for (auto& fn : posted) fn();
+  for (auto& fn : due) fn();
 
   applyPendingScene();
   drawScene();
@@ -257,7 +264,7 @@ void Director::drawScene() {
 void Director::performOnEngineThread(std::function<void()> fn) {
   if (!fn) return;
   std::lock_guard<std::mutex> lock(postedMutex_);
-  posted_.push_back(std::move(fn));
+  posted_.push_back(Posted{postedFrame_, std::move(fn)});
 }
 
 std::vector<Node*> Director::nodesInDrawOrder() const {

@@ -250,6 +250,34 @@ TEST_F(DirectorTest, StoppedLoopRunsNoStep) {
   EXPECT_EQ(log, (std::vector<std::string>{"timer A"}));
 }
 
+TEST_F(DirectorTest, HandOffDuringAFrameWaitsForTheNextFrame) {
+  Director* d = Director::getInstance();
+  d->runWithScene(TracingScene::create("A"));
+  frame();
+  auto* node = TracingNode::create("n");
+  d->getRunningScene()->addChild(node);
+  unsigned long ranIn = 0;
+  unsigned long postedIn = 0;
+  // Handed over from step 4 (a timer) of frame N: step 5 of N must not run it.
+  d->getScheduler()->schedule(
+      [&](float) {
+        postedIn = d->getFrameNumber();
+        d->performOnEngineThread([&] {
+          ranIn = d->getFrameNumber();
+          // Handed over from step 5 itself: the frame after.
+          d->performOnEngineThread([&] { ranIn = d->getFrameNumber(); });
+        });
+      },
+      node, "post", 0, 0, 0, false);
+  frame();
+  ASSERT_NE(postedIn, 0u);
+  EXPECT_EQ(ranIn, 0u);
+  frame();
+  EXPECT_EQ(ranIn, postedIn + 1);
+  frame();
+  EXPECT_EQ(ranIn, postedIn + 2);
+}
+
 TEST_F(DirectorTest, HandOffFromAnotherThreadRunsInTheNextFrame) {
   Director* d = Director::getInstance();
   int runs = 0;

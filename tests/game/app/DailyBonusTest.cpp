@@ -201,15 +201,15 @@ TEST_F(Game_DailyBonus, ClaimStoresTheCountdownPaysCoinsAndReschedulesReminders)
   const auto posted = driver().notificationsPosted();
   EXPECT_EQ(std::count(posted.begin(), posted.end(), "NOTIFICATION_BONUSBUTTON_REFRESH"), 1);
 
-  // Coins come when the chest has opened, not before.
-  EXPECT_EQ(driver().store()->getIntegerForKey(kCoinsKey), 0);
+  // The coins are stored with the claim; the new balance is announced when the chest has opened.
   const int reward = layer->getReward();
   EXPECT_TRUE(reward == 100 || reward == 200) << reward;
+  EXPECT_EQ(driver().reloadStore()->getIntegerForKey(kCoinsKey), reward);
+  EXPECT_EQ(std::count(posted.begin(), posted.end(), "NOTIFICATION_COINS_NUM_CHANGE"), 0);
   driver().stepSeconds(1.2);
   EXPECT_EQ(driver().store()->getIntegerForKey(kCoinsKey), reward);
   const auto postedAfter = driver().notificationsPosted();
-  EXPECT_NE(std::find(postedAfter.begin(), postedAfter.end(), "NOTIFICATION_COINS_NUM_CHANGE"),
-            postedAfter.end());
+  EXPECT_EQ(std::count(postedAfter.begin(), postedAfter.end(), "NOTIFICATION_COINS_NUM_CHANGE"), 1);
   EXPECT_NE(driver().findByPicture(reward == 100 ? "bonus/box2.png" : "bonus/box3.png"), nullptr);
 
   // The unchosen chests show the two rewards not won; then the pop-up leaves.
@@ -233,6 +233,20 @@ TEST_F(Game_DailyBonus, ClaimStoresTheCountdownPaysCoinsAndReschedulesReminders)
   EXPECT_FALSE(driver().logContains("VQBonusMenuItem: no"));
   EXPECT_FALSE(driver().logContains("VQImageLabelSprite: no picture"));
   EXPECT_FALSE(driver().logContains("missing picture"));
+}
+
+TEST_F(Game_DailyBonus, APopUpGoneBeforeTheChestOpensStillPaysTheCountedBonus) {
+  driver().store()->setIntegerForKey(kCoinsKey, 40);
+  driver().store()->setIntegerForKey(kTimesKey, 1);  // the second bonus always gives 300
+  VQ_BonusLayer* layer = openPopUp();
+  ASSERT_NE(layer, nullptr);
+  driver().tap(driver().worldCenter(layer->getChestButtons().at(0)));
+  // The scene goes at once, long before the chest would have opened.
+  driver().runScene(engine::Scene::create());
+  driver().stepSeconds(3.0);
+  engine::UserDefault* reloaded = driver().reloadStore();
+  EXPECT_EQ(reloaded->getIntegerForKey(kTimesKey), 2);
+  EXPECT_EQ(reloaded->getIntegerForKey(kCoinsKey), 340);
 }
 
 TEST_F(Game_DailyBonus, RewardDependsOnTheBonusesTakenBefore) {

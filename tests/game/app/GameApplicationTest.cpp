@@ -49,11 +49,6 @@ class GameApplicationDesignSize : public engine::test::EngineTest,
     options.draw = false;
     return options;
   }
-  // The design sizes are the game's globals: later tests lay out in the default ones.
-  void TearDown() override {
-    kSizeDevice = kMiniGameSizeDevice = engine::Size(640, 960);
-    engine::test::EngineTest::TearDown();
-  }
 };
 
 TEST_P(GameApplicationDesignSize, KeepsTheScreenAspectAndNeverShrinksBelow640x960) {
@@ -70,6 +65,24 @@ TEST_P(GameApplicationDesignSize, KeepsTheScreenAspectAndNeverShrinksBelow640x96
   EXPECT_FLOAT_EQ(kMiniGameSizeDevice.width, want.width);
   EXPECT_FLOAT_EQ(kMiniGameSizeDevice.height, want.height);
   EXPECT_FLOAT_EQ(engine::Director::getInstance()->getWinSize().height, want.height);
+
+  // The sizes outlive no engine session: the next one lays out in the load-time 640 x 960.
+  engine::Director::reset();
+  EXPECT_FLOAT_EQ(kSizeDevice.width, 640.f);
+  EXPECT_FLOAT_EQ(kSizeDevice.height, 960.f);
+  EXPECT_FLOAT_EQ(kMiniGameSizeDevice.width, 640.f);
+  EXPECT_FLOAT_EQ(kMiniGameSizeDevice.height, 960.f);
+}
+
+TEST_P(GameApplicationDesignSize, MakesItsOwnViewWhenTheHostGaveNone) {
+  engine::Director::getInstance()->setOpenGLView(nullptr);
+  GameApplication game;
+  ASSERT_TRUE(launch(driver()));
+  engine::View* view = engine::Director::getInstance()->getOpenGLView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->getName(), "HelloWorld");
+  EXPECT_FLOAT_EQ(view->getDesignResolutionSize().width, GetParam().design.width);
+  EXPECT_FLOAT_EQ(view->getDesignResolutionSize().height, GetParam().design.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -226,6 +226,27 @@ TEST_F(Game_PopLayer, RemovingTheLayerRemovesItsBackgroundSprite) {
   EXPECT_EQ(bare->getParent(), nullptr);
 }
 
+// The background sprite is not retained: once removed with the layer it may be gone, so a second
+// removal (an owner closing a self-dismissed layer again) must not reach it (ASan).
+TEST_F(Game_PopLayer, RemovingTheLayerTwiceDoesNotReachTheFreedBackgroundSprite) {
+  engine::Sprite* picture = engine::Sprite::create("common/privacy.png");
+  ASSERT_NE(picture, nullptr);
+  scene_->addChild(picture);
+  engine::RefPtr<QZPopLayer> layer(QZPopLayer::create());
+  ASSERT_TRUE(layer);
+  layer->setBackgroundSprite(picture);
+  scene_->addChild(layer.get());
+  driver().step(1);  // only the scene holds the picture now
+
+  driver().tap(centre());  // self-dismiss: the layer and the picture go, the picture dies
+  EXPECT_EQ(layer->getParent(), nullptr);
+  EXPECT_EQ(driver().findByPicture("common/privacy.png"), nullptr);
+  EXPECT_EQ(layer->getBackgroundSprite(), nullptr);
+  layer->closeView(layer.get());
+  layer->removeFromParent();
+  EXPECT_EQ(layer->getParent(), nullptr);
+}
+
 TEST_F(Game_PopLayer, ChildOnlyFactoriesShowTheirChildrenAndBlockNothing) {
   engine::Sprite* a = engine::Sprite::create("common/privacy.png");
   engine::Sprite* b = engine::Sprite::create("common/ui_gift.png");

@@ -8,6 +8,7 @@
 
 #include "app/toolkit/QZUtilities.h"
 #include "app/toolkit/VQImageLabelSpriteFormated.h"
+#include "engine/base/Counters.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -264,6 +265,18 @@ TEST_F(Game_Utilities, SetMyCoinsStoresDurablyAndAlwaysAnnounces) {
   for (const std::string& name : driver().notificationsPosted())
     posted += name == "NOTIFICATION_COINS_NUM_CHANGE";
   EXPECT_EQ(posted, 2);
+}
+
+// A session that ends before the screenshot's completion ran must not keep the picture alive.
+TEST(Game_UtilitiesSession, AScreenshotPendingAtTheEndOfTheSessionIsFreed) {
+  const long before = engine::counters().liveNodes;
+  {
+    engine::test::TestDriver session;
+    bool called = false;
+    QZUtilities::saveScreenToFile("screen.png", nullptr, [&called](const std::string&) { called = true; });
+    EXPECT_FALSE(called);
+  }
+  EXPECT_EQ(engine::counters().liveNodes, before);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// One play through the real scenes: title, client choice, the hall's first visit, the level 1
-// intro and close-up, the treatment, the result, and back on the hall where the car drives on.
+// Plays through the real scenes: title, client choice, the hall's first visit, the level 1 intro
+// and close-up, the treatment, the result and on to sign 2; and a stop's challenge and key talk.
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
@@ -7,13 +7,17 @@
 #include "engine/scene/Director.h"
 #include "engine/services/UserDefault.h"
 #include "engine/testing/EngineTest.h"
+#include "engine/widgets/Label.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/ZOL_HallScene.h"
+#include "flow/ZOL_MiniGameTipLayer.h"
 #include "flow/ZOL_SelectDoneOrNot.h"
 #include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
+#include "flow/ZOL_WelcomePlepleTalk.h"
+#include "minigames/shell/MiniGameReminder.h"
 #include "treatments/standin/TreatmentStandInLayer.h"
 
 namespace {
@@ -73,6 +77,53 @@ TEST_F(E2E_WholeRoad, FromTheTitleThroughLevelOneAndOnToTheNextSign) {
   ZOL_SelectLevelTipLayer* next = waitFor<ZOL_SelectLevelTipLayer>(4);
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->getLevel(), 2);
+}
+
+// After level 2 the car drives to the first stop; the stop's challenge is pushed over the hall, and
+// when it pops back won the same hall hands over the key and drives on to the third sign.
+TEST_F(E2E_WholeRoad, FromLevelTwoThroughTheFirstStopToTheThirdSign) {
+  engine::UserDefault* store = driver().store();
+  store->setBoolForKey("LEVEL_1_PASSED_1", true);
+  store->setBoolForKey("LEVEL_2_PASSED_1", true);
+  store->setIntegerForKey("LevelIndexCarIn_1", 2);
+  store->flush();
+  GameApplication game;
+  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
+  ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
+  ASSERT_NE(title, nullptr);
+  driver().stepSeconds(1);
+  driver().tap(title->getStartItem());
+  ASSERT_NE(waitFor<ZOL_SelectPersonScene>(1), nullptr);
+  driver().tap(driver().findByTag(4010));
+
+  ZOL_HallScene* hall = waitFor<ZOL_HallScene>(1);
+  ASSERT_NE(hall, nullptr);
+  ASSERT_NE(waitFor<ZOL_MiniGameTipLayer>(2), nullptr);                          // after the 1.2 s drive
+  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 14);  // at stop 1
+  driver().stepSeconds(0.5);
+  engine::Node* start = driver().findByPicture("ui_tcba_1.png");
+  ASSERT_NE(start, nullptr);
+  driver().tap(start);
+
+  MiniGameReminder* rules = waitFor<MiniGameReminder>(2);
+  ASSERT_NE(rules, nullptr);
+  EXPECT_EQ(driver().findByClass<ZOL_MiniGameTipLayer>(), nullptr);
+  // The shell's challenge result stores the win before it pops back.
+  driver().store()->setBoolForKey("LEVEL_1_MINI_1", true);
+  engine::Label* label = driver().findByClass<engine::Label>();
+  ASSERT_NE(label, nullptr);
+  driver().tap(label);
+
+  ZOL_WelcomePlepleTalk* keyTalk = waitFor<ZOL_WelcomePlepleTalk>(1);
+  ASSERT_NE(keyTalk, nullptr);
+  EXPECT_EQ(driver().findByClass<ZOL_HallScene>(), hall);
+  EXPECT_NE(keyTalk->getKeySprite(), nullptr);
+  driver().stepSeconds(1);
+  driver().tap(engine::Vec2(320, 480));
+  ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>(3);
+  ASSERT_NE(intro, nullptr);
+  EXPECT_EQ(intro->getLevel(), 3);
+  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 3);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/QV_LevelTipDialog.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/testing/EngineTest.h"
+#include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/GameSharedService.h"
 #include "flow/ZOL_SelectDoneOrNot.h"
@@ -190,6 +192,27 @@ TEST_F(Flow_LevelIntro, LevelOutsideOneToSixGivesNoIntro) {
   driver().stepSeconds(1);
   EXPECT_EQ(driver().java().callCount("showAD"), 0);
   EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), running);
+}
+
+TEST_F(Flow_LevelIntro, ShowAlertPutsTheLevelTipOverTheIntro) {
+  ZOL_SelectLevelTipLayer* intro = openIntro(2);
+  ASSERT_NE(intro, nullptr);
+  ASSERT_NE(intro->getDialogLayer(), nullptr);
+  EXPECT_EQ(intro->getDialogLayer()->getParent(), engine::Director::getInstance()->getRunningScene());
+  EXPECT_EQ(intro->getDialogLayer()->getLocalZOrder(), 5);
+  EXPECT_EQ(driver().findByClass<QV_LevelTipDialog>(), nullptr);  // nothing opens it by itself
+
+  intro->showAlert();
+  driver().step(2);
+  auto* dialog = driver().findByClass<QV_LevelTipDialog>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->getParent(), intro->getDialogLayer());
+  EXPECT_EQ(dialog->getLocalZOrder(), 150);
+  // Modal: the start button under it does not react.
+  driver().tap(intro->getStartButton());
+  driver().stepSeconds(1);
+  EXPECT_EQ(runningTreatment(), "");
+  EXPECT_EQ(driver().findByClass<ZOL_SelectLevelTipLayer>(), intro);
 }
 
 // --- The leg close-up ---

@@ -76,7 +76,9 @@ class Director {
   bool isInFrame() const { return inFrame_; }
   float getDeltaTime() const { return static_cast<float>(dt_); }
 
-  // Runs fn on the engine thread in step 5 of the next frame. Safe from any thread.
+  // Runs fn on the engine thread in step 5 of the next frame. Safe from any thread. "Next" is
+  // the first frame that begins after the call: a function handed over during a frame, before
+  // that frame's step 5 (from a timer, say, or from another thread), waits for the frame after.
   void performOnEngineThread(std::function<void()> fn);
 
   // --- Services of this session ---
@@ -120,7 +122,12 @@ class Director {
   double dt_ = 0;
 
   std::mutex postedMutex_;
-  std::vector<std::function<void()>> posted_;
+  struct Posted {
+    unsigned long frame;  // the frame running (or last run) when it was handed over
+    std::function<void()> fn;
+  };
+  std::vector<Posted> posted_;     // guarded by postedMutex_
+  unsigned long postedFrame_ = 0;  // totalFrames_ as the hand-off sees it; guarded too
 };
 
 }  // namespace engine
