@@ -26,7 +26,7 @@ class DesktopJavaSide : public engine::JavaBackend, public std::enable_shared_fr
   DesktopJavaSide(const DesktopJavaSide&) = delete;
   DesktopJavaSide& operator=(const DesktopJavaSide&) = delete;
 
-  // --- Hooks; set them on the engine's thread before the game runs ---
+  // --- Hook; set it on the engine's thread before the game runs ---
   // The player's answer to the exit confirmation; unset answers yes.
   std::function<bool()> confirmExit;
 

@@ -4,6 +4,7 @@
 // background.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,22 +21,24 @@ const char* const kGameUsage =
     "  --config-endpoint URL            remote configuration folder (http or https)\n"
     "  --cross-promotion-endpoint URL   cross-promotion list folder (http or https)\n";
 
+// The game's own flags, each when given.
+struct GameFlags {
+  std::optional<std::string> configEndpoint;
+  std::optional<std::string> promotionEndpoint;
+};
+
 // Takes the game's own flags ("--name value" or "--name=value") out of argv, leaving the host's.
 // False, with *error set, when one lacks its value.
-bool takeGameFlags(std::vector<char*>& args, std::string& configEndpoint, std::string& promotionEndpoint,
-                   bool& configGiven, bool& promotionGiven, std::string* error) {
+bool takeGameFlags(std::vector<char*>& args, GameFlags& flags, std::string* error) {
   std::vector<char*> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string flag = args[i] != nullptr ? args[i] : "";
-    std::string* out = nullptr;
-    bool* given = nullptr;
+    std::optional<std::string>* out = nullptr;
     std::string name = flag.substr(0, flag.find('='));
     if (i > 0 && name == "--config-endpoint") {
-      out = &configEndpoint;
-      given = &configGiven;
+      out = &flags.configEndpoint;
     } else if (i > 0 && name == "--cross-promotion-endpoint") {
-      out = &promotionEndpoint;
-      given = &promotionGiven;
+      out = &flags.promotionEndpoint;
     }
     if (out == nullptr) {
       rest.push_back(args[i]);
@@ -49,7 +52,6 @@ bool takeGameFlags(std::vector<char*>& args, std::string& configEndpoint, std::s
       *error = "missing value for " + name + "\n";
       return false;
     }
-    *given = true;
   }
   args = rest;
   return true;
@@ -59,9 +61,9 @@ bool takeGameFlags(std::vector<char*>& args, std::string& configEndpoint, std::s
 
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
-  std::string configEndpoint, promotionEndpoint, error;
-  bool configGiven = false, promotionGiven = false;
-  if (!takeGameFlags(args, configEndpoint, promotionEndpoint, configGiven, promotionGiven, &error)) {
+  GameFlags flags;
+  std::string error;
+  if (!takeGameFlags(args, flags, &error)) {
     std::fputs(error.c_str(), stderr);
     std::fputs(kGameUsage, stderr);
     return 2;
@@ -90,9 +92,9 @@ int main(int argc, char** argv) {
     GameApplication game;
     // Before the launch, which fetches at once; a flag not given keeps the build's setting.
     AppConfigAux* config = AppConfigAux::getInstance();
-    if (configGiven || promotionGiven)
-      config->setEndpoints(configGiven ? configEndpoint : config->getConfigEndpoint(),
-                           promotionGiven ? promotionEndpoint : config->getCrossPromotionEndpoint());
+    if (flags.configEndpoint || flags.promotionEndpoint)
+      config->setEndpoints(flags.configEndpoint.value_or(config->getConfigEndpoint()),
+                           flags.promotionEndpoint.value_or(config->getCrossPromotionEndpoint()));
     engine::Host host;
     code = host.run(*engine::Application::getInstance(), options);
   }

@@ -37,10 +37,10 @@ bool QV_GameToolsResultDialog::init() {
   if (bookButton_ == nullptr) return false;
   bookButton_->setPosition(bookButton_->getContentSize().width * 0.5f,
                            bookButton_->getContentSize().height * 0.5f);
-  bookMenu_ = Menu::create(bookButton_, nullptr);
-  if (bookMenu_ == nullptr) return false;
-  bookMenu_->setPosition(0, 0);
-  addChild(bookMenu_, 2);
+  Menu* bookMenu = Menu::create(bookButton_, nullptr);
+  if (bookMenu == nullptr) return false;
+  bookMenu->setPosition(0, 0);
+  addChild(bookMenu, 2);
 
   page_ = Sprite::create("jishiben.png");
   if (page_ == nullptr) {

@@ -8,7 +8,6 @@
 
 namespace engine {
 class LayerColor;
-class Menu;
 class MenuItemImage;
 class Ref;
 class Sprite;
@@ -31,15 +30,12 @@ class QV_GameToolsResultDialog : public engine::Layer {
   void bookCallback(engine::Ref* sender);  // opens it as a plain look (false)
 
   void setDelegate(QV_GameToolsResultDialogDelegate* delegate) { delegate_ = delegate; }
-  QV_GameToolsResultDialogDelegate* getDelegate() const { return delegate_; }
   bool isOpen() const { return open_; }
-  bool isFromCompletion() const { return fromCompletion_; }
 
   engine::Sprite* getPage() const { return page_; }
   engine::LayerColor* getDimLayer() const { return dim_; }
   engine::MenuItemImage* getBookButton() const { return bookButton_; }
   engine::MenuItemImage* getCloseButton() const { return closeButton_; }
-  QZUI::QZPopLayer* getPopLayer() const { return popLayer_; }
 
  public:
   QV_GameToolsResultDialog() = default;  // use create()
@@ -52,9 +48,8 @@ class QV_GameToolsResultDialog : public engine::Layer {
   QZUI::QZPopLayer* popLayer_ = nullptr;                  // child, hidden while closed
   engine::LayerColor* dim_ = nullptr;                     // child
   engine::Sprite* page_ = nullptr;                        // child
-  engine::MenuItemImage* bookButton_ = nullptr;           // in bookMenu_
+  engine::MenuItemImage* bookButton_ = nullptr;           // in the book menu, a child
   engine::MenuItemImage* closeButton_ = nullptr;          // child of the page's menu
-  engine::Menu* bookMenu_ = nullptr;                      // child
   bool fromCompletion_ = false;
   bool open_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "app/config/CustomCBImageDownload.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
@@ -55,28 +56,18 @@ class Rand48 {
   std::uint64_t x_;
 };
 
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-  std::size_t i = 0;
-  for (; prefix[i] != '\0'; ++i) {
-    if (i >= text.size()) return false;
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // An http or https folder URL without a trailing slash, or empty.
 std::string sanitizeEndpoint(const std::string& url) {
   if (url.empty()) return url;
-  bool ok = startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
-  for (char c : url) ok = ok && static_cast<unsigned char>(c) > 0x20 && c != 0x7f;
+  std::string out = url;
+  while (!out.empty() && out.back() == '/') out.pop_back();
+  // Checked without the trailing slashes, so that a bare "http://" is refused too.
+  bool ok = engine::HttpClient::isSchemeAllowed(out);
+  for (char c : out) ok = ok && static_cast<unsigned char>(c) > 0x20 && c != 0x7f;
   if (!ok) {
     engine::logError("AppConfigAux: endpoint refused, only http and https URLs are used: %s", url.c_str());
     return "";
   }
-  std::string out = url;
-  while (!out.empty() && out.back() == '/') out.pop_back();
   return out;
 }
 
@@ -185,6 +176,24 @@ bool isPlainVersion(const char* text, std::size_t length) {
                     c == '_' || c == '-';
     if (!ok) return false;
   }
+  return true;
+}
+
+// The entries of a parsed list document; the list is replaced only when there is at least one.
+bool readEntries(const rapidjson::Value& doc, std::vector<CustomCBData>& list) {
+  if (!doc.IsArray()) return false;
+  std::vector<CustomCBData> entries;
+  for (const rapidjson::Value& element : doc.GetArray()) {
+    if (entries.size() == kMaxListEntries) {
+      engine::logError("AppConfigAux: cross-promotion list cut at %zu entries", kMaxListEntries);
+      break;
+    }
+    CustomCBData entry;
+    entry.readFrom(element);
+    entries.push_back(std::move(entry));
+  }
+  if (entries.empty()) return false;
+  list = std::move(entries);
   return true;
 }
 
@@ -396,17 +405,17 @@ std::string AppConfigAux::getCustomCBConfigURL(const std::string& listVersion) c
 
 // --- Requests ---
 
-void AppConfigAux::sendLocked(const std::string& url,
-                              void (AppConfigAux::*handler)(engine::HttpClient*, engine::HttpResponse*),
-                              engine::HttpRequest*& sent) {
+const engine::HttpRequest* AppConfigAux::sendLocked(const std::string& url,
+                                                    void (AppConfigAux::*handler)(engine::HttpClient*,
+                                                                                  engine::HttpResponse*)) {
   // Made with new (not autoreleased) so that any thread may send; the client holds it from here.
   engine::HttpRequest* request = new engine::HttpRequest();
   request->setRequestType(engine::HttpRequest::Type::Get);
   request->setUrl(url);
   request->setResponseCallback(this, handler);
   engine::HttpClient::getInstance()->send(request);
-  sent = request;
   request->release();
+  return request;  // only its identity is kept: the key of the pending callback
 }
 
 void AppConfigAux::requestWebAppConfigVersion(VersionCallback callback) {
@@ -416,9 +425,7 @@ void AppConfigAux::requestWebAppConfigVersion(VersionCallback callback) {
     engine::log("AppConfigAux: no configuration endpoint set, the version document is not fetched");
     return;
   }
-  engine::HttpRequest* request = nullptr;
-  sendLocked(url, &AppConfigAux::webAppConfigVersionCallback, request);
-  versionCallbacks_[request] = std::move(callback);
+  versionCallbacks_[sendLocked(url, &AppConfigAux::webAppConfigVersionCallback)] = std::move(callback);
 }
 
 void AppConfigAux::requestWebAppConfig(AppConfigCallback callback) {
@@ -428,9 +435,7 @@ void AppConfigAux::requestWebAppConfig(AppConfigCallback callback) {
     engine::log("AppConfigAux: no configuration endpoint set, the configuration is not fetched");
     return;
   }
-  engine::HttpRequest* request = nullptr;
-  sendLocked(url, &AppConfigAux::webAppConfigCallback, request);
-  appConfigCallbacks_[request] = std::move(callback);
+  appConfigCallbacks_[sendLocked(url, &AppConfigAux::webAppConfigCallback)] = std::move(callback);
 }
 
 void AppConfigAux::requestWebCustomCBConfig(const std::string& listVersion, CustomCBCallback callback) {
@@ -440,9 +445,7 @@ void AppConfigAux::requestWebCustomCBConfig(const std::string& listVersion, Cust
     engine::log("AppConfigAux: no cross-promotion endpoint set, the list is not fetched");
     return;
   }
-  engine::HttpRequest* request = nullptr;
-  sendLocked(url, &AppConfigAux::webCustomCBConfigCallback, request);
-  customCBCallbacks_[request] = std::move(callback);
+  customCBCallbacks_[sendLocked(url, &AppConfigAux::webCustomCBConfigCallback)] = std::move(callback);
 }
 
 // --- Responses ---
@@ -485,7 +488,7 @@ void AppConfigAux::webCustomCBConfigCallback(engine::HttpClient* client, engine:
   rapidjson::Document doc;
   if (!parseDocument(text, doc, "cross-promotion")) return;
   std::vector<CustomCBData> list;
-  parseCustomCBConfig(text, list);
+  readEntries(doc, list);  // none when it is not an array or holds nothing
   if (callback) callback(list, text);
 }
 
@@ -549,21 +552,7 @@ bool AppConfigAux::parseAppConfig(const std::string& text, AppConfigData& data) 
 
 bool AppConfigAux::parseCustomCBConfig(const std::string& text, std::vector<CustomCBData>& list) const {
   rapidjson::Document doc;
-  if (!parseDocument(text, doc, "cross-promotion")) return false;
-  if (!doc.IsArray()) return false;
-  std::vector<CustomCBData> entries;
-  for (const rapidjson::Value& element : doc.GetArray()) {
-    if (entries.size() == kMaxListEntries) {
-      engine::logError("AppConfigAux: cross-promotion list cut at %zu entries", kMaxListEntries);
-      break;
-    }
-    CustomCBData entry;
-    entry.readFrom(element);
-    entries.push_back(std::move(entry));
-  }
-  if (entries.empty()) return false;
-  list = std::move(entries);
-  return true;
+  return parseDocument(text, doc, "cross-promotion") && readEntries(doc, list);
 }
 
 // --- Cross-promotion choice ---

@@ -93,9 +93,9 @@ class AppConfigAux : public engine::Ref {
   static void endSession();
   void hookSession();  // caller holds mutex_
   void resetLocked();
-  void sendLocked(const std::string& url,
-                  void (AppConfigAux::*handler)(engine::HttpClient*, engine::HttpResponse*),
-                  engine::HttpRequest*& sent);
+  const engine::HttpRequest* sendLocked(const std::string& url,
+                                        void (AppConfigAux::*handler)(engine::HttpClient*,
+                                                                      engine::HttpResponse*));
 
   mutable std::recursive_mutex mutex_;  // guards everything below
   std::string appVersion_;

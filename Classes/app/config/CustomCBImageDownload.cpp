@@ -1,11 +1,5 @@
 #include "app/config/CustomCBImageDownload.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -13,45 +7,18 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/HttpRequest.h"
 #include "engine/services/HttpResponse.h"
+#include "engine/services/KeyValueFileSystem.h"
 
 namespace {
 
-bool hasHttpScheme(const std::string& url) {
-  auto startsWith = [&url](const char* prefix) {
-    std::size_t n = std::strlen(prefix);
-    if (url.size() <= n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-      char c = url[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != prefix[i]) return false;
-    }
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
-}
-
-// Temporary name in the same folder, then rename: a cut-short write never looks like an icon.
+// The engine's atomic write (temporary file in the same folder, rename) keeps a cut-short write
+// from ever looking like an icon; only the folder is ours to make.
 bool writeWhole(const std::string& dir, const std::string& name, const std::vector<char>& body) {
-  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-    engine::logError("CustomCBImageDownload: cannot make %s: %s", dir.c_str(), std::strerror(errno));
+  if (!engine::FileUtils::getInstance()->createDirectory(dir)) {
+    engine::logError("CustomCBImageDownload: cannot make %s", dir.c_str());
     return false;
   }
-  // Icon names never start with "." so the temporary cannot clash with one.
-  std::string temp = dir + "." + name + ".part";
-  std::string path = dir + name;
-  FILE* file = std::fopen(temp.c_str(), "wb");
-  if (file == nullptr) {
-    engine::logError("CustomCBImageDownload: cannot open %s: %s", temp.c_str(), std::strerror(errno));
-    return false;
-  }
-  std::size_t written = std::fwrite(body.data(), 1, body.size(), file);
-  bool ok = written == body.size() && std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  engine::logError("CustomCBImageDownload: writing %s failed (%zu of %zu bytes)", path.c_str(), written,
-                   body.size());
-  std::remove(temp.c_str());
-  return false;
+  return engine::writeFileAtomically(engine::posixFileSystem(), dir + name, body.data(), body.size());
 }
 
 }  // namespace
@@ -82,7 +49,7 @@ std::string CustomCBImageDownload::getIconDirectory() {
 
 void CustomCBImageDownload::downloadImage(const std::string& url) {
   std::string name = getImageNameOfUrl(url);
-  bool acceptable = isSafeImageName(name) && hasHttpScheme(url);
+  bool acceptable = isSafeImageName(name) && engine::HttpClient::isSchemeAllowed(url);
   if (!acceptable) {
     bool first;
     {

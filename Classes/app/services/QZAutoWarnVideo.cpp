@@ -43,15 +43,14 @@ QZAutoWarnVideo* QZAutoWarnVideo::getInstance() {
 void QZAutoWarnVideo::dropSession() {
   QZAutoWarnVideo* instance = gInstance.exchange(nullptr);
   if (instance == nullptr) return;
-  if (instance->bannerNode_ != nullptr) instance->bannerNode_->release();
-  instance->bannerNode_ = nullptr;
+  if (engine::Node* holder = instance->bannerNode_.exchange(nullptr)) holder->release();
   instance->bar_ = nullptr;
   instance->release();
 }
 
 void QZAutoWarnVideo::showWarnVideo() {
   // Any thread: only atomics and the director's hand-off, never the scene graph.
-  if (bannerShown_.load()) return;
+  if (hasBanner()) return;
   if (showPending_.exchange(true)) return;
   engine::Director::getInstance()->performOnEngineThread([this] {
     showPending_.store(false);
@@ -60,7 +59,7 @@ void QZAutoWarnVideo::showWarnVideo() {
 }
 
 void QZAutoWarnVideo::removeWarn() {
-  if (!bannerShown_.load()) return;
+  if (!hasBanner()) return;
   if (removePending_.exchange(true)) return;
   engine::Director::getInstance()->performOnEngineThread([this] {
     removePending_.store(false);
@@ -71,7 +70,7 @@ void QZAutoWarnVideo::removeWarn() {
 void QZAutoWarnVideo::_showWarnVideo(float /*dt*/) {
   if (getManuallyCloseWarn()) return;
   // A request read the flag just before an earlier show built the banner: one banner only.
-  if (bannerNode_ != nullptr) return;
+  if (hasBanner()) return;
   engine::Node* root = GameSharedService::getGameInstance()->getNotificationRootNode();
   if (root == nullptr) {
     engine::logError("QZAutoWarnVideo: no notification node, the banner is not shown");
@@ -122,7 +121,6 @@ void QZAutoWarnVideo::_showWarnVideo(float /*dt*/) {
   bannerNode_ = holder;
   bar_ = bar;
   leaving_ = false;
-  bannerShown_.store(true);
 }
 
 void QZAutoWarnVideo::_removeWarnSchedule(float /*dt*/) {
@@ -135,13 +133,11 @@ void QZAutoWarnVideo::_removeWarnSchedule(float /*dt*/) {
 }
 
 void QZAutoWarnVideo::_removeWarn() {
-  engine::Node* holder = bannerNode_;
-  if (holder == nullptr) return;
   // Forget first: anything called below may ask for a new banner.
-  bannerNode_ = nullptr;
+  engine::Node* holder = bannerNode_.exchange(nullptr);
+  if (holder == nullptr) return;
   bar_ = nullptr;
   leaving_ = false;
-  bannerShown_.store(false);
   holder->removeAllChildren();
   if (holder->isRunning()) holder->onExit();
   holder->removeFromParent();

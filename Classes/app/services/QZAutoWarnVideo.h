@@ -35,8 +35,8 @@ class QZAutoWarnVideo : private engine::Ref {
   void menuPlayVideoCallback(engine::Ref* sender);
   void menuCloseCallback(engine::Ref* sender);
 
-  // Mirrors "the banner node is set"; safe to read from any thread.
-  bool hasBanner() const { return bannerShown_.load(); }
+  // Whether the banner node is set; safe to read from any thread.
+  bool hasBanner() const { return bannerNode_.load() != nullptr; }
 
  public:
   QZAutoWarnVideo() = default;  // use getInstance()
@@ -44,11 +44,11 @@ class QZAutoWarnVideo : private engine::Ref {
  private:
   static void dropSession();
 
-  engine::Node* bannerNode_ = nullptr;  // retained while set; child of the notification node
-  engine::Sprite* bar_ = nullptr;       // child of bannerNode_
+  // Retained while set; child of the notification node. Read from other threads, hence atomic.
+  std::atomic<engine::Node*> bannerNode_{nullptr};
+  engine::Sprite* bar_ = nullptr;  // child of bannerNode_
   bool manuallyCloseWarn_ = false;
   bool leaving_ = false;                    // the bar is sliding out
-  std::atomic<bool> bannerShown_{false};    // bannerNode_ != nullptr, for other threads
   std::atomic<bool> showPending_{false};    // a deferred show is handed over and has not run
   std::atomic<bool> removePending_{false};  // likewise for the deferred removal
 };

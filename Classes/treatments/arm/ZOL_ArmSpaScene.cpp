@@ -211,24 +211,10 @@ void ZOL_ArmSpaScene::initTool() {
   maskBowl_->setPosition(1.2f * W, 0.165f * H);
   const Vec2 soapDesk = toDeskSpace(soapDish_, Vec2(78 * s, 55 * s));
 
-  auto makeTool = [](const char* desk, const char* hand, const char* tip, Vec2 anchor, int z, Vec2 start,
-                     Vec2 home, int page) {
-    ToolSetUp t;
-    t.deskPicture = desk;
-    t.handPicture = hand;
-    t.tipPicture = tip;
-    t.anchor = anchor;
-    t.z = z;
-    t.startPosition = start;
-    t.deskPosition = home;
-    t.page = page;
-    return t;
-  };
   const Vec2 showerAnchor(0.368098f, 0.640921f);
   const Vec2 offRight(1.2f * W, stripH);
 
-  ToolSetUp soap =
-      makeTool("arm_tool_fz.png", nullptr, "tst_ts_47.png", Vec2(0.5f, 0.5f), 2, soapDesk, soapDesk, 1);
+  ToolSetUp soap = makeToolSetUp("arm_tool_fz.png", nullptr, "tst_ts_47.png", Vec2(0.5f, 0.5f), soapDesk);
   soap.tinted = false;
   soap.holder = soapDish_;
   soap.holderFullPicture = "arm_xzt_fz.png";
@@ -237,39 +223,47 @@ void ZOL_ArmSpaScene::initTool() {
   addTool(soap);
 
   ToolSetUp shower =
-      makeTool("arm_tool_sg.png", nullptr, "tst_ts_48.png", showerAnchor, 1, offRight, Vec2(W, stripH), 1);
+      makeToolSetUp("arm_tool_sg.png", nullptr, "tst_ts_48.png", showerAnchor, Vec2(W, stripH));
+  shower.z = 1;
+  shower.startPosition = offRight;
   shower.shower = true;
   shower.movesWithPage = false;
   shower.arrowPrompts = false;
   addTool(shower);
 
-  ToolSetUp towel =
-      makeTool("arm_xzt_mj.png", "foot_tool_mj.png", "tst_ts_49.png", Vec2(0.268293f, 0.941176f), 2,
-               Vec2(0.4f * W, 0.25f * H), Vec2(0.4f * W, 0.25f * H), 1);
-  addTool(towel);
+  addTool(makeToolSetUp("arm_xzt_mj.png", "foot_tool_mj.png", "tst_ts_49.png", Vec2(0.268293f, 0.941176f),
+                        Vec2(0.4f * W, 0.25f * H)));
 
-  ToolSetUp razor = makeTool("arm_xzt_gmd.png", "arm_tool_gmd.png", "tst_ts_50.png", Vec2(0.5f, 0.909639f), 2,
-                             Vec2(0.67f * W, 0.24f * H), Vec2(0.67f * W, 0.24f * H), 1);
-  razor.targets = &hairList_;
-  razor.arrowRotation = -45;
-  addTool(razor);
+  // The razor, the pimple tool and the dead-skin tool: a family each, arrows at -45.
+  struct Picker {
+    const char* desk;
+    const char* hand;
+    const char* tip;
+    Vec2 anchor;
+    Vec2 home;
+    engine::RefVector<Node>* targets;
+    int page;
+  };
+  const Picker pickers[] = {
+      {"arm_xzt_gmd.png", "arm_tool_gmd.png", "tst_ts_50.png", Vec2(0.5f, 0.909639f),
+       Vec2(0.67f * W, 0.24f * H), &hairList_, 1},
+      {"arm_xzt_qd.png", "arm_tool_qdz.png", "tst_ts_51.png", Vec2(0.471429f, 0.895833f),
+       Vec2(0.84f * W, 0.24f * H), &pimpleList_, 1},
+      {"arm_xzt_wgc.png", "arm_tool_wgc.png", "tst_ts_52.png", Vec2(0.431818f, 0.559701f),
+       Vec2(0.2f * W, 0.18f * H), &deadSkinList_, 2},
+  };
+  for (const Picker& p : pickers) {
+    ToolSetUp picker = makeToolSetUp(p.desk, p.hand, p.tip, p.anchor, p.home);
+    picker.targets = p.targets;
+    picker.arrowRotation = -45;
+    picker.page = p.page;
+    if (p.page == 2) picker.startPosition = Vec2(1.2f * W, p.home.y);  // off-screen right until its page
+    addTool(picker);
+  }
 
-  ToolSetUp pimple =
-      makeTool("arm_xzt_qd.png", "arm_tool_qdz.png", "tst_ts_51.png", Vec2(0.471429f, 0.895833f), 2,
-               Vec2(0.84f * W, 0.24f * H), Vec2(0.84f * W, 0.24f * H), 1);
-  pimple.targets = &pimpleList_;
-  pimple.arrowRotation = -45;
-  addTool(pimple);
-
-  ToolSetUp deadSkin =
-      makeTool("arm_xzt_wgc.png", "arm_tool_wgc.png", "tst_ts_52.png", Vec2(0.431818f, 0.559701f), 2,
-               Vec2(1.2f * W, 0.18f * H), Vec2(0.2f * W, 0.18f * H), 2);
-  deadSkin.targets = &deadSkinList_;
-  deadSkin.arrowRotation = -45;
-  addTool(deadSkin);
-
-  ToolSetUp brush =
-      makeTool("arm_tool_mms.png", nullptr, "tst_ts_53.png", Vec2(0.5f, 1), 2, brushStart, brushDesk, 2);
+  ToolSetUp brush = makeToolSetUp("arm_tool_mms.png", nullptr, "tst_ts_53.png", Vec2(0.5f, 1), brushDesk);
+  brush.startPosition = brushStart;
+  brush.page = 2;
   brush.tinted = false;
   brush.restRotation = -135;
   brush.holder = maskBowl_;
@@ -281,16 +275,20 @@ void ZOL_ArmSpaScene::initTool() {
   VQTouchableSprite* brushTool = addTool(brush);
 
   ToolSetUp shower2 =
-      makeTool("arm_tool_sg.png", nullptr, "tst_ts_54.png", showerAnchor, 1, offRight, Vec2(W, stripH), 2);
+      makeToolSetUp("arm_tool_sg.png", nullptr, "tst_ts_54.png", showerAnchor, Vec2(W, stripH));
+  shower2.z = 1;
+  shower2.startPosition = offRight;
+  shower2.page = 2;
   shower2.shower = true;
   shower2.movesWithPage = false;
   shower2.targets = &maskList_;
   shower2.arrowRotation = -45;
   addTool(shower2);
 
-  ToolSetUp perfume =
-      makeTool("arm_xzt_xs.png", "arm_tool_xs.png", "tst_ts_55.png", Vec2(0.157895f, 0.926471f), 2,
-               Vec2(1.2f * W, 0.22f * H), Vec2(0.8f * W, 0.22f * H), 2);
+  ToolSetUp perfume = makeToolSetUp("arm_xzt_xs.png", "arm_tool_xs.png", "tst_ts_55.png",
+                                    Vec2(0.157895f, 0.926471f), Vec2(0.8f * W, 0.22f * H));
+  perfume.startPosition = Vec2(1.2f * W, 0.22f * H);
+  perfume.page = 2;
   perfume.targets = &wispList_;
   addTool(perfume);
   if (toolCount() != kStepCount || brushTool == nullptr) {
@@ -335,18 +333,11 @@ Vec2 ZOL_ArmSpaScene::hitPointWorld(int step) const {
   return TreatmentScene::hitPointWorld(step);
 }
 
-Node* ZOL_ArmSpaScene::dropAt(int i) const {
-  if (dropTagBase_ == 0 || bodySprite_ == nullptr) return nullptr;  // no drops yet
-  return bodySprite_->getChildByTag(dropTagBase_ + i);
+ZOL_Element* ZOL_ArmSpaScene::dropAt(int i) const {
+  return dropTagBase_ != 0 ? waterDropAt(dropTagBase_, i) : nullptr;  // no drops before the first set
 }
 
-bool ZOL_ArmSpaScene::anyDropShown() const {
-  for (int i = 0; i < 3; ++i) {
-    auto* drop = dynamic_cast<ZOL_Element*>(dropAt(i));
-    if (drop != nullptr && drop->getShow()) return true;
-  }
-  return false;
-}
+bool ZOL_ArmSpaScene::anyDropShown() const { return dropTagBase_ != 0 && anyWaterDropShown(dropTagBase_); }
 
 // --- Pick-up ---
 
@@ -356,16 +347,7 @@ void ZOL_ArmSpaScene::onPickedUp(int step, VQTouchableSprite* /*tool*/) {
 }
 
 void ZOL_ArmSpaScene::waterEffect(VQTouchableSprite* shower) {
-  if (shower == nullptr) return;
-  ParticleSystem* water = ParticleSystem::create("water.plist");
-  if (water == nullptr) {
-    logError("ZOL_ArmSpaScene: no water effect");
-    return;
-  }
-  water->setPosition(kNozzle.x * sizeScale, kNozzle.y * sizeScale);
-  water->setScale(sizeScale);
-  water->setAutoRemoveOnFinish(true);
-  shower->addChild(water, -1);
+  addWater(shower, Vec2(kNozzle.x * sizeScale, kNozzle.y * sizeScale));
 }
 
 Vec2 ZOL_ArmSpaScene::tipPicturePosition(int step, Sprite* tip) const {
@@ -392,7 +374,7 @@ void ZOL_ArmSpaScene::showPrompt(VQTouchableSprite* tool) {
       break;
     case kTowel:
       for (int i = 0; i < 3; ++i) {
-        auto* drop = dynamic_cast<ZOL_Element*>(dropAt(i));
+        ZOL_Element* drop = dropAt(i);
         if (drop != nullptr && drop->getShow()) addPromptArrowAt(bodySprite_, drop->getPosition(), -45);
       }
       break;
@@ -474,24 +456,7 @@ void ZOL_ArmSpaScene::moveXiangZao(VQTouchableSprite* soap) {
 
 void ZOL_ArmSpaScene::xiangZaoAnimationEndCallback(Node* soap, Node* wisp) {
   if (soap == nullptr || wisp == nullptr || wisp->getParent() == nullptr) return;
-  const Vec2 at = pointIn(wisp->getParent(), wisp->getPosition(), bodyNode_);
-  const int n = 5 + randomInt() % 3;
-  for (int i = 0; i < n; ++i) {
-    ZOL_Element* bubble =
-        ZOL_Element::spriteWithFileName(numbered("qx_tool_pp_%d.png", 1 + randomInt() % 3).c_str());
-    if (bubble == nullptr) continue;
-    const float g = (randomInt() % 6) < 3 ? -1.f : 1.f;
-    const Size sz = bubble->getContentSize();
-    const float dx = g * sz.width * 0.1f * static_cast<float>(randomInt() % 5);
-    const float dy = g * sz.height * 0.1f * static_cast<float>(randomInt() % 5);
-    bubble->setPosition(at.x + dx, at.y + dy);
-    foamList_.pushBack(bubble);
-    bubble->setScale(0);
-    bodyNode_->addChild(bubble, 3);
-    const float wait = 0.1f * static_cast<float>(randomInt() % 8);
-    const float to = 0.5f + 0.01f * static_cast<float>(randomInt() % 40);
-    bubble->runAction(Sequence::create(DelayTime::create(wait), ScaleTo::create(0.5f, to), nullptr));
-  }
+  addFoamAround(pointIn(wisp->getParent(), wisp->getPosition(), bodyNode_));
   toolBusy_ = false;
   soap->setRotation(0);
   sendHome(kSoap, 0.5f, true);
@@ -500,35 +465,15 @@ void ZOL_ArmSpaScene::xiangZaoAnimationEndCallback(Node* soap, Node* wisp) {
 void ZOL_ArmSpaScene::movePenTou(VQTouchableSprite* shower) {
   if (shower->getPositionY() > 442 * sizeScale) shower->setPositionY(442 * sizeScale);
   if (!isStepPending(kShower)) return;
-  const Vec2 nozzle = nozzleWorld(shower);
-  std::vector<Node*> rinsed;
-  for (Node* n : foamList_) {
-    auto* bubble = dynamic_cast<ZOL_Element*>(n);
-    if (bubble != nullptr && bubble->getShow() && boxHolds(bubble, nozzle)) rinsed.push_back(bubble);
-  }
-  for (Node* n : rinsed) {
-    static_cast<ZOL_Element*>(n)->setShow(false);
-    n->stopAllActions();                     // a bubble still growing would grow back after the shrink
-    n->runAction(ScaleTo::create(0.3f, 0));  // stays on the body, invisible
-    foamList_.eraseObject(n);
-  }
+  rinseFoamAt(nozzleWorld(shower));
 }
 
 void ZOL_ArmSpaScene::wipeDrops(VQTouchableSprite* towel) {
+  if (dropTagBase_ == 0) return;  // no drops yet
   const Vec2 at = hitPointWorld(kTowel);
-  (void)towel;
-  bool wiped = false;
-  for (int i = 0; i < 3; ++i) {
-    auto* drop = dynamic_cast<ZOL_Element*>(dropAt(i));
-    if (drop == nullptr || !drop->getShow() || !boxHolds(drop, at)) continue;
-    drop->setShow(false);
-    drop->stopAllActions();
-    drop->runAction(FadeOut::create(0.3f));
-    wiped = true;
-  }
-  if (!wiped) return;
+  if (fadeWaterDrops(dropTagBase_, &at) == 0) return;
   changePrompt();
-  showPrompt(toolAt(kTowel));
+  showPrompt(towel);
 }
 
 void ZOL_ArmSpaScene::moveGuaMaoDao(VQTouchableSprite* razor) {
@@ -726,13 +671,7 @@ void ZOL_ArmSpaScene::dropsAppears(bool fadeAway) {
 }
 
 void ZOL_ArmSpaScene::dropsDisAppear() {
-  for (int i = 0; i < 3; ++i) {
-    auto* drop = dynamic_cast<ZOL_Element*>(dropAt(i));
-    if (drop == nullptr || !drop->getShow()) continue;
-    drop->setShow(false);
-    drop->stopAllActions();
-    drop->runAction(FadeOut::create(0.3f));
-  }
+  if (dropTagBase_ != 0) fadeWaterDrops(dropTagBase_);
 }
 
 // --- Release ---
@@ -746,28 +685,20 @@ void ZOL_ArmSpaScene::leaveDesk(int step) {
 void ZOL_ArmSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
   switch (step) {
     case kShower:
+    case kShower2: {
       changePrompt();
       removeIconPicture();
       stopShower(tool);
-      dropsAppears(false);
-      if (foamList_.empty()) {
-        leaveDesk(kShower);
+      if (step == kShower) dropsAppears(false);
+      const bool done = step == kShower ? foamList_.empty() : maskRinsed_[0] && maskRinsed_[1];
+      if (done) {
+        leaveDesk(step);
         afterMovetooTarget(nullptr, tool);
       } else {
-        sendHome(kShower, 0.3f, true);
+        sendHome(step, 0.3f, true);
       }
       break;
-    case kShower2:
-      changePrompt();
-      removeIconPicture();
-      stopShower(tool);
-      if (maskRinsed_[0] && maskRinsed_[1]) {
-        leaveDesk(kShower2);
-        afterMovetooTarget(nullptr, tool);
-      } else {
-        sendHome(kShower2, 0.3f, true);
-      }
-      break;
+    }
     case kRazor:
       changePrompt();
       removeIconPicture();

@@ -107,7 +107,7 @@ class ZOL_ArmSpaScene : public DeskReturnTreatmentScene {
   bool stepMayComplete(int step) const override;
 
  private:
-  engine::Node* dropAt(int i) const;  // drop i of the current set on the body sprite, or null
+  ZOL_Element* dropAt(int i) const;  // drop i of the current set on the body sprite, or null
   bool anyDropShown() const;
   void glideShowerIn(int step);  // a shower onto the desk, then the step before completes
   void leaveDesk(int step);      // a finished shower goes off-screen right

@@ -190,65 +190,47 @@ bool ZOL_FootSpaScene::initTool() {
   // Step 0: the soap rests in its dish.
   Sprite* dish = addHolder("foot_xzt_fz.png", Vec2(0.15f * W, 0.18f * H), 2, true);
   if (dish == nullptr) return false;
-  ToolSetUp soap;
-  soap.deskPicture = "foot_tool_fz.png";
-  soap.tipPicture = "tst_ts_31.png";
-  soap.startPosition = soap.deskPosition = toDeskSpace(dish, Vec2(76 * s, 54 * s));
+  ToolSetUp soap = makeToolSetUp("foot_tool_fz.png", nullptr, "tst_ts_31.png", Vec2(0.5f, 0.5f),
+                                 toDeskSpace(dish, Vec2(76 * s, 54 * s)));
   soap.tinted = false;
   soap.holder = dish;
   soap.holderFullPicture = "foot_xzt_fz.png";
   soap.holderEmptyPicture = "foot_xzt_fz_2.png";
   soap.targets = &dirt_;
 
-  ToolSetUp shower;
-  shower.deskPicture = "foot_xzt_sg.png";
-  shower.handPicture = "foot_tool_sg.png";
-  shower.tipPicture = "tst_ts_32.png";
-  shower.anchor = Vec2(39.0f / 116.0f, 419.0f / 441.0f);
+  ToolSetUp shower = makeToolSetUp("foot_xzt_sg.png", "foot_tool_sg.png", "tst_ts_32.png",
+                                   Vec2(39.0f / 116.0f, 419.0f / 441.0f), Vec2(0.32f * W, stripH));
   shower.z = 1;
-  shower.startPosition = shower.deskPosition = Vec2(0.32f * W, stripH);
   shower.arrowPrompts = false;
   shower.shower = true;
 
-  ToolSetUp clipper;
-  clipper.deskPicture = "foot_xzt_zjq.png";
-  clipper.handPicture = "foot_tool_zjq_3.png";
-  clipper.tipPicture = "tst_ts_33.png";
-  clipper.anchor = Vec2(0.5f, 153.0f / 166.0f);
-  clipper.startPosition = clipper.deskPosition = Vec2(0.5f * W, 0.24f * H);
+  ToolSetUp clipper = makeToolSetUp("foot_xzt_zjq.png", "foot_tool_zjq_3.png", "tst_ts_33.png",
+                                    Vec2(0.5f, 153.0f / 166.0f), Vec2(0.5f * W, 0.24f * H));
   clipper.targets = &longNails_;
   clipper.arrowRotation = -45;
 
   Sprite* washHolder = addHolder("foot_xzt_xjy.png", Vec2(0.7f * W, 0.165f * H), 2, true);
   if (washHolder == nullptr) return false;
-  ToolSetUp wash;
-  wash.deskPicture = "foot_tool_xjy.png";
-  wash.tipPicture = "tst_ts_34.png";
   const engine::Size holderSize = washHolder->getContentSize();
-  wash.startPosition = wash.deskPosition =
-      toDeskSpace(washHolder, Vec2(holderSize.width * 0.5f, holderSize.height * 0.5f));
+  ToolSetUp wash =
+      makeToolSetUp("foot_tool_xjy.png", nullptr, "tst_ts_34.png", Vec2(0.5f, 0.5f),
+                    toDeskSpace(washHolder, Vec2(holderSize.width * 0.5f, holderSize.height * 0.5f)));
   wash.tinted = false;
   wash.holder = washHolder;
   wash.holderFullPicture = "foot_xzt_xjy.png";
   wash.targets = &stains_;
   wash.arrowRotation = -45;
 
-  ToolSetUp hangnail;
-  hangnail.deskPicture = "xzt_xzt_dc.png";
-  hangnail.handPicture = "foot_tool_dc.png";
-  hangnail.tipPicture = "tst_ts_35.png";
-  hangnail.anchor = Vec2(1.0f / 3.0f, 205.0f / 214.0f);
-  hangnail.startPosition = hangnail.deskPosition = Vec2(0.87f * W, 0.245f * H);
+  ToolSetUp hangnail = makeToolSetUp("xzt_xzt_dc.png", "foot_tool_dc.png", "tst_ts_35.png",
+                                     Vec2(1.0f / 3.0f, 205.0f / 214.0f), Vec2(0.87f * W, 0.245f * H));
   hangnail.targets = &hangnails_;
   hangnail.arrowRotation = -45;
 
   // The soak vessels rest at the right edge near the top, mostly outside the screen.
   auto vessel = [&](const char* picture, const char* tip, int page) {
-    ToolSetUp v;
-    v.deskPicture = picture;
-    v.tipPicture = tip;
+    ToolSetUp v = makeToolSetUp(picture, nullptr, tip, Vec2(0.5f, 0.5f),
+                                Vec2(W + 0.05f * pictureSize(picture).width, H - 120 * s));
     v.startPosition = Vec2(1.5f * W, 0.12f * H);
-    v.deskPosition = Vec2(W + 0.05f * pictureSize(picture).width, H - 120 * s);
     v.restScale = kVesselRestScale;
     v.pulseHigh = 0.45f;
     v.pulseLow = 0.35f;
@@ -259,13 +241,9 @@ bool ZOL_FootSpaScene::initTool() {
   ToolSetUp tank = vessel("foot_tool_sp.png", "tst_ts_36.png", 2);
   ToolSetUp bucket = vessel("foot_tool_mt.png", "tst_ts_37.png", 3);
 
-  ToolSetUp towel;
-  towel.deskPicture = "foot_xzt_mj.png";
-  towel.handPicture = "foot_tool_mj.png";
-  towel.tipPicture = "tst_ts_38.png";
-  towel.anchor = Vec2(5.0f / 17.0f, 125.0f / 133.0f);
+  ToolSetUp towel = makeToolSetUp("foot_xzt_mj.png", "foot_tool_mj.png", "tst_ts_38.png",
+                                  Vec2(5.0f / 17.0f, 125.0f / 133.0f), Vec2(0.5f * W, 0.18f * H));
   towel.startPosition = Vec2(1.5f * W, 0.18f * H);
-  towel.deskPosition = Vec2(0.5f * W, 0.18f * H);
   towel.page = 4;
   towel.arrowPrompts = false;
 
@@ -457,23 +435,7 @@ void ZOL_FootSpaScene::moveShower(VQTouchableSprite* shower) {
   if (shower->getPositionY() > limit) shower->setPositionY(limit);
   if (!isStepPending(kShower)) return;
   const Vec2 world = worldOf(shower);
-
-  const Vec2 inBody = bodyNode_->convertToNodeSpace(world);
-  std::vector<ZOL_Element*> rinsed;
-  for (Node* node : foamList_) {
-    auto* bubble = dynamic_cast<ZOL_Element*>(node);
-    if (bubble != nullptr && bubble->getShow() && bubble->getBoundingBox().containsPoint(inBody)) {
-      rinsed.push_back(bubble);
-    }
-  }
-  for (ZOL_Element* bubble : rinsed) {
-    bubble->setShow(false);
-    bubble->stopAllActions();  // a bubble still growing would outgrow its shrink
-    bubble->runAction(Sequence::create(
-        ScaleTo::create(0.3f, 0),
-        CallFuncN::create([this, shower](Node* b) { afterMovetooTarget(b, shower); }), nullptr));
-    foamList_.eraseObject(bubble);
-  }
+  rinseFoamAt(world, [this, shower](Node* b) { afterMovetooTarget(b, shower); });
 
   std::vector<Node*> washed;
   for (Node* patch : dirt_) {
@@ -623,29 +585,9 @@ void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
 }
 
 void ZOL_FootSpaScene::xiangZaoAnimationEndCallback(Node* soap, void* patchPtr) {
-  using namespace engine;
   auto* patch = static_cast<Node*>(patchPtr);
   if (patch != nullptr && patch->getParent() != nullptr) {
-    const Vec2 p = bodyNode_->convertToNodeSpace(worldOf(patch));
-    const long n = engine::random() % 3 + 5;
-    long k = engine::random() % 3 + 1;
-    for (long i = 0; i < n; ++i) {
-      ZOL_Element* bubble =
-          ZOL_Element::spriteWithFileName(format("qx_tool_pp_%d.png", static_cast<int>(k)).c_str());
-      if (bubble == nullptr) break;
-      const float sigma = engine::random() % 6 < 3 ? -1.f : 1.f;
-      const engine::Size sz = bubble->getContentSize();
-      const float dx = sigma * sz.width * static_cast<float>(engine::random() % 5) * 0.1f;
-      const float dy = sigma * sz.height * static_cast<float>(engine::random() % 5) * 0.1f;
-      bubble->setPosition(p + Vec2(dx, dy));
-      foamList_.pushBack(bubble);
-      bubble->setScale(0);
-      bodyNode_->addChild(bubble, 3);
-      const float wait = static_cast<float>(engine::random() % 8) * 0.1f;
-      const float grown = 0.5f + static_cast<float>(engine::random() % 40) * 0.01f;
-      bubble->runAction(Sequence::create(DelayTime::create(wait), ScaleTo::create(0.5f, grown), nullptr));
-      k = engine::random() % 3 + 1;
-    }
+    addFoamAround(bodyNode_->convertToNodeSpace(worldOf(patch)));
   }
   toolBusy_ = false;
   if (soap != nullptr) soap->setRotation(0);
@@ -743,13 +685,7 @@ DeskReturnTreatmentScene::DeskCheck ZOL_FootSpaScene::deskCheck(int step) const 
 
 // --- Water drops and towel ---
 
-bool ZOL_FootSpaScene::anyDropShown() const {
-  for (int i = 0; i < 3; ++i) {
-    auto* drop = dynamic_cast<ZOL_Element*>(foot_->getChildByTag(kDropTagBase + i));
-    if (drop != nullptr && drop->getShow()) return true;
-  }
-  return false;
-}
+bool ZOL_FootSpaScene::anyDropShown() const { return anyWaterDropShown(kDropTagBase); }
 
 void ZOL_FootSpaScene::dropsAppears(bool fadeAway) {
   using namespace engine;
@@ -781,27 +717,11 @@ void ZOL_FootSpaScene::dropsAppears(bool fadeAway) {
   }
 }
 
-void ZOL_FootSpaScene::dropsDisAppear() {
-  for (int i = 0; i < 3; ++i) {
-    auto* drop = dynamic_cast<ZOL_Element*>(foot_->getChildByTag(kDropTagBase + i));
-    if (drop == nullptr || !drop->getShow()) continue;
-    drop->setShow(false);
-    drop->stopAllActions();
-    drop->runAction(engine::FadeOut::create(0.3f));
-  }
-}
+void ZOL_FootSpaScene::dropsDisAppear() { fadeWaterDrops(kDropTagBase); }
 
 void ZOL_FootSpaScene::wipeDrops(VQTouchableSprite* towel) {
-  using namespace engine;
-  const Vec2 p = foot_->convertToNodeSpace(worldOf(towel));
-  for (int i = 0; i < 3; ++i) {
-    auto* drop = dynamic_cast<ZOL_Element*>(foot_->getChildByTag(kDropTagBase + i));
-    if (drop == nullptr || !drop->getShow() || !drop->getBoundingBox().containsPoint(p)) continue;
-    drop->setShow(false);
-    drop->stopAllActions();
-    drop->runAction(Sequence::create(
-        FadeOut::create(0.3f), CallFuncN::create(this, &ZOL_FootSpaScene::dropsFadeOutCallBack), nullptr));
-  }
+  const Vec2 at = worldOf(towel);
+  fadeWaterDrops(kDropTagBase, &at, [this](Node* drop) { dropsFadeOutCallBack(drop); });
 }
 
 void ZOL_FootSpaScene::moveMaoJin(VQTouchableSprite* towel) {

@@ -7,14 +7,13 @@
 #include "dialogs/QV_GameToolsResultDialog.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListener.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/NotificationCenter.h"
+#include "engine/services/Random.h"
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
@@ -23,6 +22,7 @@
 #include "flow/GameSharedService.h"
 #include "flow/UI_CheerfulBalloon.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "flow/ZOL_Element.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ const char* const kShowerSound = "shower.mp3";
 const engine::Color3B kGrey(50, 50, 50);
 const engine::Color3B kWhite(255, 255, 255);
 constexpr int kBalloonZ = 160;
+constexpr int kLayerZ = 1;  // the scene layer, above the background
 
 }  // namespace
 
@@ -47,7 +48,7 @@ TreatmentScene::~TreatmentScene() {
 
 // --- Scene assembly ---
 
-int TreatmentScene::sceneZOrder(SubLayer which) const {
+int TreatmentScene::sceneZOrder(SubLayer which) {
   switch (which) {
     case kBodyLayer:
       return 2;
@@ -77,10 +78,10 @@ engine::Scene* TreatmentScene::assembleScene(TreatmentScene* layer, const char* 
     return nullptr;
   }
   scene->addChild(bg, 0);
-  scene->addChild(layer, layer->layerZOrder());
+  scene->addChild(layer, kLayerZ);
   for (SubLayer which :
        {kBodyLayer, kDeskLayer, kButtonLayer, kTopLayer, kSpareLayer, kBalloonLayer, kMenuLayer}) {
-    scene->addChild(layer->subLayers_[which], layer->sceneZOrder(which));
+    scene->addChild(layer->subLayers_[which], sceneZOrder(which));
   }
   if (layer->holdsSubLayers_) {
     layer->holdsSubLayers_ = false;
@@ -208,6 +209,19 @@ VQTouchableSprite* TreatmentScene::addTool(const ToolSetUp& setUp) {
   stepPending_.push_back(true);
   deskPositions_.push_back(setUp.deskPosition);
   return tool;
+}
+
+TreatmentScene::ToolSetUp TreatmentScene::makeToolSetUp(const char* deskPicture, const char* handPicture,
+                                                        const char* tipPicture, const engine::Vec2& anchor,
+                                                        const engine::Vec2& deskPosition) {
+  ToolSetUp setUp;
+  setUp.deskPicture = deskPicture;
+  setUp.handPicture = handPicture;
+  setUp.tipPicture = tipPicture;
+  setUp.anchor = anchor;
+  setUp.startPosition = deskPosition;
+  setUp.deskPosition = deskPosition;
+  return setUp;
 }
 
 engine::Sprite* TreatmentScene::addHolder(const char* picture, const engine::Vec2& position, int z,
@@ -559,6 +573,10 @@ void TreatmentScene::soundLinYuSchedule(float /*elapsed*/) { startShowerSound();
 void TreatmentScene::waterEffect() { waterEffect(heldShower_); }
 
 void TreatmentScene::waterEffect(VQTouchableSprite* shower) {
+  if (shower != nullptr) addWater(shower, shower->getAnchorPointInPoints());
+}
+
+void TreatmentScene::addWater(VQTouchableSprite* shower, const engine::Vec2& local) {
   using namespace engine;
   if (shower == nullptr) return;
   ParticleSystem* water = ParticleSystem::create("water.plist");
@@ -566,7 +584,7 @@ void TreatmentScene::waterEffect(VQTouchableSprite* shower) {
     logError("TreatmentScene: no water effect");
     return;
   }
-  water->setPosition(shower->getAnchorPointInPoints());
+  water->setPosition(local);
   water->setScale(sizeScale);
   water->setAutoRemoveOnFinish(true);
   shower->addChild(water, -1);
@@ -577,6 +595,84 @@ void TreatmentScene::stopShower(VQTouchableSprite* shower) {
   engine::AudioEngine::getInstance()->stopEffect(effectId_);
   if (shower != nullptr) shower->removeAllChildrenWithCleanup(true);
   heldShower_ = nullptr;
+}
+
+// --- Foam and water drops ---
+
+void TreatmentScene::addFoamAround(const engine::Vec2& at) {
+  using namespace engine;
+  if (bodyNode_ == nullptr) return;
+  const long n = engine::random() % 3 + 5;
+  for (long i = 0; i < n; ++i) {
+    const int k = static_cast<int>(engine::random() % 3 + 1);
+    ZOL_Element* bubble =
+        ZOL_Element::spriteWithFileName(("qx_tool_pp_" + std::to_string(k) + ".png").c_str());
+    if (bubble == nullptr) continue;  // logged by the element
+    // One sign for both axes.
+    const float sign = engine::random() % 6 < 3 ? -1.f : 1.f;
+    const Size sz = bubble->getContentSize();
+    const float dx = sign * sz.width * static_cast<float>(engine::random() % 5) * 0.1f;
+    const float dy = sign * sz.height * static_cast<float>(engine::random() % 5) * 0.1f;
+    bubble->setPosition(at + Vec2(dx, dy));
+    foamList_.pushBack(bubble);
+    bubble->setScale(0);
+    bodyNode_->addChild(bubble, 3);
+    const float wait = static_cast<float>(engine::random() % 8) * 0.1f;
+    const float grown = 0.5f + static_cast<float>(engine::random() % 40) * 0.01f;
+    bubble->runAction(Sequence::create(DelayTime::create(wait), ScaleTo::create(0.5f, grown), nullptr));
+  }
+}
+
+void TreatmentScene::rinseFoamAt(const engine::Vec2& world, const std::function<void(engine::Node*)>& after) {
+  using namespace engine;
+  std::vector<ZOL_Element*> rinsed;
+  for (Node* node : foamList_) {
+    auto* bubble = dynamic_cast<ZOL_Element*>(node);
+    if (bubble == nullptr || !bubble->getShow() || bubble->getParent() == nullptr) continue;
+    if (bubble->getBoundingBox().containsPoint(bubble->getParent()->convertToNodeSpace(world))) {
+      rinsed.push_back(bubble);
+    }
+  }
+  for (ZOL_Element* bubble : rinsed) {
+    bubble->setShow(false);
+    bubble->stopAllActions();  // a bubble still growing would outgrow its shrink
+    FiniteTimeAction* shrink = ScaleTo::create(0.3f, 0);
+    bubble->runAction(after ? Sequence::create(shrink, CallFuncN::create(after), nullptr) : shrink);
+    foamList_.eraseObject(bubble);
+  }
+}
+
+ZOL_Element* TreatmentScene::waterDropAt(int tagBase, int i) const {
+  if (bodySprite_ == nullptr) return nullptr;
+  return dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(tagBase + i));
+}
+
+bool TreatmentScene::anyWaterDropShown(int tagBase) const {
+  for (int i = 0; i < 3; ++i) {
+    ZOL_Element* drop = waterDropAt(tagBase, i);
+    if (drop != nullptr && drop->getShow()) return true;
+  }
+  return false;
+}
+
+int TreatmentScene::fadeWaterDrops(int tagBase, const engine::Vec2* world,
+                                   const std::function<void(engine::Node*)>& after) {
+  using namespace engine;
+  int faded = 0;
+  for (int i = 0; i < 3; ++i) {
+    ZOL_Element* drop = waterDropAt(tagBase, i);
+    if (drop == nullptr || !drop->getShow()) continue;
+    if (world != nullptr &&
+        !drop->getBoundingBox().containsPoint(drop->getParent()->convertToNodeSpace(*world))) {
+      continue;
+    }
+    drop->setShow(false);
+    drop->stopAllActions();
+    FiniteTimeAction* fade = FadeOut::create(0.3f);
+    drop->runAction(after ? Sequence::create(fade, CallFuncN::create(after), nullptr) : fade);
+    ++faded;
+  }
+  return faded;
 }
 
 // --- Locked tool, video, done button ---

@@ -1,10 +1,12 @@
 // What every treatment scene shares: the seven sub-layers and the scene assembly, the set-up, the
 // ad strip, the tool desk and its tools, the active tool, pick-up, prompts, the common hit rule,
-// the release, the locked tool with its video badge and done button, the shower sound and the end
-// of the level. The scene layer retains its sub-layers until scene() has placed them; the tools,
-// holders, badge, arrows and tip picture are children of those layers (plain pointers here).
+// the release, the locked tool with its video badge and done button, the shower sound, the foam and
+// the water drops, and the end of the level. The scene layer retains its sub-layers until scene()
+// has placed them; the tools, holders, badge, arrows and tip picture are children of those layers
+// (plain pointers here).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ class Touch;
 }  // namespace engine
 
 class QV_GameToolsResultDialog;
+class ZOL_Element;
 
 class TreatmentScene : public QZIAPScene,
                        public VQTouchableSpriteDelegate,
@@ -127,15 +130,12 @@ class TreatmentScene : public QZIAPScene,
   engine::Sprite* getDoneArrow() const { return doneArrow_; }
   engine::Sprite* getVideoBadge() const { return videoBadge_; }
   VQTouchableSprite* getLockedTool() const { return lockedStep_ >= 0 ? toolAt(lockedStep_) : nullptr; }
-  const std::string& getUnlockKey() const { return unlockKey_; }
   bool isUnlocked() const;           // the unlock key's value (true without a locked tool)
   bool isLockedStepCurrent() const;  // the step before it complete, its own pending
-  const engine::RefVector<engine::Node>& getPromptList() const { return promptList_; }
   engine::Sprite* getPromptFinger() const { return promptFinger_; }
   engine::RefVector<engine::Node>& getFoamList() { return foamList_; }
   bool isToolBusy() const { return toolBusy_; }
   unsigned getShowerEffectId() const { return effectId_; }
-  bool hasLevelEnded() const { return levelEnded_; }
 
  public:
   TreatmentScene() = default;  // use a scene's create()
@@ -144,7 +144,6 @@ class TreatmentScene : public QZIAPScene,
   // --- What each scene supplies ---
   virtual const char* analyticsName() const = 0;  // the scene's class name
   virtual int levelNumber() const = 0;            // scene id 1 leg .. 6 arm
-  virtual void markLevelPassed(int client);       // the level's setter; by levelNumber() here
   virtual bool setUpBody() = 0;                   // sets bodyNode_ / bodySprite_ / peopleIndex_
   virtual bool setUpTools() = 0;                  // addTool in desk order, ends with setToolStatus
   virtual void setUpAfterTools() {}               // e.g. the arm's blink, before the gift button
@@ -165,10 +164,7 @@ class TreatmentScene : public QZIAPScene,
   // Release without a hit (default: prompts, tip, shower stop, glide home in 0.3 s + callback).
   virtual void releaseTool(int step, VQTouchableSprite* tool);
   virtual bool keepsPromptAtRelease(int /*step*/) const { return false; }
-  virtual void onShowerReleased(int /*step*/) {}  // the foot's water drops
-  // Scene assembly: the sub-layers' z in the engine scene and the scene layer's own z.
-  virtual int sceneZOrder(SubLayer which) const;
-  virtual int layerZOrder() const { return 1; }
+  virtual void onShowerReleased(int /*step*/) {}                         // the foot's water drops
   virtual bool hidesDoneButtonOnUnlockedEntry() const { return false; }  // the arm: true
 
   // --- Helpers the scenes call ---
@@ -176,6 +172,10 @@ class TreatmentScene : public QZIAPScene,
   static engine::Scene* assembleScene(TreatmentScene* layer, const char* background);
   // A tool in the desk layer, delegate set, touch off, tinted when asked; appended in desk order.
   VQTouchableSprite* addTool(const ToolSetUp& setUp);
+  // The usual desk tool: it rests at `deskPosition` from the set-up on (page 1, z 2); the scene
+  // changes the other fields it needs.
+  static ToolSetUp makeToolSetUp(const char* deskPicture, const char* handPicture, const char* tipPicture,
+                                 const engine::Vec2& anchor, const engine::Vec2& deskPosition);
   // A plain holder sprite in the desk layer (tinted like the tools when asked).
   engine::Sprite* addHolder(const char* picture, const engine::Vec2& position, int z, bool tinted);
   // The locked tool: its unlock key (a bool, default false) and the video badge at z on badgeOn
@@ -194,6 +194,19 @@ class TreatmentScene : public QZIAPScene,
   void addPromptArrowAt(const engine::Node* on, const engine::Vec2& local, float rotation);
   // The finger gliding from `from` to `to` (desk layer space).
   void showPromptFinger(const engine::Vec2& from, const engine::Vec2& to);
+  // Soap foam around `at` (body node space): 5 to 7 bubbles join the foam list and grow in.
+  void addFoamAround(const engine::Vec2& at);
+  // Every shown bubble under `world` is rinsed: show flag off, out of the foam list, shrinks to 0 in
+  // 0.3 s (it stays on the body node), then `after` when given.
+  void rinseFoamAt(const engine::Vec2& world, const std::function<void(engine::Node*)>& after = nullptr);
+  // Water drops: ZOL_Element children of the body sprite with tags tagBase .. tagBase + 2.
+  ZOL_Element* waterDropAt(int tagBase, int i) const;  // null when missing
+  bool anyWaterDropShown(int tagBase) const;
+  // Every shown drop (only those under `world` when given) loses its show flag, stops and fades out
+  // in 0.3 s, then `after` when given. Answers how many faded.
+  int fadeWaterDrops(int tagBase, const engine::Vec2* world = nullptr,
+                     const std::function<void(engine::Node*)>& after = nullptr);
+  void addWater(VQTouchableSprite* shower, const engine::Vec2& local);  // "water.plist" at z -1
   void startShowerSound();
   void stopShower(VQTouchableSprite* shower);  // timer, effect, water
   engine::Vec2 toDeskSpace(const engine::Node* node, const engine::Vec2& local) const;
@@ -226,6 +239,8 @@ class TreatmentScene : public QZIAPScene,
   void startObservingVideo();
   void stopObservingVideo();
   void endLevelAtOnce();
+  void markLevelPassed(int client);        // the level's setter, by levelNumber()
+  static int sceneZOrder(SubLayer which);  // the sub-layer's z in the engine scene
 
   engine::Layer* subLayers_[kSubLayerCount] = {};  // retained until scene() placed them
   bool holdsSubLayers_ = false;

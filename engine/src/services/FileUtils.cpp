@@ -157,6 +157,8 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
   return !full.empty() && isDirectory(full);
 }
 
+bool FileUtils::createDirectory(const std::string& path) const { return makeDirectories(path); }
+
 std::string FileUtils::getStringFromFile(const std::string& name) const {
   std::vector<std::uint8_t> data;
   if (!readData(name, data)) return std::string();

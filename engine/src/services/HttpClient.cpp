@@ -64,12 +64,6 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return (t->stopped->load() || t->request->isCancelled()) ? 1 : 0;
 }
 
-bool schemeAllowed(const std::string& url) {
-  std::string head = url.substr(0, 8);
-  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-  return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
-}
-
 long millis(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0; }
 
 void initCurlOnce() {
@@ -84,7 +78,7 @@ Result perform(const HttpRequest::Type type, const std::string& url, const HttpC
     r.error = "request type refused: only GET is supported";
     return r;
   }
-  if (!schemeAllowed(url)) {
+  if (!HttpClient::isSchemeAllowed(url)) {
     r.error = "scheme refused: only http and https";
     return r;
   }
@@ -205,6 +199,12 @@ HttpClient::~HttpClient() {
 }
 
 // --- Sending ---
+
+bool HttpClient::isSchemeAllowed(const std::string& url) {
+  std::string head = url.substr(0, 8);
+  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+  return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
 
 void HttpClient::send(HttpRequest* request) {
   if (request == nullptr) {

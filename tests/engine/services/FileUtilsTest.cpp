@@ -118,6 +118,17 @@ TEST_F(Engine_FileUtils, WritablePathIsCreatedAndDefaultsUnderTmpdir) {
   }
 }
 
+TEST_F(Engine_FileUtils, CreateDirectoryMakesEveryLevelButNeverReplacesAFile) {
+  EXPECT_TRUE(fu_->createDirectory(dir_ / "a/b/c"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "a/b/c"));
+  EXPECT_TRUE(fu_->createDirectory(dir_ / "a/b"));  // already there
+  ASSERT_TRUE(fu_->writeStringToFile("x", dir_ / "a/file"));
+  EXPECT_FALSE(fu_->createDirectory(dir_ / "a/file"));
+  EXPECT_FALSE(fu_->createDirectory(dir_ / "a/file/under"));
+  EXPECT_EQ(readFile(dir_ / "a/file"), "x");
+  EXPECT_FALSE(fu_->createDirectory(""));
+}
+
 TEST_F(Engine_FileUtils, WriteReplacesTheWholeFileAndLeavesNoTemporaryFile) {
   std::string w = fu_->getWritablePath();
   ASSERT_TRUE(fu_->writeStringToFile(std::string(100000, 'x'), "save.txt"));  // relative: under writable

@@ -253,6 +253,16 @@ TEST_F(Engine_Http, ResponsesAndFaultsEachCallBackOnceOnTheEngineThread) {
   EXPECT_EQ(watch_.accepted(), 0) << "a refused scheme reached the network";
 }
 
+TEST(Engine_HttpScheme, OnlyHttpAndHttpsInAnyCase) {
+  for (const char* url : {"http://a", "https://a/b", "HTTP://A", "HtTpS://a"}) {
+    EXPECT_TRUE(HttpClient::isSchemeAllowed(url)) << url;
+  }
+  for (const char* url :
+       {"", "http:", "http:/a", "ftp://a", "file:///etc/hostname", "httpx://a", " http://a", "//a"}) {
+    EXPECT_FALSE(HttpClient::isSchemeAllowed(url)) << url;
+  }
+}
+
 TEST_F(Engine_Http, OnlyGetIsCarriedOut) {
   Record rec;
   HttpRequest* r = makeRequest(url("/ok"), "post", &rec);

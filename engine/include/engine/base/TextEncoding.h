@@ -1,5 +1,5 @@
-// Text encodings: UTF-8 (the engine's and the game's texts), UTF-16 and the Java VM's modified
-// UTF-8. Malformed input never stops a conversion: each bad unit becomes U+FFFD.
+// Text encodings: UTF-8 (the engine's and the game's texts) and UTF-16; the decoder also reads the
+// Java VM's modified UTF-8. Malformed input never stops a conversion: each bad unit becomes U+FFFD.
 #pragma once
 
 #include <cstddef>

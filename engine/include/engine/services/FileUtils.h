@@ -26,6 +26,8 @@ class FileUtils {
   std::string fullPathForFilename(const std::string& name) const;
   bool isFileExist(const std::string& nameOrPath) const;
   bool isDirectoryExist(const std::string& path) const;
+  // mkdir -p; true when the folder exists afterwards (false when a file stands in its place).
+  bool createDirectory(const std::string& path) const;
 
   // Whole-file reads by name or path; empty (and false) when missing or unreadable.
   std::string getStringFromFile(const std::string& name) const;

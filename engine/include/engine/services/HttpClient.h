@@ -53,6 +53,9 @@ class HttpClient {
   // --- Sending (any thread) ---
   // Retains the request. A request already in flight is refused (logged).
   void send(HttpRequest* request);
+  // Whether the client fetches this URL at all: http:// or https://, in any case. Any other URL
+  // is answered with a failed response before any connection is made.
+  static bool isSchemeAllowed(const std::string& url);
 
   // --- Settings ---
   void setOptions(const Options& options);
