@@ -17,8 +17,8 @@
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/NotificationCenter.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_StartScene.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

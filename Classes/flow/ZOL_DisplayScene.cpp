@@ -25,8 +25,8 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/RenderTexture.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_HallScene.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_MiniGameTipLayer.h"
 #include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/ZOL_SelectPersonScene.h"
+#include "flow/state/GameSharedService.h"
 
 using engine::Vec2;
 

@@ -13,7 +13,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/GameSharedService.h"
+#include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameGlobals.h"
 #include "minigames/shell/MiniGameReminder.h"
 

@@ -16,9 +16,9 @@
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_HallScene.h"
 #include "flow/ZOL_StartScene.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_SelectPersonScene.h"
+#include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameMainPage.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/SessionServices.h"
 #include "engine/services/UserDefault.h"
-#include "flow/GameSharedService.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/GameSharedService.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

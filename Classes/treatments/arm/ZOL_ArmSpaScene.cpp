@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameSizes.h"
+#include "app/toolkit/ZOL_Element.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Animation.h"
@@ -14,8 +15,7 @@
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "flow/GameSharedService.h"
-#include "flow/ZOL_Element.h"
+#include "flow/state/GameSharedService.h"
 
 using namespace engine;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/GameSizes.h"
+#include "app/toolkit/ZOL_Element.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
@@ -17,8 +18,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
-#include "flow/GameSharedService.h"
-#include "flow/ZOL_Element.h"
+#include "flow/state/GameSharedService.h"
 
 using engine::Node;
 using engine::Sprite;

@@ -4,6 +4,8 @@
 #include "app/base/QZBgLayer.h"
 #include "app/bridge/QKAD.h"
 #include "app/toolkit/QZUtilities.h"
+#include "app/toolkit/UI_CheerfulBalloon.h"
+#include "app/toolkit/ZOL_Element.h"
 #include "dialogs/QV_GameToolsResultDialog.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -19,10 +21,8 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "flow/GameSharedService.h"
-#include "flow/UI_CheerfulBalloon.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/ZOL_Element.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/base/QZIAPScene.h"
+#include "app/toolkit/UI_CheerfulBalloon.h"
 #include "app/toolkit/VQTouchableSprite.h"
 #include "dialogs/QV_GameToolsResultDialogDelegate.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefContainers.h"
-#include "flow/UI_CheerfulBalloon.h"
 
 namespace engine {
 class Event;

@@ -6,8 +6,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "flow/state/GameSharedService.h"
 
 const char* const TreatmentStandInLayer::kBodyPicture = "treatment_standin_body.png";
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "HostTestSupport.h"
 #include "backends/sdl/AccelerometerSimulator.h"
 #include "backends/sdl/SdlWindow.h"
 #include "engine/events/EventDispatcher.h"
@@ -21,6 +20,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/View.h"
 #include "engine/widgets/Layer.h"
+#include "support/HostTestSupport.h"
 
 using namespace engine;
 using host_test::near;

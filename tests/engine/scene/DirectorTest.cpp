@@ -84,7 +84,7 @@ class TraceAction : public Action {
   void step(float) override { trace("action"); }
 };
 
-class DirectorTest : public ::testing::Test {
+class Engine_Director : public ::testing::Test {
  protected:
   void SetUp() override { gTrace = &log; }
   void TearDown() override {
@@ -97,7 +97,7 @@ class DirectorTest : public ::testing::Test {
   std::vector<std::string> log;
 };
 
-TEST_F(DirectorTest, FrameRunsInputActionsUpdatesTimersPostedThenSceneChange) {
+TEST_F(Engine_Director, FrameRunsInputActionsUpdatesTimersPostedThenSceneChange) {
   Director* d = Director::getInstance();
   auto* scene = TracingScene::create("A");
   d->runWithScene(scene);
@@ -121,7 +121,7 @@ TEST_F(DirectorTest, FrameRunsInputActionsUpdatesTimersPostedThenSceneChange) {
   EXPECT_EQ(log, want);
 }
 
-TEST_F(DirectorTest, SeveralSceneOperationsInOneFrameEnterOnlyTheFinalTop) {
+TEST_F(Engine_Director, SeveralSceneOperationsInOneFrameEnterOnlyTheFinalTop) {
   Director* d = Director::getInstance();
   d->runWithScene(TracingScene::create("A"));
   frame();
@@ -146,7 +146,7 @@ TEST_F(DirectorTest, SeveralSceneOperationsInOneFrameEnterOnlyTheFinalTop) {
   EXPECT_EQ(log, want);
 }
 
-TEST_F(DirectorTest, PushPausesTheCoveredSceneAndPopEntersItAgain) {
+TEST_F(Engine_Director, PushPausesTheCoveredSceneAndPopEntersItAgain) {
   Director* d = Director::getInstance();
   auto* a = TracingScene::create("A");
   d->runWithScene(a);
@@ -165,7 +165,7 @@ TEST_F(DirectorTest, PushPausesTheCoveredSceneAndPopEntersItAgain) {
   EXPECT_EQ(log, (std::vector<std::string>{"exit B", "cleanup B", "dtor B", "enter A", "timer A"}));
 }
 
-TEST_F(DirectorTest, EntryAndExitOrder) {
+TEST_F(Engine_Director, EntryAndExitOrder) {
   Director* d = Director::getInstance();
   auto* scene = TracingScene::create("S");
   d->runWithScene(scene);
@@ -183,7 +183,7 @@ TEST_F(DirectorTest, EntryAndExitOrder) {
             (std::vector<std::string>{"exit p", "exit c", "cleanup p", "cleanup c", "dtor p", "dtor c"}));
 }
 
-TEST_F(DirectorTest, CleanupStopsActionsTimersAndListenersOfTheWholeSubtree) {
+TEST_F(Engine_Director, CleanupStopsActionsTimersAndListenersOfTheWholeSubtree) {
   Director* d = Director::getInstance();
   auto* scene = TracingScene::create("S");
   d->runWithScene(scene);
@@ -215,7 +215,7 @@ TEST_F(DirectorTest, CleanupStopsActionsTimersAndListenersOfTheWholeSubtree) {
   EXPECT_TRUE(log.empty());
 }
 
-TEST_F(DirectorTest, ResetWithANodeKeptAliveOnlyByItsOwnActionEndsCleanly) {
+TEST_F(Engine_Director, ResetWithANodeKeptAliveOnlyByItsOwnActionEndsCleanly) {
   // The call-back retains its own node, which never enters a scene: the action is its last owner.
   auto* node = TracingNode::create("held");
   node->runAction(
@@ -225,7 +225,7 @@ TEST_F(DirectorTest, ResetWithANodeKeptAliveOnlyByItsOwnActionEndsCleanly) {
   EXPECT_EQ(log.back(), "dtor held");
 }
 
-TEST_F(DirectorTest, NullScenesAreRefused) {
+TEST_F(Engine_Director, NullScenesAreRefused) {
   Director* d = Director::getInstance();
   d->runWithScene(nullptr);
   d->pushScene(nullptr);
@@ -235,7 +235,7 @@ TEST_F(DirectorTest, NullScenesAreRefused) {
   EXPECT_EQ(d->getSceneStackDepth(), 0u);
 }
 
-TEST_F(DirectorTest, StoppedLoopRunsNoStep) {
+TEST_F(Engine_Director, StoppedLoopRunsNoStep) {
   Director* d = Director::getInstance();
   auto* scene = TracingScene::create("A");
   d->runWithScene(scene);
@@ -250,7 +250,7 @@ TEST_F(DirectorTest, StoppedLoopRunsNoStep) {
   EXPECT_EQ(log, (std::vector<std::string>{"timer A"}));
 }
 
-TEST_F(DirectorTest, HandOffDuringAFrameWaitsForTheNextFrame) {
+TEST_F(Engine_Director, HandOffDuringAFrameWaitsForTheNextFrame) {
   Director* d = Director::getInstance();
   d->runWithScene(TracingScene::create("A"));
   frame();
@@ -278,7 +278,7 @@ TEST_F(DirectorTest, HandOffDuringAFrameWaitsForTheNextFrame) {
   EXPECT_EQ(ranIn, postedIn + 2);
 }
 
-TEST_F(DirectorTest, HandOffFromAnotherThreadRunsInTheNextFrame) {
+TEST_F(Engine_Director, HandOffFromAnotherThreadRunsInTheNextFrame) {
   Director* d = Director::getInstance();
   int runs = 0;
   std::thread t([&] { d->performOnEngineThread([&] { ++runs; }); });
@@ -290,7 +290,7 @@ TEST_F(DirectorTest, HandOffFromAnotherThreadRunsInTheNextFrame) {
   EXPECT_EQ(runs, 1);
 }
 
-TEST_F(DirectorTest, LiveCountsReturnAfterPushPopAndReplace) {
+TEST_F(Engine_Director, LiveCountsReturnAfterPushPopAndReplace) {
   Director* d = Director::getInstance();
   d->runWithScene(TracingScene::create("A"));
   frame();

@@ -9,7 +9,7 @@ using namespace engine;
 
 namespace {
 
-class NodeTest : public ::testing::Test {
+class Engine_Node : public ::testing::Test {
  protected:
   void TearDown() override { Director::reset(); }
 };
@@ -27,7 +27,7 @@ void expectRect(const Rect& r, float x, float y, float w, float h) {
   EXPECT_NEAR(r.size.height, h, 1e-3);
 }
 
-TEST_F(NodeTest, DefaultsOfAPlainNode) {
+TEST_F(Engine_Node, DefaultsOfAPlainNode) {
   Node* n = Node::create();
   EXPECT_EQ(n->getAnchorPoint(), Vec2(0, 0));
   EXPECT_EQ(n->getContentSize(), Size(0, 0));
@@ -46,7 +46,7 @@ struct BoxCase {
   Rect expected;
 };
 
-TEST_F(NodeTest, BoundingBoxUnderRotationAndNegativeScale) {
+TEST_F(Engine_Node, BoundingBoxUnderRotationAndNegativeScale) {
   const BoxCase cases[] = {
       {"anchor at centre", {0.5f, 0.5f}, 1, 1, 0, {90, 80, 20, 40}},
       {"bottom-left anchor", {0, 0}, 1, 1, 0, {100, 100, 20, 40}},
@@ -69,7 +69,7 @@ TEST_F(NodeTest, BoundingBoxUnderRotationAndNegativeScale) {
   }
 }
 
-TEST_F(NodeTest, RotationIsClockwise) {
+TEST_F(Engine_Node, RotationIsClockwise) {
   Node* parent = box(0, 0);
   Node* child = box(10, 10);
   parent->addChild(child);
@@ -79,7 +79,7 @@ TEST_F(NodeTest, RotationIsClockwise) {
   EXPECT_NEAR(p.y, 0, 1e-4);
 }
 
-TEST_F(NodeTest, ChildSpaceStartsAtTheParentsBottomLeftWhateverItsAnchor) {
+TEST_F(Engine_Node, ChildSpaceStartsAtTheParentsBottomLeftWhateverItsAnchor) {
   Node* parent = box(100, 50);
   parent->setAnchorPoint(Vec2(0.5f, 0.5f));
   parent->setPosition(200, 300);
@@ -96,7 +96,7 @@ TEST_F(NodeTest, ChildSpaceStartsAtTheParentsBottomLeftWhateverItsAnchor) {
   EXPECT_NEAR(parent->convertToNodeSpaceAR(Vec2(200, 300)).x, 0, 1e-4);
 }
 
-TEST_F(NodeTest, ScenesPlaceTheirBottomLeftCornerAtTheirPosition) {
+TEST_F(Engine_Node, ScenesPlaceTheirBottomLeftCornerAtTheirPosition) {
   Scene* s = Scene::create();
   EXPECT_EQ(s->getContentSize(), Director::getInstance()->getWinSize());
   s->setPosition(10, 20);
@@ -105,7 +105,7 @@ TEST_F(NodeTest, ScenesPlaceTheirBottomLeftCornerAtTheirPosition) {
   EXPECT_NEAR(r.origin.y, 20, 1e-4);
 }
 
-TEST_F(NodeTest, ChildrenSortByZThenByOrderOfAdding) {
+TEST_F(Engine_Node, ChildrenSortByZThenByOrderOfAdding) {
   Node* parent = Node::create();
   Node* a = Node::create();
   Node* b = Node::create();
@@ -124,7 +124,7 @@ TEST_F(NodeTest, ChildrenSortByZThenByOrderOfAdding) {
   EXPECT_EQ(seen, (std::vector<Node*>{b, parent, d, c, a}));
 }
 
-TEST_F(NodeTest, TagLookupAndHarmlessRemoval) {
+TEST_F(Engine_Node, TagLookupAndHarmlessRemoval) {
   Node* parent = Node::create();
   Node* first = Node::create();
   Node* second = Node::create();
@@ -136,7 +136,7 @@ TEST_F(NodeTest, TagLookupAndHarmlessRemoval) {
   EXPECT_EQ(parent->getChildrenCount(), 2u);
 }
 
-TEST_F(NodeTest, OpacityAndColourDoNotCascadeUnlessSwitchedOn) {
+TEST_F(Engine_Node, OpacityAndColourDoNotCascadeUnlessSwitchedOn) {
   Node* parent = Node::create();
   Node* child = Node::create();
   parent->addChild(child);
@@ -151,7 +151,7 @@ TEST_F(NodeTest, OpacityAndColourDoNotCascadeUnlessSwitchedOn) {
   EXPECT_EQ(child->getDisplayedColor(), Color3B(255, 0, 0));
 }
 
-TEST_F(NodeTest, NodeTakenOutWithCleanupKeepsItsLook) {
+TEST_F(Engine_Node, NodeTakenOutWithCleanupKeepsItsLook) {
   Node* a = Node::create();
   Node* b = Node::create();
   Node* n = box(5, 5);
@@ -175,7 +175,7 @@ struct DesignCase {
   Rect viewport;
 };
 
-TEST_F(NodeTest, ShowAllScalesUniformlyAndCentres) {
+TEST_F(Engine_Node, ShowAllScalesUniformlyAndCentres) {
   const DesignCase cases[] = {
       {{640, 960}, 1, {0, 0, 640, 960}},
       {{320, 480}, 0.5f, {0, 0, 320, 480}},
@@ -201,7 +201,7 @@ TEST_F(NodeTest, ShowAllScalesUniformlyAndCentres) {
   }
 }
 
-TEST_F(NodeTest, WinSizeIsTheDesignSize) {
+TEST_F(Engine_Node, WinSizeIsTheDesignSize) {
   Director* d = Director::getInstance();
   View* v = View::create("test");
   v->setFrameSize(Size(1080, 1920));

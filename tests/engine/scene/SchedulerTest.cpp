@@ -31,7 +31,7 @@ class Probe : public Node {
   std::function<void()> onTick, onUpdate;
 };
 
-class SchedulerTest : public ::testing::Test {
+class Engine_Scheduler : public ::testing::Test {
  protected:
   void SetUp() override {
     scene = Scene::create();
@@ -62,7 +62,7 @@ struct TimerCase {
   std::vector<unsigned long> fires;
 };
 
-TEST_F(SchedulerTest, TimerFiresWhenItsTimeHasAccumulated) {
+TEST_F(Engine_Scheduler, TimerFiresWhenItsTimeHasAccumulated) {
   const TimerCase cases[] = {
       {"interval 0.1 is six frames", 0.1f, Node::kRepeatForever, 0, 13, {6, 12}},
       {"interval 0 fires every frame", 0, Node::kRepeatForever, 0, 3, {1, 2, 3}},
@@ -83,7 +83,7 @@ TEST_F(SchedulerTest, TimerFiresWhenItsTimeHasAccumulated) {
   }
 }
 
-TEST_F(SchedulerTest, OneShotWithNoDelayNeverRunsInsideTheSchedulingCall) {
+TEST_F(Engine_Scheduler, OneShotWithNoDelayNeverRunsInsideTheSchedulingCall) {
   auto* p = Probe::create();
   scene->addChild(p);
   frame();
@@ -99,7 +99,7 @@ TEST_F(SchedulerTest, OneShotWithNoDelayNeverRunsInsideTheSchedulingCall) {
   EXPECT_EQ(p->otherFires.size(), 1u);
 }
 
-TEST_F(SchedulerTest, ReschedulingChangesOnlyTheInterval) {
+TEST_F(Engine_Scheduler, ReschedulingChangesOnlyTheInterval) {
   auto* p = Probe::create();
   scene->addChild(p);
   p->schedule(&Probe::tick, 0.1f);
@@ -112,7 +112,7 @@ TEST_F(SchedulerTest, ReschedulingChangesOnlyTheInterval) {
   EXPECT_TRUE(p->isScheduled(scheduleSelector(&Probe::tick)));
 }
 
-TEST_F(SchedulerTest, HandlerMayUnscheduleItselfAndScheduleOthers) {
+TEST_F(Engine_Scheduler, HandlerMayUnscheduleItselfAndScheduleOthers) {
   auto* p = Probe::create();
   scene->addChild(p);
   p->onTick = [p] {
@@ -125,7 +125,7 @@ TEST_F(SchedulerTest, HandlerMayUnscheduleItselfAndScheduleOthers) {
   EXPECT_EQ(rel(p->otherFires), (std::vector<unsigned long>{2, 3}));
 }
 
-TEST_F(SchedulerTest, TimersFireInSchedulingOrderAcrossTargets) {
+TEST_F(Engine_Scheduler, TimersFireInSchedulingOrderAcrossTargets) {
   std::vector<int> order;
   auto* a = Probe::create();
   auto* b = Probe::create();
@@ -138,7 +138,7 @@ TEST_F(SchedulerTest, TimersFireInSchedulingOrderAcrossTargets) {
   EXPECT_EQ(order, (std::vector<int>{2, 1, 3}));
 }
 
-TEST_F(SchedulerTest, HandlerRemovingItsNodeStopsEverythingOfIt) {
+TEST_F(Engine_Scheduler, HandlerRemovingItsNodeStopsEverythingOfIt) {
   auto* parent = Probe::create();
   auto* child = Probe::create();
   parent->addChild(child);
@@ -153,7 +153,7 @@ TEST_F(SchedulerTest, HandlerRemovingItsNodeStopsEverythingOfIt) {
   EXPECT_EQ(Director::getInstance()->getScheduler()->timerCount(), 0u);
 }
 
-TEST_F(SchedulerTest, UpdatesRunInOrderSwitchedOnAndStartNextFrame) {
+TEST_F(Engine_Scheduler, UpdatesRunInOrderSwitchedOnAndStartNextFrame) {
   std::vector<char> order;
   auto* a = Probe::create();
   auto* b = Probe::create();
@@ -171,7 +171,7 @@ TEST_F(SchedulerTest, UpdatesRunInOrderSwitchedOnAndStartNextFrame) {
   EXPECT_EQ(order, (std::vector<char>{'b', 'b', 'a'}));
 }
 
-TEST_F(SchedulerTest, NodeRemovedDuringUpdatesGetsNoLaterUpdate) {
+TEST_F(Engine_Scheduler, NodeRemovedDuringUpdatesGetsNoLaterUpdate) {
   auto* a = Probe::create();
   auto* b = Probe::create();
   scene->addChild(a);
@@ -186,7 +186,7 @@ TEST_F(SchedulerTest, NodeRemovedDuringUpdatesGetsNoLaterUpdate) {
   b->release();
 }
 
-TEST_F(SchedulerTest, NodeTimersWaitOffStageAndKeepElapsedTime) {
+TEST_F(Engine_Scheduler, NodeTimersWaitOffStageAndKeepElapsedTime) {
   auto* p = Probe::create();
   p->retain();
   p->schedule(&Probe::tick, 0.1f);  // not running yet: waits
@@ -203,7 +203,7 @@ TEST_F(SchedulerTest, NodeTimersWaitOffStageAndKeepElapsedTime) {
   p->release();
 }
 
-TEST_F(SchedulerTest, DirectorLevelTimerOnPlainObjectRunsWhilePaused) {
+TEST_F(Engine_Scheduler, DirectorLevelTimerOnPlainObjectRunsWhilePaused) {
   struct Plain : Ref {
     void tick(float) { ++n; }
     int n = 0;
@@ -221,7 +221,7 @@ TEST_F(SchedulerTest, DirectorLevelTimerOnPlainObjectRunsWhilePaused) {
   plain->release();
 }
 
-TEST_F(SchedulerTest, DirectorLevelTimerOnANodeOffStageRunsWhileTheNodesOwnWaits) {
+TEST_F(Engine_Scheduler, DirectorLevelTimerOnANodeOffStageRunsWhileTheNodesOwnWaits) {
   auto* p = Probe::create();
   p->retain();  // never added to a scene
   Director::getInstance()->getScheduler()->schedule(scheduleSelector(&Probe::tick), p, 0, 0, 0.1f, false);

@@ -19,7 +19,7 @@ using engine::test::DriverOptions;
 
 namespace {
 
-class TestDriverTest : public engine::test::EngineTest {
+class Engine_TestDriver : public engine::test::EngineTest {
  protected:
   DriverOptions driverOptions() const override {
     DriverOptions o;
@@ -29,7 +29,7 @@ class TestDriverTest : public engine::test::EngineTest {
   }
 };
 
-TEST_F(TestDriverTest, TapOnAFoundNodeReachesItsListener) {
+TEST_F(Engine_TestDriver, TapOnAFoundNodeReachesItsListener) {
   Director* d = Director::getInstance();
   d->getOpenGLView()->setDesignResolutionSize(640, 960, ResolutionPolicy::ShowAll);
   Scene* scene = Scene::create();
@@ -55,7 +55,7 @@ TEST_F(TestDriverTest, TapOnAFoundNodeReachesItsListener) {
   EXPECT_EQ(driver().frame().width(), 320);
 }
 
-TEST_F(TestDriverTest, StoreLivesInTheTemporaryDirectoryAndSurvivesAReloadOnlyWhenFlushed) {
+TEST_F(Engine_TestDriver, StoreLivesInTheTemporaryDirectoryAndSurvivesAReloadOnlyWhenFlushed) {
   UserDefault* store = driver().store();
   EXPECT_EQ(store->filePath().rfind(driver().writablePath(), 0), 0u);
   store->setIntegerForKey("kept", 3);
@@ -66,12 +66,12 @@ TEST_F(TestDriverTest, StoreLivesInTheTemporaryDirectoryAndSurvivesAReloadOnlyWh
   EXPECT_EQ(store->getIntegerForKey("lost", -1), -1);
 }
 
-TEST_F(TestDriverTest, PicturesOfItsOwnLiveInTheSessionsFolderOutsideTheWritableOne) {
+TEST_F(Engine_TestDriver, PicturesOfItsOwnLiveInTheSessionsFolderOutsideTheWritableOne) {
   EXPECT_EQ(driver().assetRoot().rfind(driver().writablePath(), 0), std::string::npos);
   EXPECT_NE(Sprite::create("driver_tile.png"), nullptr);
 }
 
-TEST_F(TestDriverTest, LogIsCapturedAndAMissingPictureIsNamed) {
+TEST_F(Engine_TestDriver, LogIsCapturedAndAMissingPictureIsNamed) {
   EXPECT_EQ(Sprite::create("nowhere.png"), nullptr);
   EXPECT_TRUE(driver().logContains("nowhere.png"));
 }

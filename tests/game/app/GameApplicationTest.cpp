@@ -17,8 +17,8 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/testing/EngineTest.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_StartScene.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

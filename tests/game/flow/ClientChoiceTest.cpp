@@ -14,9 +14,9 @@
 #include "engine/services/UserDefault.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

@@ -28,9 +28,9 @@
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/ZOL_HallScene.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

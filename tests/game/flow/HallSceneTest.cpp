@@ -14,12 +14,12 @@
 #include "engine/services/UserDefault.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_HallScene.h"
 #include "flow/ZOL_MiniGameTipLayer.h"
 #include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_WelcomePlepleTalk.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

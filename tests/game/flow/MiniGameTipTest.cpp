@@ -9,8 +9,8 @@
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/Layer.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_MiniGameTipLayer.h"
+#include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameGlobals.h"
 #include "minigames/shell/MiniGameReminder.h"
 

@@ -10,7 +10,6 @@
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/services/UserDefault.h"
 #include "engine/testing/EngineTest.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_HallScene.h"
 #include "flow/ZOL_MiniGameTipLayer.h"
 #include "flow/ZOL_SelectDoneOrNot.h"
@@ -18,6 +17,7 @@
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/ZOL_WelcomePlepleTalk.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/GameSharedService.h"
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
+#include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameMainPage.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/NotificationCenter.h"
-#include "flow/GameSharedService.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

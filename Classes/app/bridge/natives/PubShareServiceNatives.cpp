@@ -11,7 +11,7 @@
 #include "app/services/QZAutoWarnVideo.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
-#include "flow/GameSharedService.h"
+#include "flow/state/GameSharedService.h"
 
 extern "C" {
 

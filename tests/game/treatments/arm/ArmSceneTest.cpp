@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/GameSizes.h"
+#include "app/toolkit/UI_CheerfulBalloon.h"
+#include "app/toolkit/ZOL_Element.h"
 #include "engine/base/Counters.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -19,10 +21,8 @@
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "flow/GameSharedService.h"
-#include "flow/UI_CheerfulBalloon.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/ZOL_Element.h"
+#include "flow/state/GameSharedService.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 
 namespace {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/GameSizes.h"
+#include "app/toolkit/UI_CheerfulBalloon.h"
 #include "app/toolkit/VQTouchableSprite.h"
+#include "app/toolkit/ZOL_Element.h"
 #include "engine/base/Counters.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -20,10 +22,8 @@
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "flow/GameSharedService.h"
-#include "flow/UI_CheerfulBalloon.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/ZOL_Element.h"
+#include "flow/state/GameSharedService.h"
 #include "treatments/foot/ZOL_FootSpaScene.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/GameSizes.h"
+#include "app/toolkit/UI_CheerfulBalloon.h"
 #include "engine/base/Counters.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -21,9 +22,8 @@
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "flow/GameSharedService.h"
-#include "flow/UI_CheerfulBalloon.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/frame/DeskReturnTreatmentScene.h"
 

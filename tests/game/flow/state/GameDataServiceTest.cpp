@@ -5,7 +5,7 @@
 #include "SharedStateFixture.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
-#include "flow/GameDataService.h"
+#include "flow/state/GameDataService.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "flow/ZOL_Element.h"
+#include "app/toolkit/ZOL_Element.h"
 
 #include "engine/base/Log.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/toolkit/ZOL_Element.h"
+#include "app/toolkit/ZOL_PromptSp.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/EngineTest.h"
-#include "flow/ZOL_Element.h"
-#include "flow/ZOL_PromptSp.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "engine/testing/TouchCounter.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/GameSharedService.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

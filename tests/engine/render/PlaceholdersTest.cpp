@@ -1,7 +1,7 @@
-#include "PicturesFixture.h"
 #include "engine/render/Placeholders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "support/PicturesFixture.h"
 
 using namespace engine;
 using pictures_test::Engine_Pictures;

@@ -2,10 +2,10 @@
 #include <functional>
 #include <string>
 
-#include "SharedStateFixture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Label.h"
+#include "game/flow/state/SharedStateFixture.h"
 #include "minigames/shell/MiniGameGlobals.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"

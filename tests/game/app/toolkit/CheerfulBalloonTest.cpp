@@ -10,6 +10,7 @@
 
 #include "app/GameSizes.h"
 #include "app/toolkit/QZPopLayer.h"
+#include "app/toolkit/UI_CheerfulBalloon.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Director.h"
@@ -18,7 +19,6 @@
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/UI_CheerfulBalloon.h"
 
 namespace {
 

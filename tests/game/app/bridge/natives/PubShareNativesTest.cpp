@@ -19,7 +19,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/testing/EngineTest.h"
-#include "flow/GameSharedService.h"
+#include "flow/state/GameSharedService.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "BridgeTestSupport.h"
 #include "app/bridge/QKAD.h"
 #include "app/bridge/QKSharers.h"
 #include "app/bridge/QKSpread.h"
 #include "engine/scene/Director.h"
-#include "flow/GameSharedService.h"
+#include "flow/state/GameSharedService.h"
+#include "game/app/bridge/BridgeTestSupport.h"
 
 namespace {
 

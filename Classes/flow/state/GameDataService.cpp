@@ -1,4 +1,4 @@
-#include "flow/GameDataService.h"
+#include "flow/state/GameDataService.h"
 
 #include "engine/scene/SessionServices.h"
 #include "engine/services/NotificationCenter.h"

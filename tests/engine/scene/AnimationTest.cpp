@@ -1,7 +1,7 @@
-#include "PicturesFixture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/SpriteFrame.h"
+#include "support/PicturesFixture.h"
 
 using namespace engine;
 using pictures_test::Engine_Pictures;

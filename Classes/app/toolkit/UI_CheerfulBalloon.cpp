@@ -1,4 +1,4 @@
-#include "flow/UI_CheerfulBalloon.h"
+#include "app/toolkit/UI_CheerfulBalloon.h"
 
 #include "app/GameSizes.h"
 #include "app/toolkit/QZPopLayer.h"

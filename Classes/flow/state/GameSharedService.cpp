@@ -1,4 +1,4 @@
-#include "flow/GameSharedService.h"
+#include "flow/state/GameSharedService.h"
 
 #include <atomic>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "engine/services/Device.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
-#include "flow/GameDataService.h"
+#include "flow/state/GameDataService.h"
 
 const char* const soundEffectFileNames[] = {
     "chuifeng.mp3", "main_button.mp3", "penwu.mp3",    "sub_button.mp3", "shower.mp3",     "jianzi.mp3",

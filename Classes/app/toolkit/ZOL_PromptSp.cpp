@@ -1,4 +1,4 @@
-#include "flow/ZOL_PromptSp.h"
+#include "app/toolkit/ZOL_PromptSp.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"

@@ -1,9 +1,9 @@
-#include "PicturesFixture.h"
 #include "engine/base/Counters.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "support/PicturesFixture.h"
 
 using namespace engine;
 using pictures_test::Engine_Pictures;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 
-#include "HostTestSupport.h"
 #include "backends/headless/HeadlessRenderer.h"
 #include "backends/null/NullRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "support/HostTestSupport.h"
 
 using namespace engine;
 using host_test::mismatches;
