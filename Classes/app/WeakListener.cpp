@@ -10,9 +10,7 @@ namespace {
 constexpr float kRefreshDelay = 0.4f;
 }
 
-WeakListener* WeakListener::create() {
-  return engine::createAutoreleased<WeakListener>([](WeakListener* l) { return l->init(); });
-}
+WeakListener* WeakListener::create() { return engine::createAutoreleased<WeakListener>(); }
 
 bool WeakListener::init() { return engine::Node::init(); }
 

@@ -10,9 +10,7 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 
-QV_LevelTipDialog* QV_LevelTipDialog::create() {
-  return engine::createAutoreleased<QV_LevelTipDialog>([](QV_LevelTipDialog* d) { return d->init(); });
-}
+QV_LevelTipDialog* QV_LevelTipDialog::create() { return engine::createAutoreleased<QV_LevelTipDialog>(); }
 
 bool QV_LevelTipDialog::init() {
   using namespace engine;

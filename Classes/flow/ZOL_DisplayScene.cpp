@@ -59,9 +59,7 @@ const char* ZOL_DisplayScene::backgroundPictureFor(int sceneId) {
   return kBackgrounds[sceneId - 1];
 }
 
-ZOL_DisplayScene* ZOL_DisplayScene::create() {
-  return engine::createAutoreleased<ZOL_DisplayScene>([](ZOL_DisplayScene* s) { return s->init(); });
-}
+ZOL_DisplayScene* ZOL_DisplayScene::create() { return engine::createAutoreleased<ZOL_DisplayScene>(); }
 
 engine::Scene* ZOL_DisplayScene::scene(engine::Node* body, engine::RenderTexture* texture,
                                        engine::Node* extra) {

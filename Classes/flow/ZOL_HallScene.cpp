@@ -81,9 +81,7 @@ engine::Scene* ZOL_HallScene::scene() {
   return scene;
 }
 
-ZOL_HallScene* ZOL_HallScene::create() {
-  return engine::createAutoreleased<ZOL_HallScene>([](ZOL_HallScene* h) { return h->init(); });
-}
+ZOL_HallScene* ZOL_HallScene::create() { return engine::createAutoreleased<ZOL_HallScene>(); }
 
 ZOL_HallScene::~ZOL_HallScene() {
   if (!layersHandedOver_) {

@@ -30,7 +30,7 @@ std::string numbered(const char* prefix, int n) { return prefix + std::to_string
 }  // namespace
 
 ZOL_SelectDoneOrNot* ZOL_SelectDoneOrNot::create() {
-  return engine::createAutoreleased<ZOL_SelectDoneOrNot>([](ZOL_SelectDoneOrNot* l) { return l->init(); });
+  return engine::createAutoreleased<ZOL_SelectDoneOrNot>();
 }
 
 engine::Scene* ZOL_SelectDoneOrNot::scene() {

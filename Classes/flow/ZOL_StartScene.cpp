@@ -52,9 +52,7 @@ engine::Menu* addInOwnMenu(engine::Node* parent, engine::MenuItemImage* item, in
 
 }  // namespace
 
-ZOL_StartScene* ZOL_StartScene::create() {
-  return engine::createAutoreleased<ZOL_StartScene>([](ZOL_StartScene* s) { return s->init(); });
-}
+ZOL_StartScene* ZOL_StartScene::create() { return engine::createAutoreleased<ZOL_StartScene>(); }
 
 engine::Scene* ZOL_StartScene::scene() {
   engine::Scene* scene = engine::Scene::create();

@@ -36,9 +36,7 @@ engine::Menu* buttonMenu(const char* normal, const char* selected, engine::Ref* 
 
 }  // namespace
 
-QZAddShortcutLayer* QZAddShortcutLayer::create() {
-  return engine::createAutoreleased<QZAddShortcutLayer>([](QZAddShortcutLayer* l) { return l->init(); });
-}
+QZAddShortcutLayer* QZAddShortcutLayer::create() { return engine::createAutoreleased<QZAddShortcutLayer>(); }
 
 engine::Scene* QZAddShortcutLayer::scene() {
   engine::Scene* scene = engine::Scene::create();

@@ -17,7 +17,7 @@ constexpr const char* kButtonPicture = "shortcut/add_2_screen.png";
 }  // namespace
 
 QZAddShortcutSprite* QZAddShortcutSprite::create() {
-  return engine::createAutoreleased<QZAddShortcutSprite>([](QZAddShortcutSprite* s) { return s->init(); });
+  return engine::createAutoreleased<QZAddShortcutSprite>();
 }
 
 QZAddShortcutSprite::~QZAddShortcutSprite() {

@@ -28,9 +28,7 @@ void collectUntilNull(std::vector<engine::Node*>& out, va_list list) {
 
 }  // namespace
 
-QZPopLayer* QZPopLayer::create() {
-  return engine::createAutoreleased<QZPopLayer>([](QZPopLayer* l) { return l->init(); });
-}
+QZPopLayer* QZPopLayer::create() { return engine::createAutoreleased<QZPopLayer>(); }
 
 QZPopLayer* QZPopLayer::create(engine::Node* first, engine::Node* second, ...) {
   std::vector<engine::Node*> children;

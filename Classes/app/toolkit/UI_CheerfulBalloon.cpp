@@ -29,9 +29,7 @@ constexpr Balloon kBalloons[kBalloonCount] = {
 
 }  // namespace
 
-UI_CheerfulBalloon* UI_CheerfulBalloon::create() {
-  return engine::createAutoreleased<UI_CheerfulBalloon>([](UI_CheerfulBalloon* l) { return l->init(); });
-}
+UI_CheerfulBalloon* UI_CheerfulBalloon::create() { return engine::createAutoreleased<UI_CheerfulBalloon>(); }
 
 bool UI_CheerfulBalloon::init() {
   if (!engine::Layer::init()) return false;

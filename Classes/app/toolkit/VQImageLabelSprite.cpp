@@ -4,9 +4,7 @@
 
 #include "engine/base/Log.h"
 
-VQImageLabelSprite* VQImageLabelSprite::node() {
-  return engine::createAutoreleased<VQImageLabelSprite>([](VQImageLabelSprite* l) { return l->init(); });
-}
+VQImageLabelSprite* VQImageLabelSprite::node() { return engine::createAutoreleased<VQImageLabelSprite>(); }
 
 VQImageLabelSprite::~VQImageLabelSprite() = default;
 

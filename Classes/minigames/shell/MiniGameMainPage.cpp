@@ -4,9 +4,7 @@
 
 engine::Scene* MiniGameMainPage::scene(int, bool) { return sceneWith(create()); }
 
-MiniGameMainPage* MiniGameMainPage::create() {
-  return engine::createAutoreleased<MiniGameMainPage>([](MiniGameMainPage* p) { return p->init(); });
-}
+MiniGameMainPage* MiniGameMainPage::create() { return engine::createAutoreleased<MiniGameMainPage>(); }
 
 bool MiniGameMainPage::init() {
   // The catalogue is the practice entry.

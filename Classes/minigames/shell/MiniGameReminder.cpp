@@ -2,8 +2,6 @@
 
 engine::Scene* MiniGameReminder::scene(int) { return sceneWith(create()); }
 
-MiniGameReminder* MiniGameReminder::create() {
-  return engine::createAutoreleased<MiniGameReminder>([](MiniGameReminder* p) { return p->init(); });
-}
+MiniGameReminder* MiniGameReminder::create() { return engine::createAutoreleased<MiniGameReminder>(); }
 
 bool MiniGameReminder::init() { return initWithName("MiniGameReminder"); }

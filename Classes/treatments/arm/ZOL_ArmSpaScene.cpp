@@ -47,9 +47,7 @@ bool boxHolds(const Node* target, const Vec2& world) {
 
 }  // namespace
 
-ZOL_ArmSpaScene* ZOL_ArmSpaScene::create() {
-  return engine::createAutoreleased<ZOL_ArmSpaScene>([](ZOL_ArmSpaScene* l) { return l->init(); });
-}
+ZOL_ArmSpaScene* ZOL_ArmSpaScene::create() { return engine::createAutoreleased<ZOL_ArmSpaScene>(); }
 
 engine::Scene* ZOL_ArmSpaScene::scene() { return assembleScene(create(), "ui_bg_6.jpg"); }
 

@@ -99,9 +99,7 @@ Vec2 worldOf(const Node* node) { return node->getParent()->convertToWorldSpace(n
 
 }  // namespace
 
-ZOL_FootSpaScene* ZOL_FootSpaScene::create() {
-  return engine::createAutoreleased<ZOL_FootSpaScene>([](ZOL_FootSpaScene* l) { return l->init(); });
-}
+ZOL_FootSpaScene* ZOL_FootSpaScene::create() { return engine::createAutoreleased<ZOL_FootSpaScene>(); }
 
 engine::Scene* ZOL_FootSpaScene::scene() { return assembleScene(create(), "ui_bg_4_2.jpg"); }
 

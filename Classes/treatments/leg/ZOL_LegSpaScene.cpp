@@ -2,9 +2,7 @@
 
 #include "engine/render/TextureCache.h"
 
-ZOL_LegSpaScene* ZOL_LegSpaScene::create() {
-  return engine::createAutoreleased<ZOL_LegSpaScene>([](ZOL_LegSpaScene* l) { return l->init(); });
-}
+ZOL_LegSpaScene* ZOL_LegSpaScene::create() { return engine::createAutoreleased<ZOL_LegSpaScene>(); }
 
 engine::Scene* ZOL_LegSpaScene::scene() {
   engine::TextureCache::getInstance()->removeUnusedTextures();

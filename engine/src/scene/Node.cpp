@@ -44,9 +44,7 @@ Node::~Node() {
   --counters().liveNodes;
 }
 
-Node* Node::create() {
-  return createAutoreleased<Node>([](Node* n) { return n->init(); });
-}
+Node* Node::create() { return createAutoreleased<Node>(); }
 
 bool Node::init() { return true; }
 

@@ -4,9 +4,7 @@
 
 namespace engine {
 
-Scene* Scene::create() {
-  return createAutoreleased<Scene>([](Scene* s) { return s->init(); });
-}
+Scene* Scene::create() { return createAutoreleased<Scene>(); }
 
 bool Scene::init() {
   ignoreAnchor_ = true;

@@ -303,9 +303,7 @@ std::shared_ptr<const BMFontConfig> loadBMFont(const std::string& fntFile) {
 
 // --- Factories ---
 
-Label* Label::create() {
-  return createAutoreleased<Label>([](Label* l) { return l->init(); });
-}
+Label* Label::create() { return createAutoreleased<Label>(); }
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,
                      const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {

@@ -18,9 +18,7 @@ bool isLive(const EventListener* listener) { return listener != nullptr && liste
 
 // --- Layer ---
 
-Layer* Layer::create() {
-  return createAutoreleased<Layer>([](Layer* l) { return l->init(); });
-}
+Layer* Layer::create() { return createAutoreleased<Layer>(); }
 
 Layer::~Layer() {
   // The node's destructor removes them from the dispatcher; only our references go here.
@@ -165,9 +163,7 @@ void Layer::setAccelerometerInterval(double seconds) {
 
 // --- LayerColor ---
 
-LayerColor* LayerColor::create() {
-  return createAutoreleased<LayerColor>([](LayerColor* l) { return l->init(); });
-}
+LayerColor* LayerColor::create() { return createAutoreleased<LayerColor>(); }
 
 LayerColor* LayerColor::create(const Color4B& color) {
   return createAutoreleased<LayerColor>([&color](LayerColor* l) { return l->initWithColor(color); });

@@ -32,9 +32,7 @@ ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
       [&](ScrollView* v) { return v->initWithViewSize(viewSize, container); });
 }
 
-ScrollView* ScrollView::create() {
-  return createAutoreleased<ScrollView>([](ScrollView* v) { return v->init(); });
-}
+ScrollView* ScrollView::create() { return createAutoreleased<ScrollView>(); }
 
 ScrollView::~ScrollView() {
   if (container_ != nullptr) container_->release();

@@ -42,6 +42,7 @@ class AutoreleasePool {
 };
 
 // Two-phase factory: allocate without throwing, run the set-up, autorelease; null when set-up fails.
+// Without a set-up it runs the object's init().
 template <class T, class Init>
 T* createAutoreleased(Init&& init) {
   T* object = new (std::nothrow) T();
@@ -52,6 +53,11 @@ T* createAutoreleased(Init&& init) {
   }
   object->autorelease();
   return object;
+}
+
+template <class T>
+T* createAutoreleased() {
+  return createAutoreleased<T>([](T* object) { return object->init(); });
 }
 
 // Retains what it points at; for C++ code that wants ownership without manual retain/release.
