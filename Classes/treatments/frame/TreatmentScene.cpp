@@ -38,12 +38,6 @@ constexpr int kLayerZ = 1;  // the scene layer, above the background
 TreatmentScene::~TreatmentScene() {
   // Exit removes the observer; this only covers a scene that dies without its exit.
   stopObservingVideo();
-  // Only when the set-up failed or scene() never ran: placed layers belong to the engine scene.
-  if (holdsSubLayers_) {
-    for (engine::Layer* layer : subLayers_) {
-      if (layer != nullptr) layer->release();
-    }
-  }
 }
 
 // --- Scene assembly ---
@@ -83,10 +77,7 @@ engine::Scene* TreatmentScene::assembleScene(TreatmentScene* layer, const char* 
        {kBodyLayer, kDeskLayer, kButtonLayer, kTopLayer, kSpareLayer, kBalloonLayer, kMenuLayer}) {
     scene->addChild(layer->subLayers_[which], sceneZOrder(which));
   }
-  if (layer->holdsSubLayers_) {
-    layer->holdsSubLayers_ = false;
-    for (engine::Layer* sub : layer->subLayers_) sub->release();
-  }
+  layer->unplaced_.clear();  // from here the engine scene holds them
   return scene;
 }
 
@@ -99,14 +90,13 @@ bool TreatmentScene::init() {
   QKAD::logFlurryEvent(analyticsName());
   size_ = kSizeDevice;
 
-  holdsSubLayers_ = true;
   for (Layer*& slot : subLayers_) {
     slot = Layer::create();
     if (slot == nullptr) {
       logError("TreatmentScene: a sub-layer could not be made");
-      return false;
+      return false;  // unplaced_ lets go of those made so far
     }
-    slot->retain();
+    unplaced_.pushBack(slot);
   }
 
   adStrip_ = Sprite::create("ui_ad.png");

@@ -242,8 +242,8 @@ class TreatmentScene : public QZIAPScene,
   void markLevelPassed(int client);        // the level's setter, by levelNumber()
   static int sceneZOrder(SubLayer which);  // the sub-layer's z in the engine scene
 
-  engine::Layer* subLayers_[kSubLayerCount] = {};  // retained until scene() placed them
-  bool holdsSubLayers_ = false;
+  engine::Layer* subLayers_[kSubLayerCount] = {};  // owned by the engine scene once scene() placed them
+  engine::RefVector<engine::Layer> unplaced_;      // made by init(), not yet placed by scene()
   // Retained: a scene may take a tool off the desk before its step has completed.
   engine::RefVector<VQTouchableSprite> tools_;
   std::vector<ToolSetUp> setUps_;

@@ -43,7 +43,8 @@ class FrameTestScene : public DeskReturnTreatmentScene {
   engine::Sprite* holder = nullptr;
   // Set before create(): tool 1 rests in a holder and tool 2 waits on a second desk page.
   static inline bool paged = false;
-  static inline bool shower = false;  // tool 1 is a shower
+  static inline bool shower = false;     // tool 1 is a shower
+  static inline bool failTools = false;  // the tool set-up fails after the layers and body exist
 
  protected:
   const char* analyticsName() const override { return "FrameTestScene"; }
@@ -67,6 +68,7 @@ class FrameTestScene : public DeskReturnTreatmentScene {
   }
 
   bool setUpTools() override {
+    if (failTools) return false;
     const float w = size_.width, h = size_.height;
     ToolSetUp a;
     a.deskPicture = "frame_test_tool_1.png";
@@ -508,6 +510,24 @@ TEST_F(Treatment_Frame, EndThroughBalloonsKeepsTheBodyInPlaceAndLeavesNothingBeh
   EXPECT_EQ(counters().liveNodes, nodes);
   EXPECT_EQ(counters().liveListeners, listeners);
   EXPECT_EQ(counters().liveTimers, timers);
+}
+
+// The sub-layers are held until scene() places them: a layer that is never placed, or whose set-up
+// fails part way, lets them go with itself.
+TEST_F(Treatment_Frame, LayersNeverPlacedOrAFailedSetUpLeaveNoNodeBehind) {
+  driver().runScene(engine::Scene::create());
+  driver().step(3);
+  const long nodes = engine::counters().liveNodes;
+  ASSERT_NE(FrameTestScene::create(), nullptr);  // autoreleased, never placed
+  driver().step(2);
+  EXPECT_EQ(engine::counters().liveNodes, nodes);
+
+  FrameTestScene::failTools = true;
+  EXPECT_EQ(FrameTestScene::create(), nullptr);
+  EXPECT_EQ(FrameTestScene::scene(), nullptr);
+  FrameTestScene::failTools = false;
+  driver().step(2);
+  EXPECT_EQ(engine::counters().liveNodes, nodes);
 }
 
 TEST_F(Treatment_Frame, EndingTwiceInOneFrameOpensOneResultSceneWithTheBody) {
