@@ -18,11 +18,10 @@
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/services/UserDefault.h"
-#include "engine/testing/EngineTest.h"
 #include "engine/widgets/MenuItem.h"
-#include "engine/widgets/ParticleSystem.h"
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/SceneTest.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 
 namespace {
@@ -35,9 +34,8 @@ using A = ZOL_ArmSpaScene;
 constexpr float kW = 640;
 constexpr float kH = 960;
 const engine::Color3B kGrey(50, 50, 50);
-const engine::Color3B kWhite(255, 255, 255);
 
-class Treatment_Arm : public engine::test::EngineTest {
+class Treatment_Arm : public SceneTest {
  protected:
   engine::test::DriverOptions driverOptions() const override {
     engine::test::DriverOptions o;
@@ -76,41 +74,23 @@ class Treatment_Arm : public engine::test::EngineTest {
 
   // Picks the tool up and moves its hit point onto each point in turn; released when asked.
   void drag(int step, const std::vector<Vec2>& points, bool release = true) {
-    Vec2 finger = grabPoint(tool(step));
-    driver().touchDown(finger);
-    for (const Vec2& p : points) {
-      finger = finger + (p - hitPoint(step));
-      driver().touchMove(finger);
-    }
-    if (release) driver().touchUp(finger);
+    player().grabAt(grabPoint(tool(step)));
+    for (const Vec2& p : points) bringHitPointTo(step, p);
+    if (release) player().release();
   }
-
-  // Frames until `done` holds (stepping one at a time), or -1 after `limit`.
+  void bringHitPointTo(int step, const Vec2& p) { player().bringPointTo(hitPoint(step), p); }
   int framesUntil(const std::function<bool()>& done, int limit = 400) {
-    for (int n = 1; n <= limit; ++n) {
-      driver().step();
-      if (done()) return n;
-    }
-    return -1;
+    return player().framesUntil(done, limit);
   }
   bool atDesk(int step) {
     const Vec2 p = tool(step)->getPosition();
     const Vec2 home = arm_->setUpAt(step)->deskPosition;
     return std::abs(p.x - home.x) < 0.01f && std::abs(p.y - home.y) < 0.01f;
   }
-  static bool hasBurst(Node* n) {
-    for (Node* c : n->getChildren()) {
-      if (dynamic_cast<engine::ParticleSystem*>(c) != nullptr) return true;
-    }
-    return false;
-  }
   // The active tool: white, pulsing with a burst (on its holder when it rests in one).
   void expectActive(int step, engine::Sprite* pulsing = nullptr) {
     SCOPED_TRACE("active tool " + std::to_string(step));
-    if (pulsing == nullptr) pulsing = tool(step);
-    EXPECT_EQ(pulsing->getColor(), kWhite);
-    EXPECT_GT(pulsing->getNumberOfRunningActions(), 0u);
-    EXPECT_TRUE(hasBurst(pulsing));
+    ScenePlayer::expectActive(pulsing != nullptr ? pulsing : tool(step));
   }
   void expectTip(const char* picture) {
     ASSERT_NE(arm_->getIconPicture(), nullptr);
@@ -133,12 +113,12 @@ class Treatment_Arm : public engine::test::EngineTest {
       EXPECT_EQ(arrows(), static_cast<size_t>(2 - i));
       EXPECT_EQ(TestDriver::pictureOf(arm_->getSoapDish()), "arm_xzt_fz_2.png");
       EXPECT_EQ(tool(A::kSoap)->getOpacity(), 255);
-      driver().touchMove(grabPoint(tool(A::kSoap)) + (world(wisp) - hitPoint(A::kSoap)));
+      bringHitPointTo(A::kSoap, world(wisp));
       EXPECT_EQ(wisp->getOpacity(), 254);
       EXPECT_EQ(arrows(), 0u);
       EXPECT_EQ(arm_->getIconPicture(), nullptr);
       const size_t foamBefore = arm_->getFoamList().size();
-      driver().touchUp(world(wisp));
+      player().release();
       // 0.1 s to the wisp, four 0.3 s scrubs, then foam and the 0.5 s glide home.
       EXPECT_NEAR(framesUntil([&] { return arm_->getFoamList().size() > foamBefore; }), 78, 1);
       const size_t foam = arm_->getFoamList().size() - foamBefore;
@@ -166,17 +146,16 @@ class Treatment_Arm : public engine::test::EngineTest {
     const size_t foam = arm_->getFoamList().size();
     // First use: released away from the foam; it goes home and drops appear.
     drag(A::kShower, {Vec2(kW * 0.5f, 250)}, false);
-    const Vec2 up = grabPoint(tool(A::kShower)) + Vec2(0, 600);  // up the screen: held at y 442
-    driver().touchMove(up);
+    player().moveBy(Vec2(0, 600));  // up the screen: held at y 442
     EXPECT_FLOAT_EQ(tool(A::kShower)->getPositionY(), 442 * sizeScale);
-    driver().touchMove(up + Vec2(0, -200));  // down is free (the finger's delta)
+    player().moveBy(Vec2(0, -200));  // down is free (the finger's delta)
     EXPECT_FLOAT_EQ(tool(A::kShower)->getPositionY(), 242 * sizeScale);
     expectTip("tst_ts_48.png");
     EXPECT_EQ(arrows(), 0u);
     EXPECT_EQ(effects("shower.mp3"), showers + 1);
-    EXPECT_TRUE(hasBurst(tool(A::kShower)));  // the water
-    driver().touchUp(grabPoint(tool(A::kShower)));
-    EXPECT_FALSE(hasBurst(tool(A::kShower)));
+    EXPECT_TRUE(ScenePlayer::hasBurst(tool(A::kShower)));  // the water
+    player().release();
+    EXPECT_FALSE(ScenePlayer::hasBurst(tool(A::kShower)));
     EXPECT_EQ(arm_->getFoamList().size(), foam);
     EXPECT_NEAR(framesUntil([&] { return atDesk(A::kShower); }), 18, 1);
     for (int i = 0; i < 3; ++i) {
@@ -196,7 +175,7 @@ class Treatment_Arm : public engine::test::EngineTest {
     }
     EXPECT_TRUE(arm_->getFoamList().empty());
     EXPECT_TRUE(arm_->isStepPending(A::kShower));  // decided at the release
-    driver().touchUp(grabPoint(tool(A::kShower)));
+    player().release();
     EXPECT_FALSE(arm_->isStepPending(A::kShower));
     expectActive(A::kTowel);
     EXPECT_NEAR(framesUntil([&] { return tool(A::kShower)->getPosition().x >= 1.2f * kW - 0.01f; }), 18, 1);
@@ -213,13 +192,11 @@ class Treatment_Arm : public engine::test::EngineTest {
     expectTip("tst_ts_49.png");
     EXPECT_EQ(TestDriver::pictureOf(tool(A::kTowel)), "foot_tool_mj.png");
     EXPECT_EQ(arrows(), static_cast<size_t>(3 - first));
-    Vec2 finger = grabPoint(tool(A::kTowel));
     for (int i = first; i < 3; ++i) {
-      finger = finger + (drops[static_cast<size_t>(i)] - hitPoint(A::kTowel));
-      driver().touchMove(finger);
+      bringHitPointTo(A::kTowel, drops[static_cast<size_t>(i)]);
       EXPECT_EQ(arrows(), static_cast<size_t>(2 - i));  // re-placed over the drops left
     }
-    driver().touchUp(finger);
+    player().release();
     EXPECT_TRUE(arm_->isStepPending(A::kTowel));
     EXPECT_NEAR(framesUntil([&] { return !arm_->isStepPending(A::kTowel); }), 18, 1);
     EXPECT_EQ(TestDriver::pictureOf(tool(A::kTowel)), "arm_xzt_mj.png");
@@ -237,11 +214,10 @@ class Treatment_Arm : public engine::test::EngineTest {
         EXPECT_EQ(TestDriver::pictureOf(tool(step)), hand);
       }
       EXPECT_EQ(arrows(), targets.size() - i);
-      const Vec2 finger = grabPoint(tool(step)) + (world(targets[i]) - hitPoint(step));
-      driver().touchMove(finger);
+      bringHitPointTo(step, world(targets[i]));
       EXPECT_EQ(targets[i]->getOpacity(), mark);
       EXPECT_EQ(arrows(), 0u);
-      driver().touchUp(finger);
+      player().release();
       if (desk != nullptr) {
         EXPECT_NEAR(framesUntil([&] { return TestDriver::pictureOf(tool(step)) == desk; }), workFrames, 1);
       } else {
@@ -311,10 +287,9 @@ class Treatment_Arm : public engine::test::EngineTest {
       EXPECT_EQ(tool(A::kBrush)->getOpacity(), 255);
       EXPECT_EQ(arm_->getBrushPaste()->getOpacity(), 255);
       EXPECT_EQ(arrows(), static_cast<size_t>(3 - i));
-      const Vec2 finger = grabPoint(tool(A::kBrush)) + (world(piece) - hitPoint(A::kBrush));
-      driver().touchMove(finger);
+      bringHitPointTo(A::kBrush, world(piece));
       EXPECT_EQ(piece->getOpacity(), 1);
-      driver().touchUp(finger);
+      player().release();
       // Three strokes (0.2 + 0.2 + 0.2 + 0.05 + 0.2 s) and the 0.3 s glide home.
       EXPECT_NEAR(framesUntil([&] { return tool(A::kBrush)->getOpacity() == 0; }), 69, 1);
       EXPECT_EQ(piece->getOpacity(), 255);  // full 1.1 s after the hit
@@ -339,15 +314,14 @@ class Treatment_Arm : public engine::test::EngineTest {
     expectTip("tst_ts_54.png");
     EXPECT_EQ(arrows(), 2u);
     EXPECT_EQ(effects("shower.mp3"), showers + 1);
-    driver().touchMove(grabPoint(tool(A::kShower2)) +
-                       (reachable(arm_->getMaskPiece(1)) - hitPoint(A::kShower2)));
+    bringHitPointTo(A::kShower2, reachable(arm_->getMaskPiece(1)));
     EXPECT_EQ(arm_->getMaskPiece(1)->getOpacity(), 254);
-    driver().touchUp(grabPoint(tool(A::kShower2)));
+    player().release();
     EXPECT_NEAR(framesUntil([&] { return atDesk(A::kShower2); }), 18, 1);
     EXPECT_TRUE(arm_->isStepPending(A::kShower2));
     drag(A::kShower2, {reachable(arm_->getMaskPiece(2))}, false);
     EXPECT_EQ(arm_->getMaskPiece(2)->getOpacity(), 254);
-    driver().touchUp(grabPoint(tool(A::kShower2)));
+    player().release();
     EXPECT_FALSE(arm_->isStepPending(A::kShower2));
     EXPECT_NEAR(framesUntil([&] { return tool(A::kShower2)->getPositionX() >= 1.2f * kW - 0.01f; }), 18, 1);
     expectActive(A::kPerfume);
@@ -364,12 +338,11 @@ class Treatment_Arm : public engine::test::EngineTest {
       expectTip("tst_ts_55.png");
       EXPECT_EQ(TestDriver::pictureOf(tool(A::kPerfume)), "arm_tool_xs.png");
       EXPECT_EQ(arrows(), static_cast<size_t>(2 - i));
-      const Vec2 finger = grabPoint(tool(A::kPerfume)) + (world(wisp) - hitPoint(A::kPerfume));
-      driver().touchMove(finger);
+      bringHitPointTo(A::kPerfume, world(wisp));
       EXPECT_EQ(wisp->getOpacity(), 253);
       EXPECT_TRUE(arm_->isToolBusy());
-      driver().touchUp(finger);
-      EXPECT_NEAR(framesUntil([&] { return hasBurst(tool(A::kPerfume)); }), 30, 1);
+      player().release();
+      EXPECT_NEAR(framesUntil([&] { return ScenePlayer::hasBurst(tool(A::kPerfume)); }), 30, 1);
       EXPECT_EQ(effects("penwu.mp3"), sprays + i + 1);
       // Mirrored and left of the first wisp; plain and right of the second.
       EXPECT_EQ(tool(A::kPerfume)->getScaleX(), i == 0 ? -1.f : 1.f);

@@ -19,11 +19,10 @@
 #include "engine/services/Random.h"
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/services/UserDefault.h"
-#include "engine/testing/EngineTest.h"
 #include "engine/widgets/MenuItem.h"
-#include "engine/widgets/ParticleSystem.h"
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/SceneTest.h"
 #include "treatments/foot/ZOL_FootSpaScene.h"
 
 namespace {
@@ -38,21 +37,9 @@ int count(const std::vector<std::string>& list, const std::string& item) {
   return static_cast<int>(std::count(list.begin(), list.end(), item));
 }
 
-bool isWhite(const Node* n) {
-  const engine::Color3B c = n->getColor();
-  return c.r == 255 && c.g == 255 && c.b == 255;
-}
-
-bool hasBurst(const Node* n) {
-  for (Node* child : n->getChildren()) {
-    if (dynamic_cast<engine::ParticleSystem*>(child) != nullptr) return true;
-  }
-  return false;
-}
-
 bool near(const Vec2& a, const Vec2& b) { return std::abs(a.x - b.x) < 0.5f && std::abs(a.y - b.y) < 0.5f; }
 
-class Treatment_Foot : public engine::test::EngineTest {
+class Treatment_Foot : public SceneTest {
  protected:
   engine::test::DriverOptions driverOptions() const override {
     engine::test::DriverOptions o;
@@ -86,31 +73,11 @@ class Treatment_Foot : public engine::test::EngineTest {
   Node* tip() const { return foot_->getIconPicture(); }
   std::string tipPicture() const { return tip() != nullptr ? TestDriver::pictureOf(tip()) : ""; }
 
-  // --- The player's finger ---
-  void grab(const Vec2& at) {
-    finger_ = at;
-    driver().touchDown(at);
-  }
-  // Moves the finger in one step so that the held tool's anchor lands on `world`.
-  void bringTo(Node* held, const Vec2& world) {
-    finger_ = finger_ + (world - TestDriver::worldPosition(held));
-    driver().touchMove(finger_);
-  }
-  void release() { driver().touchUp(finger_); }
-
-  int framesUntil(const std::function<bool()>& done, int limit = 1200) {
-    for (int n = 1; n <= limit; ++n) {
-      driver().step();
-      if (done()) return n;
-    }
-    return -1;
-  }
   // Frames until the tool rests at `home` with nothing running on it.
   int framesUntilHome(Node* t, const Vec2& home) {
-    return framesUntil(
+    return player().framesUntil(
         [&] { return t->getNumberOfRunningActions() == 0 && near(TestDriver::worldPosition(t), home); });
   }
-  bool pulses(const Node* n) const { return n->getNumberOfRunningActions() > 0 && isWhite(n); }
 
   std::vector<ZOL_Element*> drops() const {
     std::vector<ZOL_Element*> out;
@@ -130,37 +97,36 @@ class Treatment_Foot : public engine::test::EngineTest {
       SCOPED_TRACE("target " + std::to_string(i));
       VQTouchableSprite* t = tool(step);
       const Vec2 home = TestDriver::worldPosition(t);
-      grab(TestDriver::worldCenter(grabAt));
+      player().grab(grabAt);
       EXPECT_EQ(tipPicture(), tipName);
       EXPECT_EQ(arrows(), static_cast<int>(targets.size() - i));
       for (Node* a : driver().findAllByPicture("ui_jt.png")) EXPECT_FLOAT_EQ(a->getRotation(), rotation);
       Node* target = targets[i];
       ASSERT_EQ(target->getOpacity(), 255);
-      bringTo(t, TestDriver::worldCenter(target));
+      player().bringTo(t, TestDriver::worldCenter(target));
       EXPECT_EQ(target->getOpacity(), 254);
       EXPECT_EQ(tip(), nullptr);
       EXPECT_EQ(arrows(), 0);
-      release();  // the drag already ended at the hit: nothing happens
+      player().release();  // the drag already ended at the hit: nothing happens
       EXPECT_NEAR(framesUntilHome(t, home), workFrames - 1, kSlack);
     }
   }
 
   void playSoap() {
     SCOPED_TRACE("soap");
-    EXPECT_TRUE(pulses(dish_));
-    EXPECT_TRUE(hasBurst(dish_));
+    ScenePlayer::expectActive(dish_);
     std::vector<Node*> dirt(foot_->getDirtPatches().begin(), foot_->getDirtPatches().end());
     ASSERT_EQ(dirt.size(), 3u);
     for (std::size_t i = 0; i < dirt.size(); ++i) {
       const std::size_t foamBefore = foot_->getFoamList().size();
       const Vec2 home = TestDriver::worldPosition(tool(0));
-      grab(TestDriver::worldCenter(dish_));
+      player().grab(dish_);
       EXPECT_EQ(tipPicture(), "tst_ts_31.png");
       EXPECT_EQ(TestDriver::pictureOf(dish_), "foot_xzt_fz_2.png");
       EXPECT_EQ(tool(0)->getOpacity(), 255);
       EXPECT_EQ(arrows(), static_cast<int>(3 - i));
       for (Node* a : driver().findAllByPicture("ui_jt.png")) EXPECT_FLOAT_EQ(a->getRotation(), 0);
-      bringTo(tool(0), TestDriver::worldCenter(dirt[i]));
+      player().bringTo(tool(0), TestDriver::worldCenter(dirt[i]));
       EXPECT_EQ(dirt[i]->getOpacity(), 254);
       EXPECT_EQ(arrows(), 0);
       // 0.1 + 4 x 0.3 s of scrubbing, then 0.5 s home.
@@ -177,26 +143,25 @@ class Treatment_Foot : public engine::test::EngineTest {
   void playShower() {
     SCOPED_TRACE("shower");
     VQTouchableSprite* shower = tool(1);
-    EXPECT_TRUE(pulses(shower));
-    EXPECT_TRUE(hasBurst(shower));
+    ScenePlayer::expectActive(shower);
     driver().stepSeconds(1.0);  // the last bubbles finish growing
     const Vec2 home = TestDriver::worldPosition(shower);
-    grab(home + Vec2(0, 5));
+    player().grabAt(home + Vec2(0, 5));
     EXPECT_EQ(tipPicture(), "tst_ts_32.png");
     EXPECT_EQ(TestDriver::pictureOf(shower), "foot_tool_sg.png");
     EXPECT_EQ(arrows(), 0);
     EXPECT_EQ(count(driver().effectsPlayed(), "shower.mp3"), 1);
-    EXPECT_TRUE(hasBurst(shower));  // the water
+    EXPECT_TRUE(ScenePlayer::hasBurst(shower));  // the water
     driver().stepSeconds(5.0);
     EXPECT_EQ(count(driver().effectsPlayed(), "shower.mp3"), 2);
     // The bottom of the in-hand picture never rises above the screen's bottom edge.
-    bringTo(shower, Vec2(320, 950));
+    player().bringTo(shower, Vec2(320, 950));
     EXPECT_NEAR(shower->getPositionY(), shower->getContentSize().height * shower->getAnchorPoint().y, 0.01f);
 
     std::vector<Node*> dirt(foot_->getDirtPatches().begin(), foot_->getDirtPatches().end());
     for (Node* patch : dirt) {
       if (patch->getParent() == nullptr || patch->getOpacity() < 254) continue;
-      bringTo(shower, TestDriver::worldCenter(patch));
+      player().bringTo(shower, TestDriver::worldCenter(patch));
       EXPECT_EQ(patch->getOpacity(), 253);
     }
     EXPECT_TRUE(foot_->getDirtPatches().empty());
@@ -214,12 +179,12 @@ class Treatment_Foot : public engine::test::EngineTest {
         driver().stepSeconds(0.5);
         EXPECT_TRUE(foot_->isStepPending(ZOL_FootSpaScene::kShower));
       }
-      bringTo(shower, at);
+      player().bringTo(shower, at);
       ASSERT_FALSE(static_cast<ZOL_Element*>(bubble)->getShow());
     }
-    EXPECT_NEAR(framesUntil([&] { return pulses(clipperPic); }), 18 - 1, kSlack);
+    EXPECT_NEAR(player().framesUntil([&] { return ScenePlayer::pulses(clipperPic); }), 18 - 1, kSlack);
     EXPECT_FALSE(foot_->isStepPending(ZOL_FootSpaScene::kShower));
-    release();
+    player().release();
     ASSERT_EQ(drops().size(), 3u);
     EXPECT_NEAR(framesUntilHome(shower, home), 18 - 1, kSlack);
     EXPECT_EQ(TestDriver::pictureOf(shower), "foot_xzt_sg.png");
@@ -236,9 +201,9 @@ class Treatment_Foot : public engine::test::EngineTest {
       EXPECT_TRUE(drop->getShow());
     }
     // Off for good: a touch on it picks nothing up.
-    grab(home + Vec2(0, 5));
+    player().grabAt(home + Vec2(0, 5));
     EXPECT_EQ(tip(), nullptr);
-    release();
+    player().release();
   }
 
   void playNails() {
@@ -248,10 +213,10 @@ class Treatment_Foot : public engine::test::EngineTest {
     {
       // Released away from the nails: the desk picture comes back at once, 0.3 s home.
       const Vec2 home = TestDriver::worldPosition(tool(2));
-      grab(TestDriver::worldCenter(tool(2)));
+      player().grab(tool(2));
       EXPECT_EQ(TestDriver::pictureOf(tool(2)), "foot_tool_zjq_3.png");
-      bringTo(tool(2), Vec2(40, 900));
-      release();
+      player().bringTo(tool(2), Vec2(40, 900));
+      player().release();
       EXPECT_EQ(TestDriver::pictureOf(tool(2)), "foot_xzt_zjq.png");
       EXPECT_NEAR(framesUntilHome(tool(2), home), 18 - 1, kSlack);
       for (Node* n : nails) EXPECT_EQ(n->getOpacity(), 255);
@@ -264,8 +229,7 @@ class Treatment_Foot : public engine::test::EngineTest {
       EXPECT_EQ(TestDriver::pictureOf(n), shortPic);
     }
     EXPECT_FALSE(foot_->isStepPending(ZOL_FootSpaScene::kClipper));
-    EXPECT_TRUE(pulses(washHolder_));
-    EXPECT_TRUE(hasBurst(washHolder_));
+    ScenePlayer::expectActive(washHolder_);
   }
 
   void playStainsAndHangnails() {
@@ -275,7 +239,7 @@ class Treatment_Foot : public engine::test::EngineTest {
       ASSERT_EQ(stains.size(), 4u);
       treatEach(3, washHolder_, stains, "tst_ts_34.png", -45, 96);  // 1.3 s of rubbing, 0.3 s home
       EXPECT_EQ(tool(3)->getOpacity(), 0);
-      EXPECT_TRUE(pulses(tool(4)));
+      EXPECT_TRUE(ScenePlayer::pulses(tool(4)));
     }
     SCOPED_TRACE("hangnails");
     std::vector<Node*> hangnails(foot_->getHangnails().begin(), foot_->getHangnails().end());
@@ -285,23 +249,22 @@ class Treatment_Foot : public engine::test::EngineTest {
     for (std::size_t i = 0; i < hangnails.size(); ++i) {
       VQTouchableSprite* t = tool(4);
       const Vec2 home = TestDriver::worldPosition(t);
-      grab(TestDriver::worldCenter(t));
+      player().grab(t);
       EXPECT_EQ(tipPicture(), "tst_ts_35.png");
       EXPECT_EQ(arrows(), static_cast<int>(3 - i));
-      bringTo(t, TestDriver::worldCenter(hangnails[i]));
+      player().bringTo(t, TestDriver::worldCenter(hangnails[i]));
       EXPECT_EQ(hangnails[i]->getOpacity(), 254);
       EXPECT_EQ(hangnails[i]->getParent(), t->getParent());  // pulled off the foot
       // 0.1 + 0.2 s pulling, 0.3 s home; after the last the second desk page starts moving.
       const int frames = i + 1 < hangnails.size()
                              ? framesUntilHome(t, home)
-                             : framesUntil([&] { return tank->getNumberOfRunningActions() > 0; });
+                             : player().framesUntil([&] { return tank->getNumberOfRunningActions() > 0; });
       EXPECT_NEAR(frames, 36 - 1, kSlack);
     }
     // Desk page 2: the first page slides out, the tank in, 0.3 s.
-    EXPECT_NEAR(framesUntil([&] { return foot_->getPromptFinger() != nullptr; }), 18, kSlack);
+    EXPECT_NEAR(player().framesUntil([&] { return foot_->getPromptFinger() != nullptr; }), 18, kSlack);
     EXPECT_NEAR(TestDriver::worldPosition(dish_).x, dishBefore.x - kSizeDevice.width, 0.5f);
-    EXPECT_TRUE(pulses(tank));
-    EXPECT_TRUE(hasBurst(tank));
+    ScenePlayer::expectActive(tank);
     int fish = 0;
     for (Node* c : tank->getChildren()) {
       const std::string p = TestDriver::pictureOf(c);
@@ -323,25 +286,25 @@ class Treatment_Foot : public engine::test::EngineTest {
     ASSERT_NE(finger, nullptr);
     const Vec2 home = TestDriver::worldPosition(vessel);
     // Released short of the marker: home in 0.3 s, back at 0.4, the finger still showing.
-    grab(home - Vec2(80, 0));  // its visible left part
+    player().grabAt(home - Vec2(80, 0));  // its visible left part
     EXPECT_FLOAT_EQ(vessel->getScale(), 1.0f);
-    bringTo(vessel, home - Vec2(100, 100));
-    release();
+    player().bringTo(vessel, home - Vec2(100, 100));
+    player().release();
     EXPECT_NEAR(framesUntilHome(vessel, home), 18 - 1, kSlack);
     EXPECT_FLOAT_EQ(vessel->getScale(), 0.4f);
     EXPECT_EQ(foot_->getPromptFinger(), finger);
-    grab(home - Vec2(80, 0));
+    player().grabAt(home - Vec2(80, 0));
     EXPECT_EQ(tipPicture(), tipName);
     EXPECT_EQ(foot_->getPromptFinger(), finger);  // the finger stays
     const Vec2 footAt = TestDriver::worldPosition(foot_->getFoot());
-    bringTo(vessel, TestDriver::worldPosition(foot_->getDropMarker()));
+    player().bringTo(vessel, TestDriver::worldPosition(foot_->getDropMarker()));
     EXPECT_EQ(foot_->getPromptFinger(), nullptr);
     EXPECT_EQ(tip(), nullptr);
     driver().stepSeconds(2.0);
     EXPECT_NE(foot_->getBodyNode()->getChildByTag(ZOL_FootSpaScene::kBasinTag), nullptr);
     EXPECT_NE(foot_->getClock(), nullptr);
     EXPECT_EQ(vessel->getOpacity(), 0);
-    const int rest = framesUntil([&] { return next->getNumberOfRunningActions() > 0; });
+    const int rest = player().framesUntil([&] { return next->getNumberOfRunningActions() > 0; });
     EXPECT_NEAR(120 + rest, 336, kSlack);
     EXPECT_FALSE(foot_->isStepPending(step));
     EXPECT_EQ(vessel->getParent(), nullptr);
@@ -356,8 +319,8 @@ class Treatment_Foot : public engine::test::EngineTest {
     for (Node* skin : foot_->getDeadSkin()) EXPECT_EQ(skin->getOpacity(), 255);
     soak(5, "tst_ts_36.png", tool(6));
     for (Node* skin : foot_->getDeadSkin()) EXPECT_LT(skin->getOpacity(), 5);
-    EXPECT_NEAR(framesUntil([&] { return foot_->getPromptFinger() != nullptr; }), 18 - 1, kSlack);
-    EXPECT_TRUE(pulses(tool(6)));
+    EXPECT_NEAR(player().framesUntil([&] { return foot_->getPromptFinger() != nullptr; }), 18 - 1, kSlack);
+    EXPECT_TRUE(ScenePlayer::pulses(tool(6)));
     soak(6, "tst_ts_37.png", tool(7));
     ASSERT_EQ(drops().size(), 3u);
     for (ZOL_Element* d : drops()) EXPECT_TRUE(d->getShow());
@@ -372,7 +335,7 @@ class Treatment_Foot : public engine::test::EngineTest {
     playSoaks();
     // Desk page 4: the towel glides to (0.5 W, 0.18 H) in 0.3 s.
     VQTouchableSprite* towel = tool(7);
-    EXPECT_NEAR(framesUntil([&] { return pulses(towel); }), 18 - 1, kSlack);
+    EXPECT_NEAR(player().framesUntil([&] { return ScenePlayer::pulses(towel); }), 18 - 1, kSlack);
     EXPECT_TRUE(
         near(TestDriver::worldPosition(towel), Vec2(0.5f * kSizeDevice.width, 0.18f * kSizeDevice.height)));
     driver().stepSeconds(1.0);  // the last drops have faded in
@@ -382,7 +345,6 @@ class Treatment_Foot : public engine::test::EngineTest {
   std::vector<VQTouchableSprite*> tools_;
   Node* dish_ = nullptr;
   Node* washHolder_ = nullptr;
-  Vec2 finger_;
 };
 
 TEST_F(Treatment_Foot, ScriptedPlayFromSoapToTheResultScene) {
@@ -407,9 +369,9 @@ TEST_F(Treatment_Foot, ScriptedPlayFromSoapToTheResultScene) {
   VQTouchableSprite* towel = tool(7);
   EXPECT_TRUE(foot_->getDoneButton()->isVisible());
   EXPECT_TRUE(foot_->getVideoBadge()->isVisible());
-  EXPECT_TRUE(pulses(towel));
-  grab(TestDriver::worldCenter(towel));  // still locked: a video is asked for, nothing picked up
-  release();
+  EXPECT_TRUE(ScenePlayer::pulses(towel));
+  player().grab(towel);  // still locked: a video is asked for, nothing picked up
+  player().release();
   EXPECT_EQ(tip(), nullptr);
   EXPECT_EQ(driver().java().callCount("loadRewardedVideo"), 1);
 
@@ -419,16 +381,16 @@ TEST_F(Treatment_Foot, ScriptedPlayFromSoapToTheResultScene) {
   EXPECT_FALSE(foot_->getVideoBadge()->isVisible());
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey(ZOL_FootSpaScene::kUnlockKey));
 
-  grab(TestDriver::worldCenter(towel));
+  player().grab(towel);
   EXPECT_EQ(tipPicture(), "tst_ts_38.png");
   EXPECT_EQ(driver().java().callCount("loadRewardedVideo"), 1);
   for (ZOL_Element* d : drops()) {
-    bringTo(towel, TestDriver::worldCenter(d));
+    player().bringTo(towel, TestDriver::worldCenter(d));
     EXPECT_FALSE(d->getShow());
   }
   EXPECT_EQ(driver().findByClass<UI_CheerfulBalloon>(), nullptr);
-  EXPECT_NEAR(framesUntil([&] { return driver().findByClass<UI_CheerfulBalloon>() != nullptr; }), 18 - 1,
-              kSlack);
+  EXPECT_NEAR(player().framesUntil([&] { return driver().findByClass<UI_CheerfulBalloon>() != nullptr; }),
+              18 - 1, kSlack);
   EXPECT_EQ(GameSharedService::getGameInstance()->getSceneId(), 4);
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_4_PASSED_2"));
   EXPECT_FALSE(driver().store()->getBoolForKey("LEVEL_4_PASSED_1"));
@@ -462,7 +424,7 @@ TEST_F(Treatment_Foot, BubbleRinsedWhileGrowingStaysAway) {
   ASSERT_NE(open(1, false), nullptr);
   playSoap();
   Node* growing = nullptr;  // one that has just started: most of its growth is ahead
-  framesUntil(
+  player().framesUntil(
       [&] {
         for (Node* b : foot_->getFoamList()) {
           if (b->getScale() > 0 && b->getScale() < 0.15f) growing = b;
@@ -472,20 +434,20 @@ TEST_F(Treatment_Foot, BubbleRinsedWhileGrowingStaysAway) {
       60);
   ASSERT_NE(growing, nullptr);
   VQTouchableSprite* shower = tool(1);
-  grab(TestDriver::worldPosition(shower) + Vec2(0, 5));
-  bringTo(shower, TestDriver::worldCenter(growing));
+  player().grabAt(TestDriver::worldPosition(shower) + Vec2(0, 5));
+  player().bringTo(shower, TestDriver::worldCenter(growing));
   ASSERT_FALSE(static_cast<ZOL_Element*>(growing)->getShow());
   driver().stepSeconds(1.5);
   EXPECT_EQ(growing->getScale(), 0.f);
-  release();
+  player().release();
 }
 
 TEST_F(Treatment_Foot, ReleaseWithoutAHitGlidesHomeAndTreatsNothing) {
   ASSERT_NE(open(1, false), nullptr);
   const Vec2 home = TestDriver::worldPosition(tool(0));
-  grab(TestDriver::worldCenter(dish_));
-  bringTo(tool(0), Vec2(40, 900));
-  release();
+  player().grab(dish_);
+  player().bringTo(tool(0), Vec2(40, 900));
+  player().release();
   EXPECT_EQ(tip(), nullptr);
   EXPECT_EQ(arrows(), 0);
   EXPECT_NEAR(framesUntilHome(tool(0), home), 18 - 1, kSlack);
@@ -495,9 +457,9 @@ TEST_F(Treatment_Foot, ReleaseWithoutAHitGlidesHomeAndTreatsNothing) {
   EXPECT_EQ(TestDriver::pictureOf(dish_), "foot_xzt_fz.png");
   EXPECT_EQ(dish_->getNumberOfRunningActions(), 0u);  // no pulse any more
   EXPECT_TRUE(foot_->isStepPending(ZOL_FootSpaScene::kSoap));
-  grab(TestDriver::worldCenter(dish_));  // still the active tool
+  player().grab(dish_);  // still the active tool
   EXPECT_EQ(tipPicture(), "tst_ts_31.png");
-  release();
+  player().release();
 }
 
 TEST_F(Treatment_Foot, DoneButtonWhileTheTowelWaitsEndsAtOnceWithoutBalloons) {

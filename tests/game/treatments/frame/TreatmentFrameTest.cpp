@@ -19,11 +19,11 @@
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/services/UserDefault.h"
-#include "engine/testing/EngineTest.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/frame/DeskReturnTreatmentScene.h"
 
@@ -131,7 +131,7 @@ bool near(const engine::Vec2& a, const engine::Vec2& b) {
   return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f;
 }
 
-class Treatment_Frame : public engine::test::EngineTest {
+class Treatment_Frame : public SceneTest {
  protected:
   engine::test::DriverOptions driverOptions() const override {
     engine::test::DriverOptions o;
@@ -150,21 +150,22 @@ class Treatment_Frame : public engine::test::EngineTest {
 
   engine::Vec2 world(engine::Node* n) { return engine::test::TestDriver::worldPosition(n); }
 
-  // Picks the tool up at its centre and moves it to the target's world centre (in two moves).
+  // The player's moves, each followed by one more frame.
   void pickUp(VQTouchableSprite* tool) {
-    finger_ = engine::test::TestDriver::worldCenter(tool);
-    driver().touchDown(finger_);
+    player().grab(tool);
     driver().step(1);
   }
   void moveBy(const engine::Vec2& d) {
-    finger_ = finger_ + d;
-    driver().touchMove(finger_);
+    player().moveBy(d);
     driver().step(1);
   }
   // Moves the held tool so that its anchor lands on `p` (world).
-  void moveToolTo(VQTouchableSprite* tool, const engine::Vec2& p) { moveBy(p - world(tool)); }
+  void moveToolTo(VQTouchableSprite* tool, const engine::Vec2& p) {
+    player().bringTo(tool, p);
+    driver().step(1);
+  }
   void release() {
-    driver().touchUp(finger_);
+    player().release();
     driver().step(1);
   }
   void useOn(int step, engine::Node* target) {
@@ -181,7 +182,6 @@ class Treatment_Frame : public engine::test::EngineTest {
   }
 
   FrameTestScene* scene_ = nullptr;
-  engine::Vec2 finger_;
 };
 
 TEST_F(Treatment_Frame, FirstToolIsActiveAndPickUpShowsTipArrowsAndHandPicture) {
