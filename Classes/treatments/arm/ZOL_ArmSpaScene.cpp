@@ -15,7 +15,6 @@
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "flow/state/GameSharedService.h"
 
 using namespace engine;
 
@@ -36,16 +35,9 @@ Vec2 fromTop(float x, float yDown, float bodyHeight) {
   return Vec2(x * sizeScale, bodyHeight - yDown * sizeScale);
 }
 
-Vec2 pointIn(const Node* from, const Vec2& local, const Node* into) {
-  return into->convertToNodeSpace(from->convertToWorldSpace(local));
-}
-
-bool boxHolds(const Node* target, const Vec2& world) {
-  if (target == nullptr || target->getParent() == nullptr) return false;
-  return target->getBoundingBox().containsPoint(target->getParent()->convertToNodeSpace(world));
-}
-
 }  // namespace
+
+const char* const ZOL_ArmSpaScene::kUnlockKey = "ARM_UNLCOK_MIANMO";
 
 ZOL_ArmSpaScene* ZOL_ArmSpaScene::create() { return engine::createAutoreleased<ZOL_ArmSpaScene>(); }
 
@@ -61,28 +53,14 @@ ZOL_ArmSpaScene::~ZOL_ArmSpaScene() {
 
 // --- Body ---
 
-bool ZOL_ArmSpaScene::setUpBody() {
-  initBody();
-  return bodyNode_ != nullptr && bodySprite_ != nullptr;
-}
-
-void ZOL_ArmSpaScene::initBody() {
-  bodyNode_ = Node::create();
-  bodyNode_->setAnchorPoint(Vec2(0, 0));
-  bodyNode_->setPosition(0, 0);
-  getSubLayer(kBodyLayer)->addChild(bodyNode_, 0);
-
-  peopleIndex_ = GameSharedService::getGameInstance()->getPeopleIndex();
-  pictureClient_ = peopleIndex_;
-  if (pictureClient_ < 1 || pictureClient_ > 4) {
-    logError("ZOL_ArmSpaScene: client %d is not 1..4; client 1's pictures are shown", peopleIndex_);
-    pictureClient_ = 1;
-  }
+bool ZOL_ArmSpaScene::initBody() {
+  if (!makeBodyNode()) return false;
+  pictureClient_ = pictureClient();
   const int c = pictureClient_;
   bodySprite_ = Sprite::create(numbered("arm_body_rw_%d.png", c));
   if (bodySprite_ == nullptr) {
     logError("ZOL_ArmSpaScene: no body picture for client %d", c);
-    return;
+    return false;
   }
   bodySprite_->setAnchorPoint(Vec2(0.5f, 0));
   bodySprite_->setPosition(size_.width * 0.5f, 0);
@@ -102,6 +80,7 @@ void ZOL_ArmSpaScene::initBody() {
     bodySprite_->addChild(faceSprite_, 0);
   }
   initZangDongXi();
+  return true;
 }
 
 void ZOL_ArmSpaScene::initZangDongXi() {
@@ -186,12 +165,7 @@ void ZOL_ArmSpaScene::setUpAfterTools() {
 
 // --- Tool desk ---
 
-bool ZOL_ArmSpaScene::setUpTools() {
-  initTool();
-  return toolCount() == kStepCount;
-}
-
-void ZOL_ArmSpaScene::initTool() {
+bool ZOL_ArmSpaScene::initTool() {
   const float W = size_.width;
   const float H = size_.height;
   const float s = sizeScale;
@@ -200,37 +174,36 @@ void ZOL_ArmSpaScene::initTool() {
 
   soapDish_ = addHolder("arm_xzt_fz.png", Vec2(0.15f * W, 0.18f * H), 2, false);
   maskBowl_ = addHolder("arm_xzt_mm_1.png", Vec2(1.2f * W, 0.165f * H), 2, true);
-  if (soapDish_ == nullptr || maskBowl_ == nullptr) return;
+  if (soapDish_ == nullptr || maskBowl_ == nullptr) return false;
   maskBowl_->setAnchorPoint(Vec2(0.512821f, 0.475f));
   const Vec2 bowlDesk(0.53f * W, 0.165f * H);
-  const Vec2 brushStart = toDeskSpace(maskBowl_, Vec2(80 * s, 76 * s));
+  Node* desk = getSubLayer(kDeskLayer);
+  const Vec2 brushStart = pointIn(maskBowl_, Vec2(80 * s, 76 * s), desk);
   maskBowl_->setPosition(bowlDesk);
-  const Vec2 brushDesk = toDeskSpace(maskBowl_, Vec2(80 * s, 76 * s));
+  const Vec2 brushDesk = pointIn(maskBowl_, Vec2(80 * s, 76 * s), desk);
   maskBowl_->setPosition(1.2f * W, 0.165f * H);
-  const Vec2 soapDesk = toDeskSpace(soapDish_, Vec2(78 * s, 55 * s));
+  const Vec2 soapDesk = pointIn(soapDish_, Vec2(78 * s, 55 * s), desk);
 
   const Vec2 showerAnchor(0.368098f, 0.640921f);
   const Vec2 offRight(1.2f * W, stripH);
 
+  std::vector<ToolSetUp> tools;
   ToolSetUp soap = makeToolSetUp("arm_tool_fz.png", nullptr, "tst_ts_47.png", Vec2(0.5f, 0.5f), soapDesk);
   soap.tinted = false;
   soap.holder = soapDish_;
   soap.holderFullPicture = "arm_xzt_fz.png";
   soap.holderEmptyPicture = "arm_xzt_fz_2.png";
   soap.targets = &wispList_;
-  addTool(soap);
+  tools.push_back(soap);
 
   ToolSetUp shower =
-      makeToolSetUp("arm_tool_sg.png", nullptr, "tst_ts_48.png", showerAnchor, Vec2(W, stripH));
-  shower.z = 1;
+      makeShowerSetUp("arm_tool_sg.png", nullptr, "tst_ts_48.png", showerAnchor, Vec2(W, stripH));
   shower.startPosition = offRight;
-  shower.shower = true;
   shower.movesWithPage = false;
-  shower.arrowPrompts = false;
-  addTool(shower);
+  tools.push_back(shower);
 
-  addTool(makeToolSetUp("arm_xzt_mj.png", "foot_tool_mj.png", "tst_ts_49.png", Vec2(0.268293f, 0.941176f),
-                        Vec2(0.4f * W, 0.25f * H)));
+  tools.push_back(makeToolSetUp("arm_xzt_mj.png", "foot_tool_mj.png", "tst_ts_49.png",
+                                Vec2(0.268293f, 0.941176f), Vec2(0.4f * W, 0.25f * H)));
 
   // The razor, the pimple tool and the dead-skin tool: a family each, arrows at -45.
   struct Picker {
@@ -256,7 +229,7 @@ void ZOL_ArmSpaScene::initTool() {
     picker.arrowRotation = -45;
     picker.page = p.page;
     if (p.page == 2) picker.startPosition = Vec2(1.2f * W, p.home.y);  // off-screen right until its page
-    addTool(picker);
+    tools.push_back(picker);
   }
 
   ToolSetUp brush = makeToolSetUp("arm_tool_mms.png", nullptr, "tst_ts_53.png", Vec2(0.5f, 1), brushDesk);
@@ -270,30 +243,33 @@ void ZOL_ArmSpaScene::initTool() {
   brush.holderDeskPosition = bowlDesk;
   brush.targets = &maskList_;
   brush.arrowRotation = -45;
-  VQTouchableSprite* brushTool = addTool(brush);
+  tools.push_back(brush);
 
+  // Its arrows are the arm's own (showPrompt), on the mask pieces.
   ToolSetUp shower2 =
-      makeToolSetUp("arm_tool_sg.png", nullptr, "tst_ts_54.png", showerAnchor, Vec2(W, stripH));
-  shower2.z = 1;
+      makeShowerSetUp("arm_tool_sg.png", nullptr, "tst_ts_54.png", showerAnchor, Vec2(W, stripH));
   shower2.startPosition = offRight;
   shower2.page = 2;
-  shower2.shower = true;
   shower2.movesWithPage = false;
   shower2.targets = &maskList_;
   shower2.arrowRotation = -45;
-  addTool(shower2);
+  tools.push_back(shower2);
 
   ToolSetUp perfume = makeToolSetUp("arm_xzt_xs.png", "arm_tool_xs.png", "tst_ts_55.png",
                                     Vec2(0.157895f, 0.926471f), Vec2(0.8f * W, 0.22f * H));
   perfume.startPosition = Vec2(1.2f * W, 0.22f * H);
   perfume.page = 2;
   perfume.targets = &wispList_;
-  addTool(perfume);
-  if (toolCount() != kStepCount || brushTool == nullptr) {
-    logError("ZOL_ArmSpaScene: the desk is incomplete");
-    return;
+  tools.push_back(perfume);
+  for (const ToolSetUp& setUp : tools) {
+    if (addTool(setUp) == nullptr) {
+      logError("ZOL_ArmSpaScene: the desk is incomplete");
+      return false;
+    }
   }
+  toolsSwitchedTogether_ = {kShower, kTowel, kSoap};
 
+  VQTouchableSprite* brushTool = toolAt(kBrush);
   const Size bs = brushTool->getContentSize();
   brushTool->setRect(Rect(0, -20, bs.width, bs.height + 40));
   brushPaste_ = Sprite::create("arm_tool_mmg.png");
@@ -302,8 +278,9 @@ void ZOL_ArmSpaScene::initTool() {
     brushPaste_->setOpacity(0);
     brushTool->addChild(brushPaste_, 1);
   }
-  setLockedTool(kBrush, "ARM_UNLCOK_MIANMO", maskBowl_, 2);
+  setLockedTool(kBrush, kUnlockKey, maskBowl_, 2);
   setToolStatus(true, toolAt(kSoap));
+  return true;
 }
 
 // --- Families and hit points ---
@@ -312,11 +289,11 @@ bool ZOL_ArmSpaScene::targetWaits(int step, Node* target) const {
   if (target == nullptr) return false;
   switch (step) {
     case kBrush:
-      return target->getOpacity() == 0;
+      return target->getOpacity() == kMaskWaiting;
     case kPerfume:
-      return target->getOpacity() >= 254;
+      return target->getOpacity() >= kHit;
     default:
-      return target->getOpacity() == 255;
+      return target->getOpacity() == kWaiting;
   }
 }
 
@@ -383,7 +360,7 @@ void ZOL_ArmSpaScene::showPrompt(VQTouchableSprite* tool) {
       break;
     case kBrush:
     case kShower2: {
-      const uint8_t wanted = step == kBrush ? 0 : 255;
+      const uint8_t wanted = step == kBrush ? kMaskWaiting : kWaiting;
       Sprite* pieces[] = {maskPiece1_, maskPiece2_};
       for (int i = 0; i < 2; ++i) {
         if (pieces[i] != nullptr && pieces[i]->getOpacity() == wanted)
@@ -439,7 +416,7 @@ void ZOL_ArmSpaScene::moveXiangZao(VQTouchableSprite* soap) {
   if (!isStepPending(kSoap)) return;
   Node* wisp = findHitTarget(kSoap);
   if (wisp == nullptr) return;
-  wisp->setOpacity(254);  // it keeps its animation
+  wisp->setOpacity(kHit);  // it keeps its animation
   soap->setTouchEnabled(false);
   removeIconPicture();
   changePrompt();
@@ -527,7 +504,7 @@ void ZOL_ArmSpaScene::moveMianMoShua(VQTouchableSprite* brush) {
   if (!isStepPending(kBrush)) return;
   Sprite* piece = static_cast<Sprite*>(findHitTarget(kBrush));  // piece 1 first, one per drag
   if (piece == nullptr) return;
-  piece->setOpacity(1);
+  piece->setOpacity(kBrushed);
   brush->setTouchEnabled(false);
   removeIconPicture();
   changePrompt();
@@ -555,16 +532,17 @@ void ZOL_ArmSpaScene::movePenTou1(VQTouchableSprite* shower) {
   if (shower->getPositionY() > 442 * sizeScale) shower->setPositionY(442 * sizeScale);
   if (!isStepPending(kShower2)) return;
   const Vec2 nozzle = nozzleWorld(shower);
-  if (maskPiece1_ != nullptr && maskPiece1_->getOpacity() == 255 && boxHolds(maskPiece1_, nozzle)) {
+  if (maskPiece1_ != nullptr && maskPiece1_->getOpacity() == kWaiting && boxHolds(maskPiece1_, nozzle)) {
     rinseMask(1);
-  } else if (maskPiece2_ != nullptr && maskPiece2_->getOpacity() == 255 && boxHolds(maskPiece2_, nozzle)) {
+  } else if (maskPiece2_ != nullptr && maskPiece2_->getOpacity() == kWaiting &&
+             boxHolds(maskPiece2_, nozzle)) {
     rinseMask(2);
   }
 }
 
 void ZOL_ArmSpaScene::rinseMask(int i) {
   Sprite* piece = getMaskPiece(i);
-  piece->setOpacity(254);
+  piece->setOpacity(kHit);
   removeIconPicture();
   changePrompt();
   maskRinsed_[i - 1] = true;
@@ -575,7 +553,7 @@ void ZOL_ArmSpaScene::moveXiangShui(VQTouchableSprite* perfume) {
   if (!isStepPending(kPerfume)) return;
   Node* wisp = findHitTarget(kPerfume);
   if (wisp == nullptr) return;
-  wisp->setOpacity(253);  // it keeps its animation
+  wisp->setOpacity(kHitAgain);  // it keeps its animation
   perfume->setTouchEnabled(false);
   perfumedWisp_ = static_cast<Sprite*>(wisp);
   toolBusy_ = true;
@@ -818,12 +796,4 @@ void ZOL_ArmSpaScene::boyCloseEye() {
   faceSprite_->stopAllActions();
   setToolPicture(faceSprite_, numbered("baby%d_zc2.png", pictureClient_).c_str());
   unschedule(&ZOL_ArmSpaScene::playBoyZhaYanAnimation);
-}
-
-void ZOL_ArmSpaScene::setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except) {
-  for (int step : {kShower, kTowel, kSoap}) {
-    VQTouchableSprite* tool = toolAt(step);
-    if (tool != nullptr && tool != except) tool->setTouchEnabled(on);
-  }
-  setTouchEnabled(false);
 }

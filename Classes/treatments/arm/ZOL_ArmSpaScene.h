@@ -19,16 +19,20 @@ class ZOL_ArmSpaScene : public DeskReturnTreatmentScene {
   enum Step { kSoap, kShower, kTowel, kRazor, kPimple, kDeadSkin, kBrush, kShower2, kPerfume, kStepCount };
   static constexpr int kDropTagBase = 1000;
   static constexpr int kWispTag = 100;
+  // A mask piece waits for the brush unseen; the brush's hit marks it before it fades in.
+  static constexpr uint8_t kMaskWaiting = 0;
+  static constexpr uint8_t kBrushed = 1;
+  static const char* const kUnlockKey;
 
   static engine::Scene* scene();
   static ZOL_ArmSpaScene* create();
   ~ZOL_ArmSpaScene() override;
 
   // --- Set-up ---
-  void initBody();
+  bool initBody() override;
   void initZangDongXi();
   void initChouQi();
-  void initTool();
+  bool initTool() override;
   void playBoyZhaYanAnimation(float elapsed);  // one blink; also the blink timer
 
   // --- Move handlers, one per tool ---
@@ -68,7 +72,6 @@ class ZOL_ArmSpaScene : public DeskReturnTreatmentScene {
   void boyOpenMouth();
   void playBoyEatAnimation();
   void boyCloseEye();
-  void setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except);
 
   // --- State, for tests ---
   engine::Sprite* getBodySprite() const { return bodySprite_; }
@@ -91,8 +94,6 @@ class ZOL_ArmSpaScene : public DeskReturnTreatmentScene {
  protected:
   const char* analyticsName() const override { return "ZOL_ArmSpaScene"; }
   int levelNumber() const override { return 6; }
-  bool setUpBody() override;
-  bool setUpTools() override;
   void setUpAfterTools() override;
   void moveTool(int step, VQTouchableSprite* tool) override;
   bool targetWaits(int step, engine::Node* target) const override;

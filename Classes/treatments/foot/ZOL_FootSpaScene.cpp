@@ -18,7 +18,6 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
-#include "flow/state/GameSharedService.h"
 
 using engine::Node;
 using engine::Sprite;
@@ -95,8 +94,6 @@ std::string nailPicture(int k, bool longNail) {
   return format(longNail ? "foot_tool_yzj_%d.png" : "foot_tool_yzj_%d_2.png", k - 5);
 }
 
-Vec2 worldOf(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
 }  // namespace
 
 ZOL_FootSpaScene* ZOL_FootSpaScene::create() { return engine::createAutoreleased<ZOL_FootSpaScene>(); }
@@ -110,17 +107,9 @@ ZOL_FootSpaScene::~ZOL_FootSpaScene() = default;
 bool ZOL_FootSpaScene::initBody() {
   const float W = size_.width;
   const float H = size_.height;
-  bodyNode_ = Node::create();
-  if (bodyNode_ == nullptr) return false;
-  bodyNode_->setAnchorPoint(Vec2(0, 0));
-  bodyNode_->setPosition(0, 0);
-  getSubLayer(kBodyLayer)->addChild(bodyNode_, 0);
-
-  peopleIndex_ = GameSharedService::getGameInstance()->getPeopleIndex();
-  if (peopleIndex_ < 1 || peopleIndex_ > 4) {
-    engine::logError("ZOL_FootSpaScene: client %d is not 1..4; client 1's foot is shown", peopleIndex_);
-  }
-  const int n = peopleIndex_ == 2 ? 2 : peopleIndex_ == 4 ? 3 : 1;
+  if (!makeBodyNode()) return false;
+  const int client = pictureClient();
+  const int n = client == 2 ? 2 : client == 4 ? 3 : 1;
   foot_ = Sprite::create(format("foot_body_foot_%d.png", n));
   if (foot_ == nullptr) {
     engine::logError("ZOL_FootSpaScene: no foot picture for client %d", peopleIndex_);
@@ -185,22 +174,19 @@ bool ZOL_FootSpaScene::initTool() {
   const float s = sizeScale;
   const float stripH = deskStrip_ != nullptr ? deskStrip_->getContentSize().height : 0.f;
 
-  // Step 0: the soap rests in its dish.
+  // The soap rests in its dish.
   Sprite* dish = addHolder("foot_xzt_fz.png", Vec2(0.15f * W, 0.18f * H), 2, true);
   if (dish == nullptr) return false;
   ToolSetUp soap = makeToolSetUp("foot_tool_fz.png", nullptr, "tst_ts_31.png", Vec2(0.5f, 0.5f),
-                                 toDeskSpace(dish, Vec2(76 * s, 54 * s)));
+                                 pointIn(dish, Vec2(76 * s, 54 * s), getSubLayer(kDeskLayer)));
   soap.tinted = false;
   soap.holder = dish;
   soap.holderFullPicture = "foot_xzt_fz.png";
   soap.holderEmptyPicture = "foot_xzt_fz_2.png";
   soap.targets = &dirt_;
 
-  ToolSetUp shower = makeToolSetUp("foot_xzt_sg.png", "foot_tool_sg.png", "tst_ts_32.png",
-                                   Vec2(39.0f / 116.0f, 419.0f / 441.0f), Vec2(0.32f * W, stripH));
-  shower.z = 1;
-  shower.arrowPrompts = false;
-  shower.shower = true;
+  ToolSetUp shower = makeShowerSetUp("foot_xzt_sg.png", "foot_tool_sg.png", "tst_ts_32.png",
+                                     Vec2(39.0f / 116.0f, 419.0f / 441.0f), Vec2(0.32f * W, stripH));
 
   ToolSetUp clipper = makeToolSetUp("foot_xzt_zjq.png", "foot_tool_zjq_3.png", "tst_ts_33.png",
                                     Vec2(0.5f, 153.0f / 166.0f), Vec2(0.5f * W, 0.24f * H));
@@ -210,9 +196,9 @@ bool ZOL_FootSpaScene::initTool() {
   Sprite* washHolder = addHolder("foot_xzt_xjy.png", Vec2(0.7f * W, 0.165f * H), 2, true);
   if (washHolder == nullptr) return false;
   const engine::Size holderSize = washHolder->getContentSize();
-  ToolSetUp wash =
-      makeToolSetUp("foot_tool_xjy.png", nullptr, "tst_ts_34.png", Vec2(0.5f, 0.5f),
-                    toDeskSpace(washHolder, Vec2(holderSize.width * 0.5f, holderSize.height * 0.5f)));
+  ToolSetUp wash = makeToolSetUp(
+      "foot_tool_xjy.png", nullptr, "tst_ts_34.png", Vec2(0.5f, 0.5f),
+      pointIn(washHolder, Vec2(holderSize.width * 0.5f, holderSize.height * 0.5f), getSubLayer(kDeskLayer)));
   wash.tinted = false;
   wash.holder = washHolder;
   wash.holderFullPicture = "foot_xzt_xjy.png";
@@ -248,6 +234,7 @@ bool ZOL_FootSpaScene::initTool() {
   for (const ToolSetUp* setUp : {&soap, &shower, &clipper, &wash, &hangnail, &tank, &bucket, &towel}) {
     if (addTool(*setUp) == nullptr) return false;
   }
+  toolsSwitchedTogether_ = {kShower, kTowel, kSoap};
   auto addAtCentre = [](Node* parent, const char* picture, int z) -> Sprite* {
     Sprite* child = Sprite::create(picture);
     if (child == nullptr) return nullptr;
@@ -437,12 +424,10 @@ void ZOL_FootSpaScene::moveShower(VQTouchableSprite* shower) {
 
   std::vector<Node*> washed;
   for (Node* patch : dirt_) {
-    if (patch->getOpacity() < 254 || patch->getParent() == nullptr) continue;
-    if (patch->getBoundingBox().containsPoint(patch->getParent()->convertToNodeSpace(world)))
-      washed.push_back(patch);
+    if (patch->getOpacity() >= kHit && boxHolds(patch, world)) washed.push_back(patch);
   }
   for (Node* patch : washed) {
-    patch->setOpacity(253);
+    patch->setOpacity(kHitAgain);
     patch->runAction(FadeOut::create(0.3f));
     dirt_.eraseObject(patch);
   }
@@ -450,7 +435,7 @@ void ZOL_FootSpaScene::moveShower(VQTouchableSprite* shower) {
 
 void ZOL_FootSpaScene::moveVessel(int step, VQTouchableSprite* vessel) {
   if (!isStepPending(step) || dropMarker_ == nullptr) return;
-  const Vec2 m = vessel->getParent()->convertToNodeSpace(worldOf(dropMarker_));
+  const Vec2 m = pointIn(dropMarker_->getParent(), dropMarker_->getPosition(), vessel->getParent());
   const float reach = 1.5f * dropMarker_->getContentSize().width;
   if (std::fabs(m.x - vessel->getPositionX()) < reach && std::fabs(m.y - vessel->getPositionY()) < reach) {
     vesselHit(step, vessel);
@@ -463,8 +448,8 @@ void ZOL_FootSpaScene::vesselHit(int step, VQTouchableSprite* vessel) {
   removeIconPicture();
   changePrompt();
   const float s = sizeScale;
-  const Vec2 there = vessel->getParent()->convertToNodeSpace(
-      foot_->convertToWorldSpace(Vec2(319 * s, foot_->getContentSize().height - 520 * s)));
+  const Vec2 there =
+      pointIn(foot_, Vec2(319 * s, foot_->getContentSize().height - 520 * s), vessel->getParent());
   vessel->runAction(Sequence::create(MoveTo::create(0.3f, there),
                                      CallFuncN::create(this, &ZOL_FootSpaScene::toolMoveToTargetCallback),
                                      nullptr));
@@ -490,7 +475,7 @@ void ZOL_FootSpaScene::footTaiQiEndCallback(Node* /*foot*/) {
   VQTouchableSprite* tank = toolAt(kFishTank);
   tank->setOpacity(0);  // its water and the fish stay in front of the foot
   if (Sprite* basin = Sprite::create("foot_tool_sp.png")) {
-    basin->setPosition(bodyNode_->convertToNodeSpace(worldOf(tank)));
+    basin->setPosition(pointIn(tank->getParent(), tank->getPosition(), bodyNode_));
     bodyNode_->addChild(basin, foot_->getLocalZOrder() - 1, kBasinTag);
   }
 }
@@ -513,7 +498,7 @@ void ZOL_FootSpaScene::footTaiQiUseShuiTongEndCallback(Node* /*foot*/) {
       water->setPosition(basin->getContentSize().width * 0.5f, basin->getContentSize().height * 0.5f);
       basin->addChild(water, 1);
     }
-    basin->setPosition(bodyNode_->convertToNodeSpace(worldOf(bucket)));
+    basin->setPosition(pointIn(bucket->getParent(), bucket->getPosition(), bodyNode_));
     bodyNode_->addChild(basin, foot_->getLocalZOrder() - 1, kBasinTag);
   }
 }
@@ -535,7 +520,7 @@ void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
   switch (step) {
     case kSoap: {
       tool->runAction(Sequence::create(
-          MoveTo::create(0.1f, desk->convertToNodeSpace(worldOf(target))),
+          MoveTo::create(0.1f, pointIn(target->getParent(), target->getPosition(), desk)),
           MoveBy::create(0.3f, Vec2(0, 50 * s)), MoveBy::create(0.3f, Vec2(0, -100 * s)),
           MoveBy::create(0.3f, Vec2(0, 100 * s)), MoveBy::create(0.3f, Vec2(0, -50 * s)),
           CallFuncN::create([this, target](Node* soap) { xiangZaoAnimationEndCallback(soap, target); }),
@@ -545,7 +530,7 @@ void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
     case kClipper: {
       const int k = target->getTag() - kNailTagBase;
       const Spot cut = k >= 1 && k <= 10 ? kCuttingPoints[k - 1] : Spot{0, 0};
-      const Vec2 there = desk->convertToNodeSpace(target->convertToWorldSpace(Vec2(cut.x * s, cut.y * s)));
+      const Vec2 there = pointIn(target, Vec2(cut.x * s, cut.y * s), desk);
       tool->runAction(Sequence::create(MoveTo::create(0.2f, there),
                                        CallFuncN::create([this, target](Node* clipper) {
                                          zhiJiaDaoMoveToTargetCallback(clipper, target);
@@ -556,7 +541,7 @@ void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
     case kNailWash: {
       const float h = target->getContentSize().height;
       tool->runAction(
-          Sequence::create(MoveTo::create(0.1f, desk->convertToNodeSpace(worldOf(target))),
+          Sequence::create(MoveTo::create(0.1f, pointIn(target->getParent(), target->getPosition(), desk)),
                            MoveBy::create(0.2f, Vec2(0, h / 2)), MoveBy::create(0.4f, Vec2(0, -h)),
                            MoveBy::create(0.4f, Vec2(0, h)), MoveBy::create(0.2f, Vec2(0, -h / 2)),
                            CallFuncN::create(this, &ZOL_FootSpaScene::xiJiaAnimationEndCallback), nullptr));
@@ -570,7 +555,7 @@ void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
       target->removeFromParentAndCleanup(true);
       desk->addChild(target, tool->getLocalZOrder() + 1);
       target->setPosition(desk->convertToNodeSpace(world));
-      const Vec2 there = desk->convertToNodeSpace(target->convertToWorldSpace(Vec2(7 * s, 9 * s)));
+      const Vec2 there = pointIn(target, Vec2(7 * s, 9 * s), desk);
       tool->runAction(Sequence::create(
           MoveTo::create(0.1f, there), MoveBy::create(0.2f, Vec2(0, target->getContentSize().height / 2)),
           CallFuncN::create([this, target](Node* t) { tiRouCiAnimationEndCallback(t, target); }), nullptr));
@@ -585,7 +570,7 @@ void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
 void ZOL_FootSpaScene::xiangZaoAnimationEndCallback(Node* soap, void* patchPtr) {
   auto* patch = static_cast<Node*>(patchPtr);
   if (patch != nullptr && patch->getParent() != nullptr) {
-    addFoamAround(bodyNode_->convertToNodeSpace(worldOf(patch)));
+    addFoamAround(pointIn(patch->getParent(), patch->getPosition(), bodyNode_));
   }
   toolBusy_ = false;
   if (soap != nullptr) soap->setRotation(0);
@@ -655,11 +640,12 @@ void ZOL_FootSpaScene::addStepPrompts(int step) {
   if (step != kFishTank && step != kBucket) return;
   VQTouchableSprite* vessel = toolAt(step);
   if (vessel == nullptr || dropMarker_ == nullptr) return;
-  dropMarker_->setPosition(toDeskSpace(foot_, Vec2(foot_->getContentSize().width * 0.5f, 282 * sizeScale)));
+  Node* desk = getSubLayer(kDeskLayer);
+  dropMarker_->setPosition(pointIn(foot_, Vec2(foot_->getContentSize().width * 0.5f, 282 * sizeScale), desk));
   const engine::Size finger = pictureSize("ui_shouzhi.png");
   const Vec2 offset(finger.width * 0.5f, -finger.height * 0.35f);
   const engine::Size vs = vessel->getContentSize();
-  const Vec2 from = toDeskSpace(vessel, Vec2(0.3f * vs.width, 0.5f * vs.height)) + offset;
+  const Vec2 from = pointIn(vessel, Vec2(0.3f * vs.width, 0.5f * vs.height), desk) + offset;
   showPromptFinger(from, dropMarker_->getPosition() + offset);
 }
 
@@ -743,14 +729,6 @@ void ZOL_FootSpaScene::removeSp(Sprite* sprite) {
     return;
   }
   sprite->removeFromParentAndCleanup(true);
-}
-
-void ZOL_FootSpaScene::setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except) {
-  for (int step : {kShower, kTowel, kSoap}) {
-    VQTouchableSprite* tool = toolAt(step);
-    if (tool != nullptr && tool != except) tool->setTouchEnabled(on);
-  }
-  setTouchEnabled(false);
 }
 
 void ZOL_FootSpaScene::onToolBarClickSkipCoins() {

@@ -29,9 +29,9 @@ class ZOL_FootSpaScene : public DeskReturnTreatmentScene {
   ~ZOL_FootSpaScene() override;
 
   // --- Body, problems, desk ---
-  bool initBody();
+  bool initBody() override;
   void initZangDongXi();
-  bool initTool();
+  bool initTool() override;
   void initFish();
   void fishScaleTo1Callback(engine::Node* fish);
   void fishScaleTo2Callback(engine::Node* fish);
@@ -60,7 +60,6 @@ class ZOL_FootSpaScene : public DeskReturnTreatmentScene {
   void dropsDisAppear();
   // Members no step calls.
   void removeSp(engine::Sprite* sprite);
-  void setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except);
   void onToolBarClickSkipCoins() override;
 
   // --- For tests ---
@@ -81,8 +80,6 @@ class ZOL_FootSpaScene : public DeskReturnTreatmentScene {
  protected:
   const char* analyticsName() const override { return "ZOL_FootSpaScene"; }
   int levelNumber() const override { return 4; }
-  bool setUpBody() override { return initBody(); }
-  bool setUpTools() override { return initTool(); }
   void moveTool(int step, VQTouchableSprite* tool) override;
   void runWorkAnimation(int step, engine::Node* target) override;
   void onPickedUp(int step, VQTouchableSprite* tool) override;

@@ -110,9 +110,9 @@ bool TreatmentScene::init() {
     logError("TreatmentScene: no ad strip picture");
   }
 
-  if (!setUpBody()) return false;
+  if (!initBody()) return false;
   if (!buildDeskStrip()) return false;
-  if (!setUpTools()) return false;
+  if (!initTool()) return false;
   setUpAfterTools();
 
   if (MenuItemImage* gift = addMiniGameButton(subLayers_[kButtonLayer])) {
@@ -212,6 +212,42 @@ TreatmentScene::ToolSetUp TreatmentScene::makeToolSetUp(const char* deskPicture,
   setUp.startPosition = deskPosition;
   setUp.deskPosition = deskPosition;
   return setUp;
+}
+
+TreatmentScene::ToolSetUp TreatmentScene::makeShowerSetUp(const char* deskPicture, const char* handPicture,
+                                                          const char* tipPicture, const engine::Vec2& anchor,
+                                                          const engine::Vec2& deskPosition) {
+  ToolSetUp setUp = makeToolSetUp(deskPicture, handPicture, tipPicture, anchor, deskPosition);
+  setUp.z = 1;
+  setUp.shower = true;
+  setUp.arrowPrompts = false;
+  return setUp;
+}
+
+bool TreatmentScene::makeBodyNode() {
+  bodyNode_ = engine::Node::create();
+  if (bodyNode_ == nullptr) return false;
+  bodyNode_->setAnchorPoint(engine::Vec2(0, 0));
+  bodyNode_->setPosition(0, 0);
+  subLayers_[kBodyLayer]->addChild(bodyNode_, 0);
+  peopleIndex_ = GameSharedService::getGameInstance()->getPeopleIndex();
+  if (peopleIndex_ < 1 || peopleIndex_ > 4) {
+    engine::logError("%s: client %d is not 1..4; client 1's pictures are shown", analyticsName(),
+                     peopleIndex_);
+  }
+  return true;
+}
+
+int TreatmentScene::pictureClient() const {
+  return peopleIndex_ >= 1 && peopleIndex_ <= 4 ? peopleIndex_ : 1;
+}
+
+void TreatmentScene::setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except) {
+  for (int step : toolsSwitchedTogether_) {
+    VQTouchableSprite* tool = toolAt(step);
+    if (tool != nullptr && tool != except) tool->setTouchEnabled(on);
+  }
+  setTouchEnabled(false);
 }
 
 engine::Sprite* TreatmentScene::addHolder(const char* picture, const engine::Vec2& position, int z,
@@ -388,9 +424,21 @@ void TreatmentScene::removeIconPicture() {
 
 // --- Prompts ---
 
-engine::Vec2 TreatmentScene::toDeskSpace(const engine::Node* node, const engine::Vec2& local) const {
-  const engine::Vec2 world = node->convertToWorldSpace(local);
-  return subLayers_[kDeskLayer]->convertToNodeSpace(world);
+// --- Points and boxes ---
+
+bool TreatmentScene::boxHolds(const engine::Node* node, const engine::Vec2& world) {
+  if (node == nullptr || node->getParent() == nullptr) return false;
+  return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(world));
+}
+
+engine::Vec2 TreatmentScene::pointIn(const engine::Node* from, const engine::Vec2& local,
+                                     const engine::Node* into) {
+  const engine::Vec2 world = from->convertToWorldSpace(local);
+  return into != nullptr ? into->convertToNodeSpace(world) : world;
+}
+
+engine::Vec2 TreatmentScene::worldOf(const engine::Node* node) {
+  return pointIn(node->getParent(), node->getPosition(), nullptr);
 }
 
 void TreatmentScene::showPrompt(VQTouchableSprite* tool) {
@@ -423,7 +471,7 @@ void TreatmentScene::addPromptArrowAt(const engine::Node* on, const engine::Vec2
   arrow->setAnchorPoint(Vec2(0, 0));
   arrow->setScale(0.8f);
   arrow->setRotation(rotation);
-  arrow->setPosition(toDeskSpace(on, local));
+  arrow->setPosition(pointIn(on, local, subLayers_[kDeskLayer]));
   arrow->setOpacity(0);
   subLayers_[kDeskLayer]->addChild(arrow, 0);
   arrow->runAction(
@@ -470,13 +518,13 @@ void TreatmentScene::didMoveSprite(VQTouchableSprite* sprite) {
 }
 
 bool TreatmentScene::targetWaits(int /*step*/, engine::Node* target) const {
-  return target != nullptr && target->getOpacity() == 255;
+  return target != nullptr && target->getOpacity() == kWaiting;
 }
 
 engine::Vec2 TreatmentScene::hitPointWorld(int step) const {
   VQTouchableSprite* tool = toolAt(step);
   if (tool == nullptr || tool->getParent() == nullptr) return engine::Vec2();
-  return tool->getParent()->convertToWorldSpace(tool->getPosition());
+  return worldOf(tool);
 }
 
 engine::Node* TreatmentScene::findHitTarget(int step) const {
@@ -484,15 +532,13 @@ engine::Node* TreatmentScene::findHitTarget(int step) const {
   if (setUp == nullptr || setUp->targets == nullptr) return nullptr;
   const engine::Vec2 world = hitPointWorld(step);
   for (engine::Node* target : *setUp->targets) {
-    if (!targetWaits(step, target) || target->getParent() == nullptr) continue;
-    const engine::Vec2 p = target->getParent()->convertToNodeSpace(world);
-    if (target->getBoundingBox().containsPoint(p)) return target;
+    if (targetWaits(step, target) && boxHolds(target, world)) return target;
   }
   return nullptr;
 }
 
 void TreatmentScene::markHit(int step, engine::Node* target) {
-  target->setOpacity(254);
+  target->setOpacity(kHit);
   target->stopAllActions();
   if (VQTouchableSprite* tool = toolAt(step)) tool->setTouchEnabled(false);  // ends the drag, no release
   removeIconPicture();
@@ -511,8 +557,7 @@ void TreatmentScene::runWorkAnimation(int step, engine::Node* target) {
   using namespace engine;
   VQTouchableSprite* tool = toolAt(step);
   if (tool == nullptr || tool->getParent() == nullptr || target->getParent() == nullptr) return;
-  const Vec2 world = target->getParent()->convertToWorldSpace(target->getPosition());
-  const Vec2 there = tool->getParent()->convertToNodeSpace(world);
+  const Vec2 there = pointIn(target->getParent(), target->getPosition(), tool->getParent());
   tool->runAction(Sequence::create(MoveTo::create(0.2f, there), glideHomeAction(step, 0.3f), nullptr));
 }
 
@@ -618,10 +663,7 @@ void TreatmentScene::rinseFoamAt(const engine::Vec2& world, const std::function<
   std::vector<ZOL_Element*> rinsed;
   for (Node* node : foamList_) {
     auto* bubble = dynamic_cast<ZOL_Element*>(node);
-    if (bubble == nullptr || !bubble->getShow() || bubble->getParent() == nullptr) continue;
-    if (bubble->getBoundingBox().containsPoint(bubble->getParent()->convertToNodeSpace(world))) {
-      rinsed.push_back(bubble);
-    }
+    if (bubble != nullptr && bubble->getShow() && boxHolds(bubble, world)) rinsed.push_back(bubble);
   }
   for (ZOL_Element* bubble : rinsed) {
     bubble->setShow(false);
@@ -652,10 +694,7 @@ int TreatmentScene::fadeWaterDrops(int tagBase, const engine::Vec2* world,
   for (int i = 0; i < 3; ++i) {
     ZOL_Element* drop = waterDropAt(tagBase, i);
     if (drop == nullptr || !drop->getShow()) continue;
-    if (world != nullptr &&
-        !drop->getBoundingBox().containsPoint(drop->getParent()->convertToNodeSpace(*world))) {
-      continue;
-    }
+    if (world != nullptr && !boxHolds(drop, *world)) continue;
     drop->setShow(false);
     drop->stopAllActions();
     FiniteTimeAction* fade = FadeOut::create(0.3f);

@@ -6,6 +6,7 @@
 // (plain pointers here).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,17 +77,25 @@ class TreatmentScene : public QZIAPScene,
     bool shower = false;  // "shower.mp3" + water at pick-up, stopped at release
   };
 
+  // Marks a target's opacity carries: it waits for its tool; a tool has hit it; a second tool of
+  // its family has been over it (the shower over soaped dirt, the perfume over soaped wisps).
+  static constexpr uint8_t kWaiting = 255;
+  static constexpr uint8_t kHit = 254;
+  static constexpr uint8_t kHitAgain = 253;
+
   ~TreatmentScene() override;
 
   // --- Engine calls ---
-  bool init() override;  // the set-up, steps 1 to 13
+  // Builds the sub-layers, the ad strip, the body, the desk strip and tools, the gift button and
+  // the done button, then takes the touches no tool claims.
+  bool init() override;
   void onEnter() override;
   void onExit() override;
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // the locked-tool tap
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
-  // --- Virtual operations, in slot order ---
+  // --- Tool call-backs, purchase and result-dialog answers ---
   void didStartMovingSprite(VQTouchableSprite* sprite) override;  // pick-up
   void didMoveSprite(VQTouchableSprite* sprite) override;         // the tool's move handler
   void didEndMovingSprite(VQTouchableSprite* sprite) override;    // release without a hit
@@ -136,6 +145,16 @@ class TreatmentScene : public QZIAPScene,
   engine::RefVector<engine::Node>& getFoamList() { return foamList_; }
   bool isToolBusy() const { return toolBusy_; }
   unsigned getShowerEffectId() const { return effectId_; }
+  // Switches the tools the scene groups together (toolsSwitchedTogether_) but `except`, and takes
+  // this layer's touches off. Nothing calls it.
+  void setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except);
+
+  // --- Points and boxes ---
+  // Whether `node`'s box (in its parent's space) holds the world point; false off the tree.
+  static bool boxHolds(const engine::Node* node, const engine::Vec2& world);
+  // A point of `from`'s own space in `into`'s space, or in the world when `into` is null.
+  static engine::Vec2 pointIn(const engine::Node* from, const engine::Vec2& local, const engine::Node* into);
+  static engine::Vec2 worldOf(const engine::Node* node);  // its position (anchor point) in the world
 
  public:
   TreatmentScene() = default;  // use a scene's create()
@@ -144,12 +163,12 @@ class TreatmentScene : public QZIAPScene,
   // --- What each scene supplies ---
   virtual const char* analyticsName() const = 0;  // the scene's class name
   virtual int levelNumber() const = 0;            // scene id 1 leg .. 6 arm
-  virtual bool setUpBody() = 0;                   // sets bodyNode_ / bodySprite_ / peopleIndex_
-  virtual bool setUpTools() = 0;                  // addTool in desk order, ends with setToolStatus
+  virtual bool initBody() = 0;                    // sets bodyNode_ (makeBodyNode) and bodySprite_
+  virtual bool initTool() = 0;                    // the tool set-ups added in desk order, then setToolStatus
   virtual void setUpAfterTools() {}               // e.g. the arm's blink, before the gift button
   // The tool's move handler; the default is the common hit rule on the tool's family.
   virtual void moveTool(int step, VQTouchableSprite* tool);
-  // Whether a target of a tool's family waits for its step (default: opacity 255).
+  // Whether a target of a tool's family waits for its step (default: marked kWaiting).
   virtual bool targetWaits(int step, engine::Node* target) const;
   // The tool's hit point in world space (default: its anchor point, i.e. its position).
   virtual engine::Vec2 hitPointWorld(int step) const;
@@ -176,6 +195,13 @@ class TreatmentScene : public QZIAPScene,
   // changes the other fields it needs.
   static ToolSetUp makeToolSetUp(const char* deskPicture, const char* handPicture, const char* tipPicture,
                                  const engine::Vec2& anchor, const engine::Vec2& deskPosition);
+  // A shower: under the other tools (z 1), water and its sound while held, no arrows.
+  static ToolSetUp makeShowerSetUp(const char* deskPicture, const char* handPicture, const char* tipPicture,
+                                   const engine::Vec2& anchor, const engine::Vec2& deskPosition);
+  // The body node at the body layer's origin, and the client from the shared state; a client
+  // outside 1..4 is logged and drawn as client 1 (pictureClient). False without a node.
+  bool makeBodyNode();
+  int pictureClient() const;  // peopleIndex_ when it is 1..4, else 1
   // A plain holder sprite in the desk layer (tinted like the tools when asked).
   engine::Sprite* addHolder(const char* picture, const engine::Vec2& position, int z, bool tinted);
   // The locked tool: its unlock key (a bool, default false) and the video badge at z on badgeOn
@@ -183,7 +209,7 @@ class TreatmentScene : public QZIAPScene,
   void setLockedTool(int step, const char* unlockKey, engine::Node* badgeOn = nullptr, int badgeZ = 1);
   // The first waiting target of the tool's family under its hit point, in list order, or null.
   engine::Node* findHitTarget(int step) const;
-  // The frame's hit order: mark 254, stop the target, tool off, tip and prompts removed.
+  // The frame's hit order: mark kHit, stop the target, tool off, tip and prompts removed.
   void markHit(int step, engine::Node* target);
   // Move to the tool's desk position in `seconds`, then toolMoveToDeskCallback when asked.
   engine::FiniteTimeAction* glideHomeAction(int step, float seconds, bool withCallback = true);
@@ -209,7 +235,6 @@ class TreatmentScene : public QZIAPScene,
   void addWater(VQTouchableSprite* shower, const engine::Vec2& local);  // "water.plist" at z -1
   void startShowerSound();
   void stopShower(VQTouchableSprite* shower);  // timer, effect, water
-  engine::Vec2 toDeskSpace(const engine::Node* node, const engine::Vec2& local) const;
   void showDoneButton(bool show);
   void setVideoBadgeVisible(bool show);
   void setUnlocked();             // stores the key true and flushes
@@ -224,6 +249,7 @@ class TreatmentScene : public QZIAPScene,
   engine::Sprite* deskStrip_ = nullptr;      // child of the desk layer
   std::vector<bool> stepPending_;            // one per tool, true while not complete
   std::vector<engine::Vec2> deskPositions_;  // one per tool
+  std::vector<int> toolsSwitchedTogether_;   // steps setAllToolsTouchEnableWithOut switches
   bool toolBusy_ = false;
   engine::RefVector<engine::Node> foamList_;            // the foam bubbles still to rinse
   engine::RefVector<engine::Node> promptList_;          // the arrows showing

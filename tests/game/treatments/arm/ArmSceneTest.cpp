@@ -46,13 +46,24 @@ class Treatment_Arm : public SceneTest {
 
   A* start(int client, bool unlocked = false) {
     GameSharedService::getGameInstance()->setPeopleIndex(client);
-    if (unlocked) driver().store()->setBoolForKey("ARM_UNLCOK_MIANMO", true);
+    if (unlocked) driver().store()->setBoolForKey(A::kUnlockKey, true);
     driver().runScene(A::scene());
     arm_ = driver().findByClass<A>();
+    tools_.clear();
+    if (arm_ == nullptr) return nullptr;
+    // The tools by their desk pictures, before any of them changes its look; the two showers share
+    // one picture and lie on the desk in their order.
+    const std::vector<Node*> showers = driver().findAllByPicture("arm_tool_sg.png");
+    if (showers.size() != 2) return nullptr;
+    for (const char* picture : {"arm_tool_fz.png", "", "arm_xzt_mj.png", "arm_xzt_gmd.png", "arm_xzt_qd.png",
+                                "arm_xzt_wgc.png", "arm_tool_mms.png", "", "arm_xzt_xs.png"}) {
+      Node* found = *picture != '\0' ? driver().findByPicture(picture) : showers[tools_.size() == 1 ? 0 : 1];
+      tools_.push_back(dynamic_cast<VQTouchableSprite*>(found));
+    }
     return arm_;
   }
 
-  VQTouchableSprite* tool(int step) { return arm_->toolAt(step); }
+  VQTouchableSprite* tool(int step) { return tools_[static_cast<size_t>(step)]; }
 
   long count(const std::vector<std::string>& list, const std::string& what) {
     return std::count(list.begin(), list.end(), what);
@@ -114,7 +125,7 @@ class Treatment_Arm : public SceneTest {
       EXPECT_EQ(TestDriver::pictureOf(arm_->getSoapDish()), "arm_xzt_fz_2.png");
       EXPECT_EQ(tool(A::kSoap)->getOpacity(), 255);
       bringHitPointTo(A::kSoap, world(wisp));
-      EXPECT_EQ(wisp->getOpacity(), 254);
+      EXPECT_EQ(wisp->getOpacity(), A::kHit);
       EXPECT_EQ(arrows(), 0u);
       EXPECT_EQ(arm_->getIconPicture(), nullptr);
       const size_t foamBefore = arm_->getFoamList().size();
@@ -205,7 +216,7 @@ class Treatment_Arm : public SceneTest {
 
   // Drags `step`'s tool onto each target in turn, asserting the mark and the work's duration.
   void playOneByOne(int step, const std::vector<Node*>& targets, const char* tip, const char* hand,
-                    const char* desk, int workFrames, uint8_t mark = 254) {
+                    const char* desk, int workFrames, uint8_t mark = A::kHit) {
     for (size_t i = 0; i < targets.size(); ++i) {
       SCOPED_TRACE("target " + std::to_string(i));
       drag(step, {}, false);
@@ -315,12 +326,12 @@ class Treatment_Arm : public SceneTest {
     EXPECT_EQ(arrows(), 2u);
     EXPECT_EQ(effects("shower.mp3"), showers + 1);
     bringHitPointTo(A::kShower2, reachable(arm_->getMaskPiece(1)));
-    EXPECT_EQ(arm_->getMaskPiece(1)->getOpacity(), 254);
+    EXPECT_EQ(arm_->getMaskPiece(1)->getOpacity(), A::kHit);
     player().release();
     EXPECT_NEAR(framesUntil([&] { return atDesk(A::kShower2); }), 18, 1);
     EXPECT_TRUE(arm_->isStepPending(A::kShower2));
     drag(A::kShower2, {reachable(arm_->getMaskPiece(2))}, false);
-    EXPECT_EQ(arm_->getMaskPiece(2)->getOpacity(), 254);
+    EXPECT_EQ(arm_->getMaskPiece(2)->getOpacity(), A::kHit);
     player().release();
     EXPECT_FALSE(arm_->isStepPending(A::kShower2));
     EXPECT_NEAR(framesUntil([&] { return tool(A::kShower2)->getPositionX() >= 1.2f * kW - 0.01f; }), 18, 1);
@@ -339,7 +350,7 @@ class Treatment_Arm : public SceneTest {
       EXPECT_EQ(TestDriver::pictureOf(tool(A::kPerfume)), "arm_tool_xs.png");
       EXPECT_EQ(arrows(), static_cast<size_t>(2 - i));
       bringHitPointTo(A::kPerfume, world(wisp));
-      EXPECT_EQ(wisp->getOpacity(), 253);
+      EXPECT_EQ(wisp->getOpacity(), A::kHitAgain);
       EXPECT_TRUE(arm_->isToolBusy());
       player().release();
       EXPECT_NEAR(framesUntil([&] { return ScenePlayer::hasBurst(tool(A::kPerfume)); }), 30, 1);
@@ -357,6 +368,7 @@ class Treatment_Arm : public SceneTest {
   }
 
   A* arm_ = nullptr;
+  std::vector<VQTouchableSprite*> tools_;
 };
 
 TEST_F(Treatment_Arm, ScriptedPlayerFromSoapToResultScene) {
@@ -383,7 +395,7 @@ TEST_F(Treatment_Arm, ScriptedPlayerFromSoapToResultScene) {
   engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL");
   driver().step();
   EXPECT_FALSE(arm->getVideoBadge()->isVisible());
-  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("ARM_UNLCOK_MIANMO"));
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey(A::kUnlockKey));
   playDeadSkin();
   playBrush();
   playShower2();
@@ -519,7 +531,7 @@ TEST_F(Treatment_Arm, LockedBrushAndTheDoneButtonEndAtOnce) {
   EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
   EXPECT_EQ(GameSharedService::getGameInstance()->getSceneId(), 6);
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_6_PASSED_3"));
-  EXPECT_FALSE(driver().store()->getBoolForKey("ARM_UNLCOK_MIANMO"));
+  EXPECT_FALSE(driver().store()->getBoolForKey(A::kUnlockKey));
 }
 
 // The key already true: no badge from the entry on, no done button at the mask step, and the
@@ -572,7 +584,7 @@ TEST_F(Treatment_Arm, UnlockedAtStartAndReleasesWithTargetsLeft) {
 TEST_F(Treatment_Arm, EntryAgainAtTheMaskStep) {
   for (const bool keyWhileAway : {false, true}) {
     SCOPED_TRACE(keyWhileAway ? "key set while away" : "video after return");
-    driver().store()->setBoolForKey("ARM_UNLCOK_MIANMO", false);
+    driver().store()->setBoolForKey(A::kUnlockKey, false);
     A* arm = start(4);
     ASSERT_NE(arm, nullptr);
     EXPECT_TRUE(arm->getVideoBadge()->isVisible());
@@ -585,14 +597,14 @@ TEST_F(Treatment_Arm, EntryAgainAtTheMaskStep) {
     ASSERT_TRUE(arm->getDoneButton()->isVisible());
     engine::Director::getInstance()->pushScene(engine::Scene::create());
     driver().step(2);
-    if (keyWhileAway) driver().store()->setBoolForKey("ARM_UNLCOK_MIANMO", true);
+    if (keyWhileAway) driver().store()->setBoolForKey(A::kUnlockKey, true);
     engine::Director::getInstance()->popScene();
     driver().step(2);
     if (!keyWhileAway) {
       EXPECT_TRUE(arm->getDoneButton()->isVisible());
       engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL");
       driver().step();
-      EXPECT_TRUE(driver().reloadStore()->getBoolForKey("ARM_UNLCOK_MIANMO"));
+      EXPECT_TRUE(driver().reloadStore()->getBoolForKey(A::kUnlockKey));
     }
     EXPECT_FALSE(arm->getDoneButton()->isVisible());
     EXPECT_FALSE(arm->getVideoBadge()->isVisible());

@@ -104,7 +104,7 @@ class Treatment_Foot : public SceneTest {
       Node* target = targets[i];
       ASSERT_EQ(target->getOpacity(), 255);
       player().bringTo(t, TestDriver::worldCenter(target));
-      EXPECT_EQ(target->getOpacity(), 254);
+      EXPECT_EQ(target->getOpacity(), ZOL_FootSpaScene::kHit);
       EXPECT_EQ(tip(), nullptr);
       EXPECT_EQ(arrows(), 0);
       player().release();  // the drag already ended at the hit: nothing happens
@@ -127,7 +127,7 @@ class Treatment_Foot : public SceneTest {
       EXPECT_EQ(arrows(), static_cast<int>(3 - i));
       for (Node* a : driver().findAllByPicture("ui_jt.png")) EXPECT_FLOAT_EQ(a->getRotation(), 0);
       player().bringTo(tool(0), TestDriver::worldCenter(dirt[i]));
-      EXPECT_EQ(dirt[i]->getOpacity(), 254);
+      EXPECT_EQ(dirt[i]->getOpacity(), ZOL_FootSpaScene::kHit);
       EXPECT_EQ(arrows(), 0);
       // 0.1 + 4 x 0.3 s of scrubbing, then 0.5 s home.
       EXPECT_NEAR(framesUntilHome(tool(0), home), 108 - 1, kSlack);
@@ -160,9 +160,9 @@ class Treatment_Foot : public SceneTest {
 
     std::vector<Node*> dirt(foot_->getDirtPatches().begin(), foot_->getDirtPatches().end());
     for (Node* patch : dirt) {
-      if (patch->getParent() == nullptr || patch->getOpacity() < 254) continue;
+      if (patch->getParent() == nullptr || patch->getOpacity() < ZOL_FootSpaScene::kHit) continue;
       player().bringTo(shower, TestDriver::worldCenter(patch));
-      EXPECT_EQ(patch->getOpacity(), 253);
+      EXPECT_EQ(patch->getOpacity(), ZOL_FootSpaScene::kHitAgain);
     }
     EXPECT_TRUE(foot_->getDirtPatches().empty());
     Node* clipperPic = tool(2);
@@ -253,7 +253,7 @@ class Treatment_Foot : public SceneTest {
       EXPECT_EQ(tipPicture(), "tst_ts_35.png");
       EXPECT_EQ(arrows(), static_cast<int>(3 - i));
       player().bringTo(t, TestDriver::worldCenter(hangnails[i]));
-      EXPECT_EQ(hangnails[i]->getOpacity(), 254);
+      EXPECT_EQ(hangnails[i]->getOpacity(), ZOL_FootSpaScene::kHit);
       EXPECT_EQ(hangnails[i]->getParent(), t->getParent());  // pulled off the foot
       // 0.1 + 0.2 s pulling, 0.3 s home; after the last the second desk page starts moving.
       const int frames = i + 1 < hangnails.size()

@@ -50,11 +50,9 @@ class FrameTestScene : public DeskReturnTreatmentScene {
   const char* analyticsName() const override { return "FrameTestScene"; }
   int levelNumber() const override { return 4; }
 
-  bool setUpBody() override {
+  bool initBody() override {
     using namespace engine;
-    peopleIndex_ = GameSharedService::getGameInstance()->getPeopleIndex();
-    bodyNode_ = Node::create();
-    getSubLayer(kBodyLayer)->addChild(bodyNode_, 0);
+    if (!makeBodyNode()) return false;
     bodySprite_ = Sprite::create("frame_test_body.png");
     if (bodySprite_ == nullptr) return false;
     bodySprite_->setPosition(size_.width * 0.5f, size_.height * 0.6f);
@@ -67,7 +65,7 @@ class FrameTestScene : public DeskReturnTreatmentScene {
     return true;
   }
 
-  bool setUpTools() override {
+  bool initTool() override {
     if (failTools) return false;
     const float w = size_.width, h = size_.height;
     ToolSetUp a;
