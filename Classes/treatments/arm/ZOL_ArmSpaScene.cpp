@@ -309,10 +309,10 @@ Vec2 ZOL_ArmSpaScene::hitPointWorld(int step) const {
 }
 
 ZOL_Element* ZOL_ArmSpaScene::dropAt(int i) const {
-  return dropTagBase_ != 0 ? waterDropAt(dropTagBase_, i) : nullptr;  // no drops before the first set
+  return dropTagBase_ != 0 ? water().dropAt(dropTagBase_, i) : nullptr;  // no drops before the first set
 }
 
-bool ZOL_ArmSpaScene::anyDropShown() const { return dropTagBase_ != 0 && anyWaterDropShown(dropTagBase_); }
+bool ZOL_ArmSpaScene::anyDropShown() const { return dropTagBase_ != 0 && water().anyDropShown(dropTagBase_); }
 
 // --- Pick-up ---
 
@@ -321,8 +321,8 @@ void ZOL_ArmSpaScene::onPickedUp(int step, VQTouchableSprite* /*tool*/) {
   if (step == kShower) dropsDisAppear();
 }
 
-void ZOL_ArmSpaScene::waterEffect(VQTouchableSprite* shower) {
-  addWater(shower, Vec2(kNozzle.x * sizeScale, kNozzle.y * sizeScale));
+Vec2 ZOL_ArmSpaScene::waterPoint(const VQTouchableSprite* /*shower*/) const {
+  return Vec2(kNozzle.x * sizeScale, kNozzle.y * sizeScale);
 }
 
 Vec2 ZOL_ArmSpaScene::tipPicturePosition(int step, Sprite* tip) const {
@@ -431,7 +431,7 @@ void ZOL_ArmSpaScene::moveXiangZao(VQTouchableSprite* soap) {
 
 void ZOL_ArmSpaScene::xiangZaoAnimationEndCallback(Node* soap, Node* wisp) {
   if (soap == nullptr || wisp == nullptr || wisp->getParent() == nullptr) return;
-  addFoamAround(pointIn(wisp->getParent(), wisp->getPosition(), bodyNode_));
+  water().addFoamAround(pointIn(wisp->getParent(), wisp->getPosition(), bodyNode_));
   toolBusy_ = false;
   soap->setRotation(0);
   sendHome(kSoap, 0.5f, true);
@@ -440,13 +440,13 @@ void ZOL_ArmSpaScene::xiangZaoAnimationEndCallback(Node* soap, Node* wisp) {
 void ZOL_ArmSpaScene::movePenTou(VQTouchableSprite* shower) {
   if (shower->getPositionY() > 442 * sizeScale) shower->setPositionY(442 * sizeScale);
   if (!isStepPending(kShower)) return;
-  rinseFoamAt(nozzleWorld(shower));
+  water().rinseFoamAt(nozzleWorld(shower));
 }
 
 void ZOL_ArmSpaScene::wipeDrops(VQTouchableSprite* towel) {
   if (dropTagBase_ == 0) return;  // no drops yet
   const Vec2 at = hitPointWorld(kTowel);
-  if (fadeWaterDrops(dropTagBase_, &at) == 0) return;
+  if (water().fadeDrops(dropTagBase_, &at) == 0) return;
   changePrompt();
   showPrompt(towel);
 }
@@ -647,7 +647,7 @@ void ZOL_ArmSpaScene::dropsAppears(bool fadeAway) {
 }
 
 void ZOL_ArmSpaScene::dropsDisAppear() {
-  if (dropTagBase_ != 0) fadeWaterDrops(dropTagBase_);
+  if (dropTagBase_ != 0) water().fadeDrops(dropTagBase_);
 }
 
 // --- Release ---
@@ -664,9 +664,9 @@ void ZOL_ArmSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
     case kShower2: {
       changePrompt();
       removeIconPicture();
-      stopShower(tool);
+      water().stopShower(tool);
       if (step == kShower) dropsAppears(false);
-      const bool done = step == kShower ? foamList_.empty() : maskRinsed_[0] && maskRinsed_[1];
+      const bool done = step == kShower ? water().foam().empty() : maskRinsed_[0] && maskRinsed_[1];
       if (done) {
         leaveDesk(step);
         afterMovetooTarget(nullptr, tool);
@@ -731,7 +731,7 @@ void ZOL_ArmSpaScene::penTouMoveToInitPtEndCallback(Node* shower) {
   }
 }
 
-bool ZOL_ArmSpaScene::stepMayComplete(int step) const { return step != kShower2 || foamList_.empty(); }
+bool ZOL_ArmSpaScene::stepMayComplete(int step) const { return step != kShower2 || water().foam().empty(); }
 
 void ZOL_ArmSpaScene::secondPageToolsMoveToDeskCallBack() {
   setToolStatus(true, toolAt(kDeadSkin));  // its prompt waits for the pick-up
@@ -739,7 +739,7 @@ void ZOL_ArmSpaScene::secondPageToolsMoveToDeskCallBack() {
 
 void ZOL_ArmSpaScene::onToolPurchaseSucceeded(int tool) {
   TreatmentScene::onToolPurchaseSucceeded(tool);
-  if (isLockedStepCurrent()) showDoneButton(false);
+  if (isLockedStepCurrent()) lock().showDoneButton(false);
 }
 
 // --- Members nothing calls ---
@@ -761,7 +761,7 @@ void ZOL_ArmSpaScene::scheduleGirlSmileSound(float /*elapsed*/) {
   girlSmileEffectId_ = AudioEngine::getInstance()->playEffect("babylaugh.mp3");
 }
 
-void ZOL_ArmSpaScene::playCrySound() { effectId_ = AudioEngine::getInstance()->playEffect("babycry.mp3"); }
+void ZOL_ArmSpaScene::playCrySound() { cryEffectId_ = AudioEngine::getInstance()->playEffect("babycry.mp3"); }
 
 void ZOL_ArmSpaScene::boyupdateLook() {
   if (faceSprite_ == nullptr) return;

@@ -54,7 +54,6 @@ class ZOL_ArmSpaScene : public DeskReturnTreatmentScene {
   void waterPenWuEffect();
   void playPenwuSound();
   void stopPenwuSound();
-  void waterEffect(VQTouchableSprite* shower) override;  // at the nozzle
   void dropsAppears(bool fadeAway);
   void dropsDisAppear();
 
@@ -102,6 +101,7 @@ class ZOL_ArmSpaScene : public DeskReturnTreatmentScene {
   engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const override;
   void releaseTool(int step, VQTouchableSprite* tool) override;
   bool hidesDoneButtonOnUnlockedEntry() const override { return true; }
+  engine::Vec2 waterPoint(const VQTouchableSprite* shower) const override;  // the nozzle
   void restoreDeskLook(int step) override;
   DeskCheck deskCheck(int step) const override;
   void onFamilyTreated(int step) override;
@@ -133,5 +133,6 @@ class ZOL_ArmSpaScene : public DeskReturnTreatmentScene {
   unsigned penwuEffectId_ = 0;  // the spray sound
   unsigned smileEffectId_ = 0;
   unsigned girlSmileEffectId_ = 0;
+  unsigned cryEffectId_ = 0;
   float blinkInterval_ = 3.0f;
 };

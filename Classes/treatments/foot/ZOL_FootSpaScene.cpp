@@ -420,7 +420,7 @@ void ZOL_FootSpaScene::moveShower(VQTouchableSprite* shower) {
   if (shower->getPositionY() > limit) shower->setPositionY(limit);
   if (!isStepPending(kShower)) return;
   const Vec2 world = worldOf(shower);
-  rinseFoamAt(world, [this, shower](Node* b) { afterMovetooTarget(b, shower); });
+  water().rinseFoamAt(world, [this, shower](Node* b) { afterMovetooTarget(b, shower); });
 
   std::vector<Node*> washed;
   for (Node* patch : dirt_) {
@@ -570,7 +570,7 @@ void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
 void ZOL_FootSpaScene::xiangZaoAnimationEndCallback(Node* soap, void* patchPtr) {
   auto* patch = static_cast<Node*>(patchPtr);
   if (patch != nullptr && patch->getParent() != nullptr) {
-    addFoamAround(pointIn(patch->getParent(), patch->getPosition(), bodyNode_));
+    water().addFoamAround(pointIn(patch->getParent(), patch->getPosition(), bodyNode_));
   }
   toolBusy_ = false;
   if (soap != nullptr) soap->setRotation(0);
@@ -659,7 +659,7 @@ void ZOL_FootSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
   }
   DeskReturnTreatmentScene::releaseTool(step, tool);
   // With no foam left the shower's pass is over for good.
-  if (step == kShower && foamList_.empty()) tool->setTouchEnabled(false);
+  if (step == kShower && water().foam().empty()) tool->setTouchEnabled(false);
 }
 
 DeskReturnTreatmentScene::DeskCheck ZOL_FootSpaScene::deskCheck(int step) const {
@@ -669,7 +669,7 @@ DeskReturnTreatmentScene::DeskCheck ZOL_FootSpaScene::deskCheck(int step) const 
 
 // --- Water drops and towel ---
 
-bool ZOL_FootSpaScene::anyDropShown() const { return anyWaterDropShown(kDropTagBase); }
+bool ZOL_FootSpaScene::anyDropShown() const { return water().anyDropShown(kDropTagBase); }
 
 void ZOL_FootSpaScene::dropsAppears(bool fadeAway) {
   using namespace engine;
@@ -701,11 +701,11 @@ void ZOL_FootSpaScene::dropsAppears(bool fadeAway) {
   }
 }
 
-void ZOL_FootSpaScene::dropsDisAppear() { fadeWaterDrops(kDropTagBase); }
+void ZOL_FootSpaScene::dropsDisAppear() { water().fadeDrops(kDropTagBase); }
 
 void ZOL_FootSpaScene::wipeDrops(VQTouchableSprite* towel) {
   const Vec2 at = worldOf(towel);
-  fadeWaterDrops(kDropTagBase, &at, [this](Node* drop) { dropsFadeOutCallBack(drop); });
+  water().fadeDrops(kDropTagBase, &at, [this](Node* drop) { dropsFadeOutCallBack(drop); });
 }
 
 void ZOL_FootSpaScene::moveMaoJin(VQTouchableSprite* towel) {

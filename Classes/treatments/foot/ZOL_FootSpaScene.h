@@ -89,7 +89,7 @@ class ZOL_FootSpaScene : public DeskReturnTreatmentScene {
   bool keepsPromptAtRelease(int step) const override { return step == kFishTank || step == kBucket; }
   void onShowerReleased(int /*step*/) override { dropsAppears(true); }
   DeskCheck deskCheck(int step) const override;
-  bool stepMayComplete(int step) const override { return step != kShower || foamList_.empty(); }
+  bool stepMayComplete(int step) const override { return step != kShower || water().foam().empty(); }
   bool switchesOffAtCompletion(int step) const override { return step != kShower; }
   void secondPageToolsMoveToDeskCallBack() override;
 

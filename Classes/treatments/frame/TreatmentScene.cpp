@@ -26,8 +26,6 @@
 
 namespace {
 
-const char* const kVideoUnlockTool = "NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL";
-const char* const kShowerSound = "shower.mp3";
 const engine::Color3B kGrey(50, 50, 50);
 const engine::Color3B kWhite(255, 255, 255);
 constexpr int kBalloonZ = 160;
@@ -35,9 +33,14 @@ constexpr int kLayerZ = 1;  // the scene layer, above the background
 
 }  // namespace
 
+TreatmentScene::TreatmentScene()
+    : water_(this),
+      lock_(this, engine::menuSelector(&TreatmentScene::doneMenuCallback),
+            engine::menuSelector(&TreatmentScene::afterPlayVideo)) {}
+
 TreatmentScene::~TreatmentScene() {
   // Exit removes the observer; this only covers a scene that dies without its exit.
-  stopObservingVideo();
+  lock_.stopObservingVideo();
 }
 
 // --- Scene assembly ---
@@ -111,6 +114,7 @@ bool TreatmentScene::init() {
   }
 
   if (!initBody()) return false;
+  water_.setBody(bodyNode_, bodySprite_);
   if (!buildDeskStrip()) return false;
   if (!initTool()) return false;
   setUpAfterTools();
@@ -122,7 +126,8 @@ bool TreatmentScene::init() {
     }
   }
 
-  if (!buildDoneButton()) return false;
+  const float adH = adStrip_ != nullptr ? adStrip_->getContentSize().height : 0.f;
+  if (!lock_.buildDoneButton(subLayers_[kMenuLayer], size_, adH)) return false;
 
   // Touches no tool or button claimed end here (the locked-tool tap).
   setTouchMode(TouchMode::OneByOne);
@@ -142,38 +147,6 @@ bool TreatmentScene::buildDeskStrip() {
   const float w = deskStrip_->getContentSize().width;
   if (w > 0) deskStrip_->setScaleX(engine::Director::getInstance()->getWinSize().width / w);
   subLayers_[kDeskLayer]->addChild(deskStrip_, -1);
-  return true;
-}
-
-bool TreatmentScene::buildDoneButton() {
-  using namespace engine;
-  doneButton_ = MenuItemImage::create("done1.png", "done2.png", this,
-                                      engine::menuSelector(&TreatmentScene::doneMenuCallback));
-  if (doneButton_ == nullptr) {
-    logError("TreatmentScene: the done button could not be made");
-    return false;
-  }
-  const Size done = doneButton_->getContentSize();
-  const float adH = adStrip_ != nullptr ? adStrip_->getContentSize().height : 0.f;
-  doneButton_->setPosition(size_.width - done.width * 0.5f, size_.height - adH - done.height * 0.7f);
-  doneButton_->setVisible(false);
-
-  doneArrow_ = Sprite::create("jiantou 2.png");
-  if (doneArrow_ != nullptr) {
-    doneArrow_->setAnchorPoint(Vec2(0.5f, 1));
-    doneArrow_->setPosition(done.width * 0.5f, 0);
-    doneButton_->addChild(doneArrow_, 5);
-    const float s = sizeScale;
-    doneArrow_->runAction(RepeatForever::create(
-        Sequence::create(MoveBy::create(0.1f, Vec2(0, -15 * s)), DelayTime::create(0.1f),
-                         MoveBy::create(0.1f, Vec2(0, 15 * s)), DelayTime::create(0.1f), nullptr)));
-  }
-
-  Menu* menu = Menu::create(doneButton_, nullptr);
-  if (menu == nullptr) return false;
-  menu->setAnchorPoint(Vec2(0, 0));
-  menu->setPosition(0, 0);
-  subLayers_[kMenuLayer]->addChild(menu);
   return true;
 }
 
@@ -269,15 +242,7 @@ void TreatmentScene::setLockedTool(int step, const char* unlockKey, engine::Node
     engine::logError("TreatmentScene: no locked tool at step %d", step);
     return;
   }
-  lockedStep_ = step;
-  unlockKey_ = unlockKey;
-  engine::Node* on = badgeOn != nullptr ? badgeOn : tool;
-  videoBadge_ = engine::Sprite::create("ui_video.png");
-  if (videoBadge_ != nullptr) {
-    const engine::Size sz = on->getContentSize();
-    videoBadge_->setPosition(sz.width * 0.5f, sz.height * 0.5f);
-    on->addChild(videoBadge_, badgeZ);
-  }
+  lock_.lock(step, unlockKey, badgeOn != nullptr ? badgeOn : tool, badgeZ);
 }
 
 VQTouchableSprite* TreatmentScene::toolAt(int step) const {
@@ -301,15 +266,11 @@ bool TreatmentScene::isStepPending(int step) const {
          stepPending_[static_cast<std::size_t>(step)];
 }
 
-bool TreatmentScene::isUnlocked() const {
-  if (lockedStep_ < 0) return true;
-  return engine::UserDefault::getInstance()->getBoolForKey(unlockKey_, false);
-}
-
 bool TreatmentScene::isLockedStepCurrent() const {
-  if (lockedStep_ < 0) return false;
-  const bool before = lockedStep_ == 0 || !isStepPending(lockedStep_ - 1);
-  return before && isStepPending(lockedStep_);
+  const int locked = lock_.lockedStep();
+  if (locked < 0) return false;
+  const bool before = locked == 0 || !isStepPending(locked - 1);
+  return before && isStepPending(locked);
 }
 
 // --- Active tool ---
@@ -320,8 +281,8 @@ void TreatmentScene::setToolStatus(bool on, VQTouchableSprite* tool) {
   if (i < 0) return;
   const ToolSetUp& setUp = setUps_[static_cast<std::size_t>(i)];
   engine::Sprite* pulsing = setUp.holder != nullptr ? setUp.holder : tool;
-  if (i == lockedStep_ && !isUnlocked()) {
-    showDoneButton(true);  // the tool stays untouchable until the video
+  if (i == lock_.lockedStep() && !lock_.isUnlocked()) {
+    lock_.showDoneButton(true);  // the tool stays untouchable until the video
   } else {
     tool->setTouchEnabled(true);
   }
@@ -361,12 +322,7 @@ void TreatmentScene::didStartMovingSprite(VQTouchableSprite* sprite) {
   sprite->setScale(1.0f);
   if (showsPromptAtPickUp(i)) showPrompt(sprite);
   pickUpLook(i, sprite);
-  if (setUps_[static_cast<std::size_t>(i)].shower) {
-    heldShower_ = sprite;
-    startShowerSound();
-    schedule(&TreatmentScene::soundLinYuSchedule, 5.0f);
-    waterEffect(sprite);
-  }
+  if (setUps_[static_cast<std::size_t>(i)].shower) water_.startShower(sprite, waterPoint(sprite));
   onPickedUp(i, sprite);
 }
 
@@ -589,7 +545,7 @@ void TreatmentScene::releaseTool(int step, VQTouchableSprite* tool) {
   if (!keepsPromptAtRelease(step)) changePrompt();
   removeIconPicture();
   if (setUps_[static_cast<std::size_t>(step)].shower) {
-    stopShower(tool);
+    water_.stopShower(tool);
     onShowerReleased(step);
   }
   sendHome(step, 0.3f, true);
@@ -599,109 +555,13 @@ void TreatmentScene::toolMoveToDeskCallback(engine::Node* /*tool*/) { toolBusy_ 
 
 // --- Shower ---
 
-void TreatmentScene::startShowerSound() {
-  effectId_ = engine::AudioEngine::getInstance()->playEffect(kShowerSound);
+void TreatmentScene::waterEffect() {
+  VQTouchableSprite* shower = water_.heldShower();
+  if (shower != nullptr) water_.addWater(shower, waterPoint(shower));
 }
 
-void TreatmentScene::soundLinYuSchedule(float /*elapsed*/) { startShowerSound(); }
-
-void TreatmentScene::waterEffect() { waterEffect(heldShower_); }
-
-void TreatmentScene::waterEffect(VQTouchableSprite* shower) {
-  if (shower != nullptr) addWater(shower, shower->getAnchorPointInPoints());
-}
-
-void TreatmentScene::addWater(VQTouchableSprite* shower, const engine::Vec2& local) {
-  using namespace engine;
-  if (shower == nullptr) return;
-  ParticleSystem* water = ParticleSystem::create("water.plist");
-  if (water == nullptr) {
-    logError("TreatmentScene: no water effect");
-    return;
-  }
-  water->setPosition(local);
-  water->setScale(sizeScale);
-  water->setAutoRemoveOnFinish(true);
-  shower->addChild(water, -1);
-}
-
-void TreatmentScene::stopShower(VQTouchableSprite* shower) {
-  unschedule(&TreatmentScene::soundLinYuSchedule);
-  engine::AudioEngine::getInstance()->stopEffect(effectId_);
-  if (shower != nullptr) shower->removeAllChildrenWithCleanup(true);
-  heldShower_ = nullptr;
-}
-
-// --- Foam and water drops ---
-
-void TreatmentScene::addFoamAround(const engine::Vec2& at) {
-  using namespace engine;
-  if (bodyNode_ == nullptr) return;
-  const long n = engine::random() % 3 + 5;
-  for (long i = 0; i < n; ++i) {
-    const int k = static_cast<int>(engine::random() % 3 + 1);
-    ZOL_Element* bubble =
-        ZOL_Element::spriteWithFileName(("qx_tool_pp_" + std::to_string(k) + ".png").c_str());
-    if (bubble == nullptr) continue;  // logged by the element
-    // One sign for both axes.
-    const float sign = engine::random() % 6 < 3 ? -1.f : 1.f;
-    const Size sz = bubble->getContentSize();
-    const float dx = sign * sz.width * static_cast<float>(engine::random() % 5) * 0.1f;
-    const float dy = sign * sz.height * static_cast<float>(engine::random() % 5) * 0.1f;
-    bubble->setPosition(at + Vec2(dx, dy));
-    foamList_.pushBack(bubble);
-    bubble->setScale(0);
-    bodyNode_->addChild(bubble, 3);
-    const float wait = static_cast<float>(engine::random() % 8) * 0.1f;
-    const float grown = 0.5f + static_cast<float>(engine::random() % 40) * 0.01f;
-    bubble->runAction(Sequence::create(DelayTime::create(wait), ScaleTo::create(0.5f, grown), nullptr));
-  }
-}
-
-void TreatmentScene::rinseFoamAt(const engine::Vec2& world, const std::function<void(engine::Node*)>& after) {
-  using namespace engine;
-  std::vector<ZOL_Element*> rinsed;
-  for (Node* node : foamList_) {
-    auto* bubble = dynamic_cast<ZOL_Element*>(node);
-    if (bubble != nullptr && bubble->getShow() && boxHolds(bubble, world)) rinsed.push_back(bubble);
-  }
-  for (ZOL_Element* bubble : rinsed) {
-    bubble->setShow(false);
-    bubble->stopAllActions();  // a bubble still growing would outgrow its shrink
-    FiniteTimeAction* shrink = ScaleTo::create(0.3f, 0);
-    bubble->runAction(after ? Sequence::create(shrink, CallFuncN::create(after), nullptr) : shrink);
-    foamList_.eraseObject(bubble);
-  }
-}
-
-ZOL_Element* TreatmentScene::waterDropAt(int tagBase, int i) const {
-  if (bodySprite_ == nullptr) return nullptr;
-  return dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(tagBase + i));
-}
-
-bool TreatmentScene::anyWaterDropShown(int tagBase) const {
-  for (int i = 0; i < 3; ++i) {
-    ZOL_Element* drop = waterDropAt(tagBase, i);
-    if (drop != nullptr && drop->getShow()) return true;
-  }
-  return false;
-}
-
-int TreatmentScene::fadeWaterDrops(int tagBase, const engine::Vec2* world,
-                                   const std::function<void(engine::Node*)>& after) {
-  using namespace engine;
-  int faded = 0;
-  for (int i = 0; i < 3; ++i) {
-    ZOL_Element* drop = waterDropAt(tagBase, i);
-    if (drop == nullptr || !drop->getShow()) continue;
-    if (world != nullptr && !boxHolds(drop, *world)) continue;
-    drop->setShow(false);
-    drop->stopAllActions();
-    FiniteTimeAction* fade = FadeOut::create(0.3f);
-    drop->runAction(after ? Sequence::create(fade, CallFuncN::create(after), nullptr) : fade);
-    ++faded;
-  }
-  return faded;
+engine::Vec2 TreatmentScene::waterPoint(const VQTouchableSprite* shower) const {
+  return shower->getAnchorPointInPoints();
 }
 
 // --- Locked tool, video, done button ---
@@ -709,38 +569,25 @@ int TreatmentScene::fadeWaterDrops(int tagBase, const engine::Vec2* world,
 void TreatmentScene::onEnter() {
   QZIAPScene::onEnter();
   QKAD::showInmobi();
-  if (lockedStep_ >= 0 && isUnlocked()) {
-    setVideoBadgeVisible(false);
+  if (lock_.hasLockedTool() && lock_.isUnlocked()) {
+    lock_.setBadgeVisible(false);
     if (isLockedStepCurrent()) {
-      toolAt(lockedStep_)->setTouchEnabled(true);
-      if (hidesDoneButtonOnUnlockedEntry()) showDoneButton(false);
+      toolAt(lock_.lockedStep())->setTouchEnabled(true);
+      if (hidesDoneButtonOnUnlockedEntry()) lock_.showDoneButton(false);
     }
   }
-  if (lockedStep_ >= 0 && !isUnlocked()) startObservingVideo();
+  if (lock_.hasLockedTool() && !lock_.isUnlocked()) lock_.startObservingVideo();
 }
 
 void TreatmentScene::onExit() {
-  stopObservingVideo();
+  lock_.stopObservingVideo();
   QZIAPScene::onExit();
 }
 
-void TreatmentScene::startObservingVideo() {
-  if (observingVideo_) return;  // entry may run twice without an exit between (never doubled)
-  engine::NotificationCenter::getInstance()->addObserver(this, &TreatmentScene::afterPlayVideo,
-                                                         kVideoUnlockTool);
-  observingVideo_ = true;
-}
-
-void TreatmentScene::stopObservingVideo() {
-  if (!observingVideo_) return;
-  engine::NotificationCenter::getInstance()->removeObserver(this, kVideoUnlockTool);
-  observingVideo_ = false;
-}
-
 bool TreatmentScene::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
-  if (lockedStep_ < 0 || isUnlocked()) return true;
-  VQTouchableSprite* tool = toolAt(lockedStep_);
-  engine::Node* tapped = setUps_[static_cast<std::size_t>(lockedStep_)].holder;
+  if (!lock_.hasLockedTool() || lock_.isUnlocked()) return true;
+  VQTouchableSprite* tool = toolAt(lock_.lockedStep());
+  engine::Node* tapped = setUps_[static_cast<std::size_t>(lock_.lockedStep())].holder;
   if (tapped == nullptr) tapped = tool;
   if (tapped->getParent() == nullptr) return true;
   const engine::Vec2 p = QZUtilities::getPointInParentNode(touch, tapped->getParent());
@@ -753,34 +600,19 @@ void TreatmentScene::onTouchMoved(engine::Touch* /*touch*/, engine::Event* /*eve
 void TreatmentScene::onTouchEnded(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
 
 void TreatmentScene::afterPlayVideo(engine::Ref* /*object*/) {
-  showDoneButton(false);
-  setVideoBadgeVisible(false);
-  if (isLockedStepCurrent()) toolAt(lockedStep_)->setTouchEnabled(true);
-  setUnlocked();
+  lock_.showDoneButton(false);
+  lock_.setBadgeVisible(false);
+  if (isLockedStepCurrent()) toolAt(lock_.lockedStep())->setTouchEnabled(true);
+  lock_.setUnlocked();
 }
 
 void TreatmentScene::onToolPurchaseSucceeded(int /*tool*/) {
-  setVideoBadgeVisible(false);
-  if (isLockedStepCurrent()) toolAt(lockedStep_)->setTouchEnabled(true);
-}
-
-void TreatmentScene::setUnlocked() {
-  if (unlockKey_.empty()) return;
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setBoolForKey(unlockKey_, true);
-  store->flush();
-}
-
-void TreatmentScene::showDoneButton(bool show) {
-  if (doneButton_ != nullptr) doneButton_->setVisible(show);
-}
-
-void TreatmentScene::setVideoBadgeVisible(bool show) {
-  if (videoBadge_ != nullptr) videoBadge_->setVisible(show);
+  lock_.setBadgeVisible(false);
+  if (isLockedStepCurrent()) toolAt(lock_.lockedStep())->setTouchEnabled(true);
 }
 
 void TreatmentScene::doneMenuCallback(engine::Ref* /*sender*/) {
-  if (doneArrow_ != nullptr && doneArrow_->isVisible()) doneArrow_->setVisible(false);
+  lock_.hideDoneArrow();
   onAllToolsHavedUsed();
 }
 

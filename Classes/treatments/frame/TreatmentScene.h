@@ -1,9 +1,9 @@
 // What every treatment scene shares: the seven sub-layers and the scene assembly, the set-up, the
 // ad strip, the tool desk and its tools, the active tool, pick-up, prompts, the common hit rule,
-// the release, the locked tool with its video badge and done button, the shower sound, the foam and
-// the water drops, and the end of the level. The scene layer retains its sub-layers until scene()
-// has placed them; the tools, holders, badge, arrows and tip picture are children of those layers
-// (plain pointers here).
+// the release, and the end of the level; it owns the water (TreatmentWater: foam, drops, the
+// shower's water and sound) and the locked tool (TreatmentLock: key, badge, video, done button). The scene
+// layer retains its sub-layers until scene() has placed them; the tools, holders, badge, arrows and tip
+// picture are children of those layers (plain pointers here).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,8 @@
 #include "dialogs/QV_GameToolsResultDialogDelegate.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefContainers.h"
+#include "treatments/frame/TreatmentLock.h"
+#include "treatments/frame/TreatmentWater.h"
 
 namespace engine {
 class Event;
@@ -120,9 +122,7 @@ class TreatmentScene : public QZIAPScene,
   virtual void toolMoveToDeskCallback(engine::Node* tool);
   virtual void afterPlayVideo(engine::Ref* object);  // "NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL"
   virtual void doneMenuCallback(engine::Ref* sender);
-  virtual void soundLinYuSchedule(float elapsed);
-  virtual void waterEffect();  // on the shower in hand
-  virtual void waterEffect(VQTouchableSprite* shower);
+  void waterEffect();  // more water on the shower in hand
 
   // --- State, for the scenes and for tests ---
   int toolCount() const { return static_cast<int>(tools_.size()); }
@@ -135,16 +135,16 @@ class TreatmentScene : public QZIAPScene,
   engine::Layer* getSubLayer(SubLayer which) const { return subLayers_[which]; }
   engine::Sprite* getAdStrip() const { return adStrip_; }
   engine::Sprite* getIconPicture() const { return iconPicture_; }
-  engine::MenuItemImage* getDoneButton() const { return doneButton_; }
-  engine::Sprite* getDoneArrow() const { return doneArrow_; }
-  engine::Sprite* getVideoBadge() const { return videoBadge_; }
-  VQTouchableSprite* getLockedTool() const { return lockedStep_ >= 0 ? toolAt(lockedStep_) : nullptr; }
-  bool isUnlocked() const;           // the unlock key's value (true without a locked tool)
-  bool isLockedStepCurrent() const;  // the step before it complete, its own pending
+  engine::MenuItemImage* getDoneButton() const { return lock_.doneButton(); }
+  engine::Sprite* getDoneArrow() const { return lock_.doneArrow(); }
+  engine::Sprite* getVideoBadge() const { return lock_.badge(); }
+  VQTouchableSprite* getLockedTool() const { return toolAt(lock_.lockedStep()); }
+  bool isUnlocked() const { return lock_.isUnlocked(); }  // true without a locked tool
+  bool isLockedStepCurrent() const;                       // the step before it complete, its own pending
   engine::Sprite* getPromptFinger() const { return promptFinger_; }
-  engine::RefVector<engine::Node>& getFoamList() { return foamList_; }
+  engine::RefVector<engine::Node>& getFoamList() { return water_.foam(); }
   bool isToolBusy() const { return toolBusy_; }
-  unsigned getShowerEffectId() const { return effectId_; }
+  unsigned getShowerEffectId() const { return water_.soundId(); }
   // Switches the tools the scene groups together (toolsSwitchedTogether_) but `except`, and takes
   // this layer's touches off. Nothing calls it.
   void setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except);
@@ -157,7 +157,7 @@ class TreatmentScene : public QZIAPScene,
   static engine::Vec2 worldOf(const engine::Node* node);  // its position (anchor point) in the world
 
  public:
-  TreatmentScene() = default;  // use a scene's create()
+  TreatmentScene();  // use a scene's create()
 
  protected:
   // --- What each scene supplies ---
@@ -185,6 +185,8 @@ class TreatmentScene : public QZIAPScene,
   virtual bool keepsPromptAtRelease(int /*step*/) const { return false; }
   virtual void onShowerReleased(int /*step*/) {}                         // the foot's water drops
   virtual bool hidesDoneButtonOnUnlockedEntry() const { return false; }  // the arm: true
+  // Where the water comes out of a held shower, in its own space (default: its anchor point).
+  virtual engine::Vec2 waterPoint(const VQTouchableSprite* shower) const;
 
   // --- Helpers the scenes call ---
   // The engine scene: the background, this layer, its sub-layers; null when anything is missing.
@@ -220,24 +222,10 @@ class TreatmentScene : public QZIAPScene,
   void addPromptArrowAt(const engine::Node* on, const engine::Vec2& local, float rotation);
   // The finger gliding from `from` to `to` (desk layer space).
   void showPromptFinger(const engine::Vec2& from, const engine::Vec2& to);
-  // Soap foam around `at` (body node space): 5 to 7 bubbles join the foam list and grow in.
-  void addFoamAround(const engine::Vec2& at);
-  // Every shown bubble under `world` is rinsed: show flag off, out of the foam list, shrinks to 0 in
-  // 0.3 s (it stays on the body node), then `after` when given.
-  void rinseFoamAt(const engine::Vec2& world, const std::function<void(engine::Node*)>& after = nullptr);
-  // Water drops: ZOL_Element children of the body sprite with tags tagBase .. tagBase + 2.
-  ZOL_Element* waterDropAt(int tagBase, int i) const;  // null when missing
-  bool anyWaterDropShown(int tagBase) const;
-  // Every shown drop (only those under `world` when given) loses its show flag, stops and fades out
-  // in 0.3 s, then `after` when given. Answers how many faded.
-  int fadeWaterDrops(int tagBase, const engine::Vec2* world = nullptr,
-                     const std::function<void(engine::Node*)>& after = nullptr);
-  void addWater(VQTouchableSprite* shower, const engine::Vec2& local);  // "water.plist" at z -1
-  void startShowerSound();
-  void stopShower(VQTouchableSprite* shower);  // timer, effect, water
-  void showDoneButton(bool show);
-  void setVideoBadgeVisible(bool show);
-  void setUnlocked();             // stores the key true and flushes
+  // The water and the locked tool, as every treatment kind has them.
+  TreatmentWater& water() { return water_; }
+  const TreatmentWater& water() const { return water_; }
+  TreatmentLock& lock() { return lock_; }
   void replaceWithResultScene();  // once only
 
   // --- Fields the scenes fill or read ---
@@ -251,19 +239,13 @@ class TreatmentScene : public QZIAPScene,
   std::vector<engine::Vec2> deskPositions_;  // one per tool
   std::vector<int> toolsSwitchedTogether_;   // steps setAllToolsTouchEnableWithOut switches
   bool toolBusy_ = false;
-  engine::RefVector<engine::Node> foamList_;            // the foam bubbles still to rinse
   engine::RefVector<engine::Node> promptList_;          // the arrows showing
   engine::Sprite* promptFinger_ = nullptr;              // child of the desk layer, or null
   engine::Sprite* iconPicture_ = nullptr;               // the tool tip picture, child of the top layer
-  unsigned effectId_ = 0;                               // last "shower.mp3" play
-  VQTouchableSprite* heldShower_ = nullptr;             // the shower in hand, for waterEffect()
   QV_GameToolsResultDialog* notebookDialog_ = nullptr;  // not owned; no flow of the game sets it
 
  private:
   bool buildDeskStrip();
-  bool buildDoneButton();
-  void startObservingVideo();
-  void stopObservingVideo();
   void endLevelAtOnce();
   void markLevelPassed(int client);        // the level's setter, by levelNumber()
   static int sceneZOrder(SubLayer which);  // the sub-layer's z in the engine scene
@@ -273,11 +255,7 @@ class TreatmentScene : public QZIAPScene,
   // Retained: a scene may take a tool off the desk before its step has completed.
   engine::RefVector<VQTouchableSprite> tools_;
   std::vector<ToolSetUp> setUps_;
-  int lockedStep_ = -1;
-  std::string unlockKey_;
-  engine::Sprite* videoBadge_ = nullptr;         // child of the locked tool or its holder
-  engine::MenuItemImage* doneButton_ = nullptr;  // in the menu layer's menu
-  engine::Sprite* doneArrow_ = nullptr;          // child of the done button
-  bool observingVideo_ = false;
+  TreatmentWater water_;
+  TreatmentLock lock_;
   bool levelEnded_ = false;  // the result scene was asked for
 };
