@@ -326,7 +326,7 @@ class Treatment_Foot : public SceneTest {
     for (ZOL_Element* d : drops()) EXPECT_TRUE(d->getShow());
   }
 
-  // Plays steps 0 to 6; the towel's page has arrived on return.
+  // Plays from the soap to the bucket; the towel's page has arrived on return.
   void playToTowel() {
     playSoap();
     playShower();
