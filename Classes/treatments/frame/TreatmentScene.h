@@ -1,9 +1,9 @@
 // What every treatment scene shares: the seven sub-layers and the scene assembly, the set-up, the
 // ad strip, the tool desk and its tools, the active tool, pick-up, prompts, the common hit rule,
-// the release, and the end of the level; it owns the water (TreatmentWater: foam, drops, the
-// shower's water and sound) and the locked tool (TreatmentLock: key, badge, video, done button). The scene
-// layer retains its sub-layers until scene() has placed them; the tools, holders, badge, arrows and tip
-// picture are children of those layers (plain pointers here).
+// the release, and the end of the level. It owns the water (TreatmentWater: foam, drops, the
+// shower's water and sound) and the locked tool (TreatmentLock: key, badge, video, done button).
+// The sub-layers are held as unplaced until scene() has placed them; the tools, holders, badge,
+// arrows and tip picture are children of those layers (plain pointers here).
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,6 @@ class Touch;
 }  // namespace engine
 
 class QV_GameToolsResultDialog;
-class ZOL_Element;
 
 class TreatmentScene : public QZIAPScene,
                        public VQTouchableSpriteDelegate,
