@@ -143,8 +143,14 @@ class Treatment_Frame : public SceneTest {
     driver().runScene(s);
     driver().step(2);
     scene_ = driver().findByClass<FrameTestScene>();
+    // The tools by their desk pictures, before a pick-up changes the first one's.
+    tools_.clear();
+    for (const char* picture : {"frame_test_tool_1.png", "frame_test_tool_2.png", "frame_test_tool_3.png"}) {
+      tools_.push_back(dynamic_cast<VQTouchableSprite*>(driver().findByPicture(picture)));
+    }
     return scene_;
   }
+  VQTouchableSprite* tool(int step) const { return tools_[static_cast<std::size_t>(step)]; }
 
   engine::Vec2 world(engine::Node* n) { return engine::test::TestDriver::worldPosition(n); }
 
@@ -167,9 +173,9 @@ class Treatment_Frame : public SceneTest {
     driver().step(1);
   }
   void useOn(int step, engine::Node* target) {
-    VQTouchableSprite* tool = scene_->toolAt(step);
-    pickUp(tool);
-    moveToolTo(tool, engine::test::TestDriver::worldCenter(target));
+    VQTouchableSprite* held = tool(step);
+    pickUp(held);
+    moveToolTo(held, engine::test::TestDriver::worldCenter(target));
     release();
     driver().stepSeconds(1.0);
   }
@@ -180,13 +186,14 @@ class Treatment_Frame : public SceneTest {
   }
 
   FrameTestScene* scene_ = nullptr;
+  std::vector<VQTouchableSprite*> tools_;
 };
 
 TEST_F(Treatment_Frame, FirstToolIsActiveAndPickUpShowsTipArrowsAndHandPicture) {
   FrameTestScene* s = start();
   ASSERT_NE(s, nullptr);
-  VQTouchableSprite* t0 = s->toolAt(0);
-  VQTouchableSprite* t1 = s->toolAt(1);
+  VQTouchableSprite* t0 = tool(0);
+  VQTouchableSprite* t1 = tool(1);
   EXPECT_EQ(t0->getColor(), engine::Color3B(255, 255, 255));
   EXPECT_EQ(t1->getColor(), engine::Color3B(50, 50, 50));
   // It pulses between 0.7 and 1.0.
@@ -288,7 +295,7 @@ TEST_F(Treatment_Frame, AssemblyLayersGiftAndDoneButton) {
 
 TEST_F(Treatment_Frame, ReleaseAwayGlidesHomeInPointThreeSecondsWithNothingTreated) {
   FrameTestScene* s = start();
-  VQTouchableSprite* t0 = s->toolAt(0);
+  VQTouchableSprite* t0 = tool(0);
   const engine::Vec2 home = t0->getPosition();
   pickUp(t0);
   moveBy(engine::Vec2(0, 150));
@@ -319,7 +326,7 @@ TEST_F(Treatment_Frame, ReleaseAwayGlidesHomeInPointThreeSecondsWithNothingTreat
 
 TEST_F(Treatment_Frame, HitTreatsTheFirstTargetInListOrderAndIgnoresTheRestOfTheDrag) {
   FrameTestScene* s = start();
-  VQTouchableSprite* t0 = s->toolAt(0);
+  VQTouchableSprite* t0 = tool(0);
   engine::Node* a0 = s->famA.at(0);
   engine::Node* a1 = s->famA.at(1);
   // A point inside both boxes (they overlap by 10 points).
@@ -345,13 +352,13 @@ TEST_F(Treatment_Frame, HitTreatsTheFirstTargetInListOrderAndIgnoresTheRestOfThe
   useOn(0, a1);
   EXPECT_EQ(a1->getOpacity(), 254);
   EXPECT_FALSE(s->isStepPending(0));
-  EXPECT_EQ(s->toolAt(1)->getColor(), engine::Color3B(255, 255, 255));
+  EXPECT_EQ(tool(1)->getColor(), engine::Color3B(255, 255, 255));
   EXPECT_EQ(s->works, 2);
 }
 
 TEST_F(Treatment_Frame, AStepReportedCompleteTwiceAdvancesOnce) {
   FrameTestScene* s = start();
-  VQTouchableSprite* t0 = s->toolAt(0);
+  VQTouchableSprite* t0 = tool(0);
   s->afterMovetooTarget(nullptr, nullptr);
   s->afterMovetooTarget(nullptr, s->getBodyNode());
   EXPECT_TRUE(s->isStepPending(0));
@@ -360,7 +367,7 @@ TEST_F(Treatment_Frame, AStepReportedCompleteTwiceAdvancesOnce) {
   EXPECT_FALSE(s->isStepPending(0));
   EXPECT_TRUE(s->isStepPending(1));
   EXPECT_TRUE(s->isStepPending(2));
-  EXPECT_EQ(s->toolAt(2)->getColor(), engine::Color3B(50, 50, 50));
+  EXPECT_EQ(tool(2)->getColor(), engine::Color3B(50, 50, 50));
   EXPECT_FALSE(s->getDoneButton()->isVisible());
   // The tool of the completed step is off.
   const engine::Vec2 home = t0->getPosition();
@@ -380,7 +387,7 @@ TEST_F(Treatment_Frame, LockedToolByWhenTheVideoCompletes) {
     FrameTestScene* s = start();
     ASSERT_NE(s, nullptr);
     VQTouchableSprite* locked = s->getLockedTool();
-    ASSERT_EQ(locked, s->toolAt(2));
+    ASSERT_EQ(locked, tool(2));
     EXPECT_EQ(s->getVideoBadge()->isVisible(), when != kKeyAtEntry);
 
     auto tapsAsk = [&]() {
@@ -442,7 +449,7 @@ TEST_F(Treatment_Frame, LockedToolByWhenTheVideoCompletes) {
 
 TEST_F(Treatment_Frame, GiftButtonRoundTripResumesTheStepAndRunsEntryAgain) {
   FrameTestScene* s = start();
-  VQTouchableSprite* t0 = s->toolAt(0);
+  VQTouchableSprite* t0 = tool(0);
   const engine::Vec2 home = t0->getPosition();
   pickUp(t0);
   moveToolTo(t0, engine::test::TestDriver::worldCenter(s->famA.at(0)));
@@ -549,8 +556,8 @@ TEST_F(Treatment_Frame, HolderToolAndSecondDeskPage) {
   FrameTestScene::paged = false;
   ASSERT_NE(s, nullptr);
   ASSERT_NE(s->holder, nullptr);
-  VQTouchableSprite* t1 = s->toolAt(1);
-  VQTouchableSprite* t2 = s->toolAt(2);
+  VQTouchableSprite* t1 = tool(1);
+  VQTouchableSprite* t2 = tool(2);
   EXPECT_EQ(t1->getOpacity(), 0);
   EXPECT_EQ(s->holder->getColor(), engine::Color3B(50, 50, 50));
   useOn(0, s->famA.at(0));
@@ -573,11 +580,11 @@ TEST_F(Treatment_Frame, HolderToolAndSecondDeskPage) {
 
   // The last use of page 1 slides it out and page 2 in.
   const float w = kSizeDevice.width;
-  const engine::Vec2 t0At = s->toolAt(0)->getPosition();
+  const engine::Vec2 t0At = tool(0)->getPosition();
   const engine::Vec2 holderAt = s->holder->getPosition();
   EXPECT_FALSE(t2->isVisible() && t2->getPositionX() < w);
   useOn(1, s->famB.at(0));
-  EXPECT_TRUE(near(s->toolAt(0)->getPosition(), t0At - engine::Vec2(w, 0)));
+  EXPECT_TRUE(near(tool(0)->getPosition(), t0At - engine::Vec2(w, 0)));
   EXPECT_TRUE(near(s->holder->getPosition(), holderAt - engine::Vec2(w, 0)));
   EXPECT_TRUE(near(t2->getPosition(), engine::Vec2(0.8f * w, 0.1f * kSizeDevice.height)));
   // Its arrival makes it the active tool (locked: the done button) and shows its prompt.
@@ -601,7 +608,7 @@ TEST_F(Treatment_Frame, ShowerSoundsEveryFiveSecondsWhileHeldWithItsWater) {
   EXPECT_NE(driver().findByClass<engine::ParticleSystem>(), nullptr);
   useOn(0, s->famA.at(0));
   useOn(0, s->famA.at(1));
-  VQTouchableSprite* t1 = s->toolAt(1);
+  VQTouchableSprite* t1 = tool(1);
   auto showers = [&]() {
     const auto played = driver().effectsPlayed();
     return std::count(played.begin(), played.end(), std::string("shower.mp3"));
