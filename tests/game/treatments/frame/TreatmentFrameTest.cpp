@@ -33,9 +33,7 @@ const char* const kKey = "FRAME_TEST_UNLOCK";
 
 class FrameTestScene : public DeskReturnTreatmentScene {
  public:
-  static FrameTestScene* create() {
-    return engine::createAutoreleased<FrameTestScene>([](FrameTestScene* s) { return s->init(); });
-  }
+  static FrameTestScene* create() { return engine::createAutoreleased<FrameTestScene>(); }
   static engine::Scene* scene() { return assembleScene(create(), "frame_test_bg.png"); }
 
   engine::RefVector<engine::Node> famA, famB, famC;
