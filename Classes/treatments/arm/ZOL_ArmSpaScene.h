@@ -50,6 +50,7 @@ class ZOL_ArmSpaScene : public DeskReturnTreatmentScene {
   void waterPenWuEffect();
   void playPenwuSound();
   void stopPenwuSound();
+  using TreatmentScene::waterEffect;
   void waterEffect(VQTouchableSprite* shower) override;  // at the nozzle
   void dropsAppears(bool fadeAway);
   void dropsDisAppear();
