@@ -81,7 +81,6 @@ engine::Scene* ZOL_DisplayScene::scene(engine::Node* body, engine::RenderTexture
   }
 
   scene->addChild(layer->displayLayer_);
-  layer->displayLayer_->addChild(layer->displayNode_, 1);
   // The display node's space is the design space, so the body keeps its place on screen.
   if (body != nullptr) moveNode(body, layer->displayNode_, 1, true);
   if (QZUtilities::isGlVersionCorrect() && texture != nullptr) {
@@ -90,7 +89,6 @@ engine::Scene* ZOL_DisplayScene::scene(engine::Node* body, engine::RenderTexture
     layer->renderTexture_ = texture;
   }
   if (extra != nullptr) moveNode(extra, layer->displayNode_, 5, true);
-  layer->displayNode_->addChild(layer->topNode_, 7);
 
   scene->addChild(layer->doneLayer_, 3);
   scene->addChild(layer->spareLayer1_, 3);
@@ -124,13 +122,13 @@ bool ZOL_DisplayScene::init() {
   }
   displayNode_ = Node::create();
   if (displayNode_ == nullptr) return false;
-  unplaced_.pushBack(displayNode_);
+  displayLayer_->addChild(displayNode_, 1);
   displayNode_->setAnchorPoint(Vec2(0.5f, 0.5f));
   displayNode_->setContentSize(kSizeDevice);
   displayNode_->setPosition(kSizeDevice.width / 2, kSizeDevice.height / 2);
   topNode_ = Node::create();
   if (topNode_ == nullptr) return false;
-  unplaced_.pushBack(topNode_);
+  displayNode_->addChild(topNode_, 7);  // above the body, the texture and the extra
 
   shareButton_ = MenuItemImage::create("common/ui_share_1.png", "common/ui_share_2.png", this,
                                        menuSelector(&ZOL_DisplayScene::facebookClickCallBack));

@@ -9,10 +9,9 @@
 #include "app/base/QZIAPScene.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefContainers.h"
-#include "engine/scene/Node.h"
+#include "engine/widgets/Layer.h"
 
 namespace engine {
-class Layer;
 class MenuItemImage;
 class Node;
 class ParticleSystem;
@@ -92,7 +91,5 @@ class ZOL_DisplayScene : public QZIAPScene {
   engine::Node* doodleNode_ = nullptr;
   engine::Size winSize_;
   engine::ParticleSystem* confetti_ = nullptr;  // removes itself when done; do not dereference later
-  // Made by init(), not yet placed by scene(): the layers and the two nodes scene() puts into
-  // the display layer, hence nodes rather than layers.
-  engine::RefVector<engine::Node> unplaced_;
+  engine::RefVector<engine::Layer> unplaced_;   // made by init(), not yet placed by scene()
 };
