@@ -86,7 +86,7 @@ class Config_Worker : public engine::test::EngineTest {
 
   // Steps frames until every request in flight was answered (or a few seconds passed).
   bool settle(double seconds = 4) {
-    return driver().stepUntil([this] { return aux()->pendingCallbackCount() == 0; }, seconds);
+    return driver().stepUntil([] { return aux()->pendingCallbackCount() == 0; }, seconds);
   }
 
   bool retryPending() const {
