@@ -1,4 +1,4 @@
-// Cost of frame step 2 with many running actions, and of a node's actions being cleaned up.
+// Cost of the frame's actions step with many running actions, and of a node's actions being cleaned up.
 #include <benchmark/benchmark.h>
 
 #include "engine/actions/ActionComposite.h"

@@ -2,6 +2,7 @@
 
 #include "app/GameSizes.h"
 #include "app/WeakListener.h"
+#include "app/base/QZIAPScene.h"
 #include "app/bridge/QKAD.h"
 #include "app/bridge/QKSpread.h"
 #include "app/config/AppConfig.h"
@@ -19,18 +20,24 @@
 #include "engine/services/NotificationCenter.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/state/GameSharedService.h"
+#include "minigames/shell/MiniGameMainPage.h"
 
 namespace {
 
 constexpr float kDesignWidth = 640.f;
 constexpr float kDesignHeight = 960.f;
 constexpr int kShortcutAwaySeconds = 45;
+constexpr int kCatalogueFromScene = 4;  // the catalogue does not read it
 
 int secondsOfDay() { return static_cast<int>(engine::Clock::now()); }
 
 // The design sizes are process globals: a new engine session starts from the load-time 640 x 960,
 // as a new process would, instead of the last session's screen.
 void restoreLoadTimeSizes() { kSizeDevice = kMiniGameSizeDevice = engine::Size(kDesignWidth, kDesignHeight); }
+
+engine::Scene* catalogueFromGiftButton() { return MiniGameMainPage::scene(kCatalogueFromScene, false); }
+
+void uninstallRoutes() { QZIAPScene::setCatalogueFactory(nullptr); }
 
 // The screen's aspect ratio, never smaller than 640 x 960.
 engine::Size designSizeFor(const engine::Size& frame) {
@@ -73,6 +80,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   kSizeDevice = design;
   kMiniGameSizeDevice = design;
   engine::registerSessionService(&restoreLoadTimeSizes);
+  installRoutes();
 
   if (QZUtilities::isShowHighRetinaImages()) {
     engine::FileUtils::getInstance()->addSearchPath("ipad");
@@ -98,6 +106,12 @@ bool GameApplication::applicationDidFinishLaunching() {
 
   showAddShortcutDialog();
   return true;
+}
+
+void GameApplication::installRoutes() {
+  QZIAPScene::setCatalogueFactory(&catalogueFromGiftButton);
+  // A later session starts without the routes, as a new process would.
+  engine::registerSessionService(&uninstallRoutes);
 }
 
 void GameApplication::applicationDidEnterBackground() {

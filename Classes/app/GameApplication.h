@@ -15,6 +15,11 @@ class GameApplication : private engine::Application {
   // Offers the home-screen shortcut when the app was away for more than 45 s (always at launch).
   void showAddShortcutDialog();
 
+  // Gives the shared scenes of app/ their ways into the rest of the game (the gift button's
+  // catalogue), for this engine session. Launch runs it; tests that build scenes without
+  // launching run it in their set-up.
+  static void installRoutes();
+
  private:
   void initGLContextAttrs() override;
   bool applicationDidFinishLaunching() override;

@@ -8,6 +8,5 @@ class QV_CongratulationsDelegate {
   virtual void closeCongratulationsAlert() = 0;
 
  protected:
-  QV_CongratulationsDelegate() = default;
   ~QV_CongratulationsDelegate() = default;  // never deleted through this interface
 };

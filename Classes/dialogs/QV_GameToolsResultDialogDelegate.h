@@ -7,6 +7,5 @@ class QV_GameToolsResultDialogDelegate {
   virtual void onAllToolsHavedUsed() = 0;
 
  protected:
-  QV_GameToolsResultDialogDelegate() = default;
   ~QV_GameToolsResultDialogDelegate() = default;  // never deleted through this interface
 };

@@ -8,6 +8,5 @@ class QV_ToolPurchaseDelegate {
   virtual void onToolClosePurchaseCoins() = 0;
 
  protected:
-  QV_ToolPurchaseDelegate() = default;
   ~QV_ToolPurchaseDelegate() = default;  // never deleted through this interface
 };

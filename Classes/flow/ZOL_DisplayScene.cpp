@@ -81,7 +81,6 @@ engine::Scene* ZOL_DisplayScene::scene(engine::Node* body, engine::RenderTexture
   }
 
   scene->addChild(layer->displayLayer_);
-  layer->displayLayer_->addChild(layer->displayNode_, 1);
   // The display node's space is the design space, so the body keeps its place on screen.
   if (body != nullptr) moveNode(body, layer->displayNode_, 1, true);
   if (QZUtilities::isGlVersionCorrect() && texture != nullptr) {
@@ -90,31 +89,18 @@ engine::Scene* ZOL_DisplayScene::scene(engine::Node* body, engine::RenderTexture
     layer->renderTexture_ = texture;
   }
   if (extra != nullptr) moveNode(extra, layer->displayNode_, 5, true);
-  layer->displayNode_->addChild(layer->topNode_, 7);
 
   scene->addChild(layer->doneLayer_, 3);
   scene->addChild(layer->spareLayer1_, 3);
   scene->addChild(layer->shareLayer_, 4);
   scene->addChild(layer->spareLayer2_, 10);
   scene->addChild(layer->starsLayer_, 11);
-  layer->releaseSetUpReferences();
+  layer->unplaced_.clear();  // from here the scene holds them
   return scene;
 }
 
 ZOL_DisplayScene::~ZOL_DisplayScene() {
   engine::NotificationCenter::getInstance()->removeObserver(this, kShareEnable);
-  releaseSetUpReferences();  // set up but never placed by scene()
-}
-
-void ZOL_DisplayScene::releaseSetUpReferences() {
-  if (!holdsSetUpReferences_) return;
-  holdsSetUpReferences_ = false;
-  for (engine::Node* n : {static_cast<engine::Node*>(displayLayer_), static_cast<engine::Node*>(doneLayer_),
-                          static_cast<engine::Node*>(shareLayer_), static_cast<engine::Node*>(starsLayer_),
-                          static_cast<engine::Node*>(spareLayer1_), static_cast<engine::Node*>(spareLayer2_),
-                          displayNode_, topNode_}) {
-    if (n != nullptr) n->release();
-  }
 }
 
 bool ZOL_DisplayScene::init() {
@@ -125,25 +111,24 @@ bool ZOL_DisplayScene::init() {
   QKAD::showStickee(true, kStickeeUnit);
   winSize_ = Director::getInstance()->getWinSize();
 
-  holdsSetUpReferences_ = true;
   for (Layer** slot :
        {&displayLayer_, &doneLayer_, &shareLayer_, &starsLayer_, &spareLayer1_, &spareLayer2_}) {
     *slot = Layer::create();
     if (*slot == nullptr) {
       logError("ZOL_DisplayScene: a layer could not be made");
-      return false;
+      return false;  // unplaced_ lets go of what was made so far
     }
-    (*slot)->retain();
+    unplaced_.pushBack(*slot);
   }
   displayNode_ = Node::create();
   if (displayNode_ == nullptr) return false;
-  displayNode_->retain();
+  displayLayer_->addChild(displayNode_, 1);
   displayNode_->setAnchorPoint(Vec2(0.5f, 0.5f));
   displayNode_->setContentSize(kSizeDevice);
   displayNode_->setPosition(kSizeDevice.width / 2, kSizeDevice.height / 2);
   topNode_ = Node::create();
   if (topNode_ == nullptr) return false;
-  topNode_->retain();
+  displayNode_->addChild(topNode_, 7);  // above the body, the texture and the extra
 
   shareButton_ = MenuItemImage::create("common/ui_share_1.png", "common/ui_share_2.png", this,
                                        menuSelector(&ZOL_DisplayScene::facebookClickCallBack));

@@ -1,16 +1,17 @@
 // The result scene after every finished treatment: the treatment's body node, moved here with
 // clean-up and shown where it was, over that treatment's background, with confetti, a share button
 // (screenshot + share sheet) and a done button that opens a new hall. The scene graph owns every
-// node; the layer keeps plain pointers, and retains its own layers only until scene() placed them.
+// node; the layer keeps plain pointers, and holds its own layers only until scene() placed them.
 #pragma once
 
 #include <string>
 
 #include "app/base/QZIAPScene.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefContainers.h"
+#include "engine/widgets/Layer.h"
 
 namespace engine {
-class Layer;
 class MenuItemImage;
 class Node;
 class ParticleSystem;
@@ -74,10 +75,9 @@ class ZOL_DisplayScene : public QZIAPScene {
 
  private:
   void addStar();
-  void releaseSetUpReferences();
 
-  QZBgLayer* backgroundLayer_ = nullptr;  // in the scene; null for an unknown scene id
-  engine::Layer* displayLayer_ = nullptr;
+  QZBgLayer* backgroundLayer_ = nullptr;   // in the scene; null for an unknown scene id
+  engine::Layer* displayLayer_ = nullptr;  // owned by the engine scene once scene() placed it
   engine::Layer* doneLayer_ = nullptr;
   engine::Layer* shareLayer_ = nullptr;
   engine::Layer* starsLayer_ = nullptr;
@@ -91,5 +91,5 @@ class ZOL_DisplayScene : public QZIAPScene {
   engine::Node* doodleNode_ = nullptr;
   engine::Size winSize_;
   engine::ParticleSystem* confetti_ = nullptr;  // removes itself when done; do not dereference later
-  bool holdsSetUpReferences_ = false;           // set-up's retains not yet handed to the scene
+  engine::RefVector<engine::Layer> unplaced_;   // made by init(), not yet placed by scene()
 };

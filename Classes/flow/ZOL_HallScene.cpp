@@ -74,22 +74,11 @@ engine::Scene* ZOL_HallScene::scene() {
   scene->addChild(hall->hallButtonLayer_, 10);
   scene->addChild(hall->adStripLayer_, 11);
   scene->addChild(hall->talkLayer_, 10);
-  hall->hallButtonLayer_->release();
-  hall->adStripLayer_->release();
-  hall->talkLayer_->release();
-  hall->layersHandedOver_ = true;
+  hall->unplaced_.clear();  // from here the scene holds them
   return scene;
 }
 
 ZOL_HallScene* ZOL_HallScene::create() { return engine::createAutoreleased<ZOL_HallScene>(); }
-
-ZOL_HallScene::~ZOL_HallScene() {
-  if (!layersHandedOver_) {
-    for (engine::Layer* layer : {hallButtonLayer_, adStripLayer_, talkLayer_}) {
-      if (layer != nullptr) layer->release();
-    }
-  }
-}
 
 bool ZOL_HallScene::init() {
   if (!QZIAPScene::init()) return false;
@@ -97,16 +86,11 @@ bool ZOL_HallScene::init() {
   designSize_ = kSizeDevice;
   setTouchEnabled(true);
 
-  hallButtonLayer_ = engine::Layer::create();
-  adStripLayer_ = engine::Layer::create();
-  talkLayer_ = engine::Layer::create();
-  if (hallButtonLayer_ == nullptr || adStripLayer_ == nullptr || talkLayer_ == nullptr) {
-    hallButtonLayer_ = adStripLayer_ = talkLayer_ = nullptr;
-    return false;
+  for (engine::Layer** slot : {&hallButtonLayer_, &adStripLayer_, &talkLayer_}) {
+    *slot = engine::Layer::create();
+    if (*slot == nullptr) return false;  // unplaced_ lets go of what was made so far
+    unplaced_.pushBack(*slot);
   }
-  hallButtonLayer_->retain();
-  adStripLayer_->retain();
-  talkLayer_->retain();
 
   newestClient_ = engine::UserDefault::getInstance()->getIntegerForKey(kCurrentPersonKey, 1);
   shownClient_ = shared()->getPeopleIndex();

@@ -1,17 +1,17 @@
 // The hall: one client's map with six level signs, four mini-game stops and the car that drives
 // itself between them; it decides what follows a finished level or stop and keeps the car's place
-// in the store. The scene graph owns every node (plain pointers here); the hall retains its three
-// extra layers until scene() hands them to the scene, and retains its sign and gift lists.
+// in the store. The scene graph owns every node (plain pointers here); the hall holds its three
+// extra layers until scene() placed them in the scene, and retains its sign and gift lists.
 #pragma once
 
 #include "app/base/QZIAPScene.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefContainers.h"
+#include "engine/widgets/Layer.h"
 #include "flow/ZOL_WelcomePlepleTalk.h"
 
 namespace engine {
 class Event;
-class Layer;
 class MenuItem;
 class MenuItemImage;
 class Node;
@@ -26,7 +26,6 @@ class ZOL_HallScene : public QZIAPScene, public ZOL_WelcomePlepleTalkDelegate {
   // A new scene: the hall at z 0, its button layer (z 10), ad strip (z 11) and talk layer (z 10).
   static engine::Scene* scene();
   static ZOL_HallScene* create();
-  ~ZOL_HallScene() override;
   bool init() override;
   void onEnter() override;
   void onExit() override;
@@ -109,10 +108,10 @@ class ZOL_HallScene : public QZIAPScene, public ZOL_WelcomePlepleTalkDelegate {
   engine::MenuItemImage* backItem_ = nullptr;
   engine::MenuItemImage* nextClientItem_ = nullptr;
   engine::MenuItemImage* homeItem_ = nullptr;
-  engine::Layer* hallButtonLayer_ = nullptr;  // retained until scene() hands it over
-  engine::Layer* talkLayer_ = nullptr;        // likewise
-  engine::Layer* adStripLayer_ = nullptr;     // likewise
-  bool layersHandedOver_ = false;
+  engine::Layer* hallButtonLayer_ = nullptr;   // owned by the engine scene once scene() placed it
+  engine::Layer* talkLayer_ = nullptr;         // likewise
+  engine::Layer* adStripLayer_ = nullptr;      // likewise
+  engine::RefVector<engine::Layer> unplaced_;  // made by init(), not yet placed by scene()
   int maxLevelPassed_ = 0;
   int targetLevel_ = 0;  // the level whose sign a drive aims at; 7 off the map
   int routeIndex_ = 0;   // sign index or stop number of the current drive

@@ -14,8 +14,8 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/state/GameSharedService.h"
-#include "minigames/shell/MiniGameGlobals.h"
 #include "minigames/shell/MiniGameReminder.h"
+#include "minigames/shell/ShellGlobals.h"
 
 int MinigameTargetScores[16] = {
     10,  3000,  300,  10,   // client 1

@@ -44,13 +44,8 @@ engine::Scene* ZOL_SelectDoneOrNot::scene() {
   if (QZBgLayer* bg = QZBgLayer::layerWithFile("ui_bg_o.jpg")) scene->addChild(bg, 0);
   scene->addChild(layer, 0);
   scene->addChild(layer->figureLayer_, 1);
-  layer->holdsFigureLayer_ = false;
-  layer->figureLayer_->release();
+  layer->unplaced_.clear();  // from here the scene holds it
   return scene;
-}
-
-ZOL_SelectDoneOrNot::~ZOL_SelectDoneOrNot() {
-  if (holdsFigureLayer_ && figureLayer_ != nullptr) figureLayer_->release();
 }
 
 bool ZOL_SelectDoneOrNot::init() {
@@ -60,8 +55,7 @@ bool ZOL_SelectDoneOrNot::init() {
 
   figureLayer_ = Layer::create();
   if (figureLayer_ == nullptr) return false;
-  figureLayer_->retain();
-  holdsFigureLayer_ = true;
+  unplaced_.pushBack(figureLayer_);
   designSize_ = kSizeDevice;
   peopleIndex_ = GameSharedService::getGameInstance()->getPeopleIndex();
   const float w = designSize_.width;

@@ -1,15 +1,16 @@
 // The leg close-up between the level-1 intro and the leg treatment: the current client standing,
 // blinking now and then, with a pulsing tap arrow; a tap on the client opens the leg scene.
 // scene() places the figure layer in the scene; the layer keeps plain pointers to the figure
-// layer and its sprites and holds its own reference on the figure layer only until then.
+// layer and its sprites and holds the figure layer itself only until then.
 #pragma once
 
 #include "app/base/QZIAPScene.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefContainers.h"
+#include "engine/widgets/Layer.h"
 
 namespace engine {
 class Event;
-class Layer;
 class Scene;
 class Sprite;
 class Touch;
@@ -19,7 +20,6 @@ class ZOL_SelectDoneOrNot : public QZIAPScene {
  public:
   static engine::Scene* scene();
   static ZOL_SelectDoneOrNot* create();
-  ~ZOL_SelectDoneOrNot() override;
   bool init() override;
 
   // --- Touches: only the began one does something, and it always claims the touch ---
@@ -44,11 +44,11 @@ class ZOL_SelectDoneOrNot : public QZIAPScene {
  private:
   engine::Size designSize_;
   int peopleIndex_ = 0;
-  engine::Layer* figureLayer_ = nullptr;  // extra reference until scene() placed it
+  engine::Layer* figureLayer_ = nullptr;  // owned by the engine scene once scene() placed it
   engine::Sprite* body_ = nullptr;
   engine::Sprite* face_ = nullptr;
   engine::Sprite* arrow_ = nullptr;
-  float blinkInterval_ = 0;  // 2, 3 or 4 s, drawn once per set-up
-  bool holdsFigureLayer_ = false;
-  bool leaving_ = false;  // the leg scene is on its way
+  float blinkInterval_ = 0;                    // 2, 3 or 4 s, drawn once per set-up
+  engine::RefVector<engine::Layer> unplaced_;  // made by init(), not yet placed by scene()
+  bool leaving_ = false;                       // the leg scene is on its way
 };

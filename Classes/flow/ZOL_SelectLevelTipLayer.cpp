@@ -113,18 +113,8 @@ engine::Scene* ZOL_SelectLevelTipLayer::scene(int level) {
   scene->addChild(layer->startLayer_, 2);
   scene->addChild(layer->pictureLayer_, 2);
   scene->addChild(layer->dialogLayer_, 5);
-  layer->releaseSetUpReferences();
+  layer->unplaced_.clear();  // from here the scene holds them
   return scene;
-}
-
-ZOL_SelectLevelTipLayer::~ZOL_SelectLevelTipLayer() { releaseSetUpReferences(); }
-
-void ZOL_SelectLevelTipLayer::releaseSetUpReferences() {
-  if (!holdsSetUpReferences_) return;
-  holdsSetUpReferences_ = false;
-  for (engine::Layer* l : {backLayer_, startLayer_, pictureLayer_, dialogLayer_}) {
-    if (l != nullptr) l->release();
-  }
 }
 
 bool ZOL_SelectLevelTipLayer::initWithLevel(int level) {
@@ -139,14 +129,13 @@ bool ZOL_SelectLevelTipLayer::initWithLevel(int level) {
   level_ = level;
   scheduleOnce(&ZOL_SelectLevelTipLayer::loadCB, kInterstitialDelay);
 
-  holdsSetUpReferences_ = true;
   for (Layer** slot : {&backLayer_, &startLayer_, &pictureLayer_, &dialogLayer_}) {
     *slot = Layer::create();
     if (*slot == nullptr) {
       logError("ZOL_SelectLevelTipLayer: a layer could not be made");
-      return false;
+      return false;  // unplaced_ lets go of what was made so far
     }
-    (*slot)->retain();
+    unplaced_.pushBack(*slot);
   }
   peopleIndex_ = GameSharedService::getGameInstance()->getPeopleIndex();
   const float w = kSizeDevice.width;

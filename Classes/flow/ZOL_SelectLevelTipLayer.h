@@ -5,9 +5,10 @@
 #pragma once
 
 #include "app/base/QZIAPScene.h"
+#include "engine/base/RefContainers.h"
+#include "engine/widgets/Layer.h"
 
 namespace engine {
-class Layer;
 class MenuItemImage;
 class Ref;
 class Scene;
@@ -18,7 +19,6 @@ class ZOL_SelectLevelTipLayer : public QZIAPScene {
   // Null for a level outside 1..6 (logged), as for any failed set-up.
   static engine::Scene* scene(int level);
   static ZOL_SelectLevelTipLayer* create(int level);
-  ~ZOL_SelectLevelTipLayer() override;
   virtual bool initWithLevel(int level);
   void onEnter() override;
 
@@ -43,15 +43,13 @@ class ZOL_SelectLevelTipLayer : public QZIAPScene {
   ZOL_SelectLevelTipLayer() = default;  // use create()
 
  private:
-  void releaseSetUpReferences();
-
-  int level_ = 0;        // 1 leg .. 6 arm
-  int peopleIndex_ = 0;  // client shown
-  engine::Layer* backLayer_ = nullptr;
+  int level_ = 0;                       // 1 leg .. 6 arm
+  int peopleIndex_ = 0;                 // client shown
+  engine::Layer* backLayer_ = nullptr;  // owned by the engine scene once scene() placed it
   engine::Layer* startLayer_ = nullptr;
   engine::Layer* pictureLayer_ = nullptr;
   engine::Layer* dialogLayer_ = nullptr;
   engine::MenuItemImage* startButton_ = nullptr;
   engine::MenuItemImage* backButton_ = nullptr;
-  bool holdsSetUpReferences_ = false;  // set-up's retains not yet handed to the scene
+  engine::RefVector<engine::Layer> unplaced_;  // made by init, not yet placed by scene()
 };

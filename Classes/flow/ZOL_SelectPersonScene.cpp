@@ -33,20 +33,11 @@ void playClick() { engine::AudioEngine::getInstance()->playEffect(kClickEffect, 
 ZOL_SelectPersonScene::ZOL_SelectPersonScene() : size_(kSizeDevice) {}
 
 ZOL_SelectPersonScene::~ZOL_SelectPersonScene() {
-  releaseSetUpReferences();
   if (kuang_ != nullptr) kuang_->release();
 }
 
-void ZOL_SelectPersonScene::releaseSetUpReferences() {
-  if (!holdsSetUpReferences_) return;
-  holdsSetUpReferences_ = false;
-  if (headerLayer_ != nullptr) headerLayer_->release();
-  if (personLayer_ != nullptr) personLayer_->release();
-}
-
 ZOL_SelectPersonScene* ZOL_SelectPersonScene::create() {
-  return engine::createAutoreleased<ZOL_SelectPersonScene>(
-      [](ZOL_SelectPersonScene* s) { return s->init(); });
+  return engine::createAutoreleased<ZOL_SelectPersonScene>();
 }
 
 engine::Scene* ZOL_SelectPersonScene::scene() {
@@ -60,7 +51,7 @@ engine::Scene* ZOL_SelectPersonScene::scene() {
   scene->addChild(layer, 0);
   scene->addChild(layer->headerLayer_, 10);
   scene->addChild(layer->personLayer_, 10);
-  layer->releaseSetUpReferences();
+  layer->unplaced_.clear();  // from here the scene holds them
   return scene;
 }
 
@@ -69,16 +60,14 @@ bool ZOL_SelectPersonScene::init() {
   if (!QZIAPScene::init()) return false;
   QKAD::logFlurryEvent("ZOL_SelectPersonScene");
 
-  headerLayer_ = Layer::create();
-  personLayer_ = Layer::create();
-  if (headerLayer_ == nullptr || personLayer_ == nullptr) {
-    logError("ZOL_SelectPersonScene: a layer could not be made");
-    headerLayer_ = personLayer_ = nullptr;
-    return false;
+  for (Layer** slot : {&headerLayer_, &personLayer_}) {
+    *slot = Layer::create();
+    if (*slot == nullptr) {
+      logError("ZOL_SelectPersonScene: a layer could not be made");
+      return false;  // unplaced_ lets go of what was made so far
+    }
+    unplaced_.pushBack(*slot);
   }
-  headerLayer_->retain();
-  personLayer_->retain();
-  holdsSetUpReferences_ = true;
 
   if (Sprite* heading = Sprite::create("ui_xzbt.png")) {
     heading->setPosition(size_.width / 2, size_.height - heading->getContentSize().height / 2);

@@ -1,14 +1,15 @@
 // The client choice between the title and the hall: four clients in a two-by-two grid, those
 // beyond the newest one reached under a cover; a choice opens that client's hall, back the title.
-// The scene graph owns every node; the layer keeps plain pointers, and retains its two sub-layers
+// The scene graph owns every node; the layer keeps plain pointers, and holds its two sub-layers
 // only until scene() has placed them (or until it dies, when scene() never ran).
 #pragma once
 
 #include "app/base/QZIAPScene.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefContainers.h"
+#include "engine/widgets/Layer.h"
 
 namespace engine {
-class Layer;
 class MenuItemImage;
 class Node;
 class Ref;
@@ -43,7 +44,6 @@ class ZOL_SelectPersonScene : public QZIAPScene {
   ZOL_SelectPersonScene();  // use create()
 
  private:
-  void releaseSetUpReferences();
   void openHall();
 
   engine::Size size_;                            // kSizeDevice at construction, no sizeScale
@@ -52,7 +52,7 @@ class ZOL_SelectPersonScene : public QZIAPScene {
   engine::Sprite* kuang_ = nullptr;              // highlight frame on its node; retained
   engine::MenuItemImage* leftItem_ = nullptr;
   engine::MenuItemImage* rightItem_ = nullptr;  // hidden for good
-  engine::Layer* headerLayer_ = nullptr;
+  engine::Layer* headerLayer_ = nullptr;        // owned by the engine scene once scene() placed it
   engine::Layer* personLayer_ = nullptr;
-  bool holdsSetUpReferences_ = false;  // one extra reference on each sub-layer
+  engine::RefVector<engine::Layer> unplaced_;  // made by init(), not yet placed by scene()
 };

@@ -68,33 +68,20 @@ engine::Scene* ZOL_StartScene::scene() {
   scene->addChild(layer->titleButtonLayer_, 1);
   scene->addChild(layer->logoLayer_, 3);
   scene->addChild(layer->startLayer_, 3);
-  layer->releaseSetUpReferences();
+  layer->unplaced_.clear();  // from here the scene holds them
   return scene;
-}
-
-ZOL_StartScene::~ZOL_StartScene() {
-  releaseSetUpReferences();  // set up but never placed by scene()
-}
-
-void ZOL_StartScene::releaseSetUpReferences() {
-  if (!holdsSetUpReferences_) return;
-  holdsSetUpReferences_ = false;
-  for (engine::Layer* l : {logoLayer_, startLayer_, musicLayer_, titleButtonLayer_}) {
-    if (l != nullptr) l->release();
-  }
 }
 
 bool ZOL_StartScene::init() {
   if (!QZIAPScene::init()) return false;
   QKAD::showAD(false);
-  holdsSetUpReferences_ = true;
   for (engine::Layer** slot : {&logoLayer_, &startLayer_, &musicLayer_, &titleButtonLayer_}) {
     *slot = engine::Layer::create();
     if (*slot == nullptr) {
       engine::logError("ZOL_StartScene: a layer could not be made");
-      return false;
+      return false;  // unplaced_ lets go of what was made so far
     }
-    (*slot)->retain();
+    unplaced_.pushBack(*slot);
   }
   buildElements();
   return true;

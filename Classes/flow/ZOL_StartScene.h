@@ -1,13 +1,14 @@
 // The title scene, the first scene the application runs: logo, start (on to the client choice),
 // mini games, music switch, portal, shortcut, privacy and battery buttons. The scene graph owns
-// every node; the layer keeps plain pointers and retains its sub-layers only until scene() placed
+// every node; the layer keeps plain pointers and holds its sub-layers only until scene() placed
 // them. The music flag lives in GameSharedService; the title keeps no data of its own.
 #pragma once
 
 #include "app/base/QZIAPScene.h"
+#include "engine/base/RefContainers.h"
+#include "engine/widgets/Layer.h"
 
 namespace engine {
-class Layer;
 class MenuItemImage;
 class Ref;
 class Scene;
@@ -22,7 +23,6 @@ class ZOL_StartScene : public QZIAPScene {
   // A new scene: background (z 0), this title layer (z 1), music layer (z 2), title button layer
   // (z 1), logo layer (z 3) and start layer (z 3), added in that order.
   static engine::Scene* scene();
-  ~ZOL_StartScene() override;
   bool init() override;
 
   void toStart(engine::Ref* sender);
@@ -44,15 +44,14 @@ class ZOL_StartScene : public QZIAPScene {
 
  private:
   void buildElements();
-  void releaseSetUpReferences();
 
   QZBgLayer* backgroundLayer_ = nullptr;  // in the scene
-  engine::Layer* logoLayer_ = nullptr;
+  engine::Layer* logoLayer_ = nullptr;    // owned by the engine scene once scene() placed it
   engine::Layer* startLayer_ = nullptr;
   engine::Layer* musicLayer_ = nullptr;
   engine::Layer* titleButtonLayer_ = nullptr;
   engine::Sprite* logo_ = nullptr;
   engine::MenuItemImage* startItem_ = nullptr;
   engine::MenuItemImage* musicItem_ = nullptr;
-  bool holdsSetUpReferences_ = false;  // the sub-layers, until scene() placed them
+  engine::RefVector<engine::Layer> unplaced_;  // made by init(), not yet placed by scene()
 };

@@ -59,9 +59,11 @@ bool ZOL_WelcomePlepleTalk::init(int client, bool welcome, bool key) {
   clientSprite->setAnchorPoint(engine::Vec2(0.5f, 0));
   clientSprite->setPosition(engine::Vec2(-0.5f * talkSize.width, 10) * talkScale);
   addChild(clientSprite, 2);
+  // Not target calls, here and in the entrance: an action on the talk's own child holding the
+  // talk would keep a talk that is never shown alive for good.
   clientSprite->runAction(engine::Sequence::create(
       engine::MoveTo::create(kSlideTime, engine::Vec2(198, 0) * talkScale),
-      engine::CallFunc::create(this, &ZOL_WelcomePlepleTalk::afterWelcomePeopleMoveToTargetCallBack)));
+      engine::CallFunc::create([this] { afterWelcomePeopleMoveToTargetCallBack(); })));
 
   bubbleSprite = talkPicture("ui_dhk.png");
   if (bubbleSprite == nullptr) return false;
@@ -108,9 +110,9 @@ void ZOL_WelcomePlepleTalk::setKeyMovePosition(const engine::Vec2& position) { k
 
 void ZOL_WelcomePlepleTalk::afterWelcomePeopleMoveToTargetCallBack() {
   if (bubbleSprite != nullptr)
-    bubbleSprite->runAction(engine::Sequence::create(
-        engine::ScaleTo::create(kSlideTime, 1.0f),
-        engine::CallFunc::create(this, &ZOL_WelcomePlepleTalk::setLayerTouchEnableTrue)));
+    bubbleSprite->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(kSlideTime, 1.0f),
+                                 engine::CallFunc::create([this] { setLayerTouchEnableTrue(); })));
   if (hasKey && keySprite != nullptr) keySprite->runAction(engine::ScaleTo::create(kSlideTime, 1.0f));
 }
 
@@ -119,7 +121,7 @@ void ZOL_WelcomePlepleTalk::setLayerTouchEnableTrue() { setTouchEnabled(true); }
 void ZOL_WelcomePlepleTalk::setLayerTouchEnableFalse() { setTouchEnabled(false); }
 
 bool ZOL_WelcomePlepleTalk::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) {
-  runAction(engine::CallFunc::create(this, &ZOL_WelcomePlepleTalk::welcomePlepleCompleteCallBack));
+  runAction(engine::CallFunc::create([this] { welcomePlepleCompleteCallBack(); }));
   return true;
 }
 

@@ -19,11 +19,10 @@ class QZPopLayer;
 // Told when a talk's exit has ended; the hall decides what follows. Never deleted through this.
 class ZOL_WelcomePlepleTalkDelegate {
  public:
-  ZOL_WelcomePlepleTalkDelegate() = default;
   virtual void closeLevelTipAlert() = 0;
 
  protected:
-  ~ZOL_WelcomePlepleTalkDelegate() = default;
+  ~ZOL_WelcomePlepleTalkDelegate() = default;  // never deleted through this interface
 };
 
 class ZOL_WelcomePlepleTalk : public engine::Layer {

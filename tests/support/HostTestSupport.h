@@ -1,6 +1,6 @@
-// Helpers for the host and renderer suites: a fresh temporary folder per test (which also puts
-// FileUtils, the default frame size and the device back as they were), a log capture, and an
-// image comparison that forgives SDL's one-pixel edge differences between drawing calls.
+// Helpers for the host and renderer suites on the engine's one test fixture: the session's
+// folder for the files a test writes, and an image comparison that forgives SDL's one-pixel edge
+// differences between drawing calls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,36 +17,21 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
+#include "engine/services/Clock.h"
 #include "engine/services/Device.h"
 #include "engine/services/FileUtils.h"
+#include "engine/testing/EngineTest.h"
 
 namespace host_test {
 
-class HostFixture : public ::testing::Test {
+class HostFixture : public engine::test::EngineTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/spa-host-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = std::string(tmpl) + "/";
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    assetRoot_ = files->getAssetRoot();
-    writable_ = files->getWritablePath();
-    engine::setLogEcho(false);
-    previousSink_ = engine::setLogSink([this](engine::LogLevel, const std::string& l) { log_.push_back(l); });
+    EngineTest::SetUp();
+    dir_ = driver().writablePath();
+    // The host and the renderers build their own: start them from a bare director and real time.
     engine::Director::reset();
-  }
-  void TearDown() override {
-    engine::Director::reset();
-    engine::Device::reset();
-    engine::View::setDefaultFrameSize(engine::Size(640, 960));
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->reset();
-    files->setAssetRoot(assetRoot_);
-    files->setWritablePath(writable_);
-    engine::setLogSink(previousSink_);
-    engine::setLogEcho(true);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    engine::Clock::useSystemTime();
   }
 
   std::string path(const std::string& name) const { return dir_ + name; }
@@ -54,9 +39,9 @@ class HostFixture : public ::testing::Test {
     std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
     std::ofstream(path(name), std::ios::binary) << text;
   }
-  int logCount(const std::string& part) const {
+  int logCount(const std::string& part) {
     int n = 0;
-    for (const std::string& l : log_) n += l.find(part) != std::string::npos;
+    for (const std::string& l : driver().logLines()) n += l.find(part) != std::string::npos;
     return n;
   }
   static engine::Image loadPng(const std::string& file) {
@@ -67,12 +52,8 @@ class HostFixture : public ::testing::Test {
     return image;
   }
 
-  std::vector<std::string> log_;
-
  private:
-  std::string dir_;  // ends in '/'
-  std::string assetRoot_, writable_;
-  engine::LogSink previousSink_;
+  std::string dir_;  // the session's writable folder, ends in '/'
 };
 
 inline bool near(engine::Color4B a, engine::Color4B b, int tolerance) {

@@ -1,5 +1,5 @@
-// Shared set-up for the picture tests: a temporary asset root with a placeholders.txt and real
-// PNGs written through Image, fresh caches, content scale factor 0.5, and the log captured.
+// The picture tests on the engine's one test fixture: an asset root of the session's own where
+// the test writes a placeholders.txt and real PNGs through Image, content scale factor 0.5.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,36 +16,25 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
+#include "engine/testing/EngineTest.h"
 #include "engine/testing/RecordingRenderer.h"
 
 namespace pictures_test {
 
 using RecordingRenderer = engine::test::RecordingRenderer;
 
-class Engine_Pictures : public ::testing::Test {
+class Engine_Pictures : public engine::test::EngineTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pictures-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = std::string(tmpl) + "/";
-    engine::setLogEcho(false);
-    previousSink_ =
-        engine::setLogSink([this](engine::LogLevel, const std::string& line) { logLines_.push_back(line); });
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->reset();
-    files->setWritablePath(root_ + "writable/");
-    files->setAssetRoot(root_);
-    engine::Director::reset();
-    engine::Director::getInstance()->setContentScaleFactor(0.5f);
+  engine::test::DriverOptions driverOptions() const override {
+    engine::test::DriverOptions o;
+    o.placeholders = "# the test writes its own catalogue";  // an asset root of the test's own
+    o.draw = false;
+    return o;
   }
-
-  void TearDown() override {
-    engine::Director::reset();
-    engine::FileUtils::getInstance()->reset();
-    engine::setLogSink(previousSink_);
-    engine::setLogEcho(true);
-    std::string cmd = "rm -rf '" + root_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  void SetUp() override {
+    EngineTest::SetUp();
+    root_ = driver().assetRoot() + "/";
+    engine::Director::getInstance()->setContentScaleFactor(0.5f);
   }
 
   void writeFile(const std::string& name, const std::string& text) {
@@ -70,18 +59,16 @@ class Engine_Pictures : public ::testing::Test {
     ASSERT_TRUE(patterned(w, h, tag).savePNG(root_ + name));
   }
 
-  int logLinesWith(const std::string& needle) const {
+  int logLinesWith(const std::string& needle) {
     int n = 0;
-    for (const std::string& line : logLines_)
+    for (const std::string& line : driver().logLines())
       if (line.find(needle) != std::string::npos) ++n;
     return n;
   }
 
   static void drain() { engine::AutoreleasePool::instance().drain(); }
 
-  std::string root_;
-  std::vector<std::string> logLines_;
-  engine::LogSink previousSink_;
+  std::string root_;  // the session's asset root, ends in '/'
 };
 
 }  // namespace pictures_test

@@ -10,14 +10,14 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "minigames/shell/MiniGameMainPage.h"
 
 QZIAPScene* gCurIAP = nullptr;
 
 namespace {
 
 constexpr float kButtonStartScale = 0.1f;
-constexpr int kCatalogueFromScene = 4;
+
+QZIAPScene::CatalogueFactory gCatalogueFactory = nullptr;  // what the gift button pushes
 
 // 1.2, 1.0, 0.8, 1.0 in 0.1 s steps, then 2 s still: one 2.4 s cycle, for ever.
 void runPulse(engine::Node* item) {
@@ -84,13 +84,15 @@ engine::MenuItemImage* QZIAPScene::addMiniGameButton(engine::Layer* layer) {
 void QZIAPScene::showMiniGames(engine::Ref* /*sender*/) {
   if (QZUtilities::doWithTiLiNotEnough()) return;
   engine::AudioEngine::getInstance()->stopAllEffects();
-  engine::Scene* catalogue = MiniGameMainPage::scene(kCatalogueFromScene, false);
+  engine::Scene* catalogue = gCatalogueFactory != nullptr ? gCatalogueFactory() : nullptr;
   if (catalogue == nullptr) {
     engine::logError("QZIAPScene: the mini-game catalogue could not be built");
     return;
   }
   engine::Director::getInstance()->pushScene(catalogue);
 }
+
+void QZIAPScene::setCatalogueFactory(CatalogueFactory factory) { gCatalogueFactory = factory; }
 
 engine::MenuItemImage* QZIAPScene::addBatteryButton(engine::Layer* layer) {
   engine::MenuItemImage* item =

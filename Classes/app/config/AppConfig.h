@@ -31,4 +31,5 @@ class AppConfig {
 
  private:
   AppConfig() = default;
+  ~AppConfig() = default;
 };

@@ -22,7 +22,7 @@ class QZAddShortcutLayerDelegate {
   virtual void onRemoveDialog() = 0;
 
  protected:
-  ~QZAddShortcutLayerDelegate() = default;
+  ~QZAddShortcutLayerDelegate() = default;  // never deleted through this interface
 };
 
 class QZAddShortcutLayer : public engine::Layer {

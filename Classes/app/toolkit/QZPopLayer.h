@@ -28,7 +28,7 @@ class PopLayerCloseDelegate {
   virtual void closeView(engine::Node* node) = 0;
 
  protected:
-  ~PopLayerCloseDelegate() = default;
+  ~PopLayerCloseDelegate() = default;  // never deleted through this interface
 };
 
 class QZPopLayer : public engine::LayerColor, public PopLayerCloseDelegate {

@@ -24,13 +24,15 @@ class QZScrollView;
 // Supplies the grid; asked by reloadData, and told when the cancel button closes the popup.
 class QZScrollViewDelegate {
  public:
-  virtual ~QZScrollViewDelegate() = default;
   virtual int numberOfCellInScrollView(QZScrollView* view) = 0;
   virtual int numberOfCellInARow(QZScrollView* view) = 0;
   virtual engine::Size sizeOfCellInScrollView(QZScrollView* view) = 0;
   // A new, unparented item for the cell at the index.
   virtual engine::MenuItem* itemInScrollViewAtIndex(QZScrollView* view, int index) = 0;
   virtual void scrollViewDidClose() = 0;
+
+ protected:
+  ~QZScrollViewDelegate() = default;  // never deleted through this interface
 };
 
 class QZScrollView : public engine::ScrollView, public engine::ScrollViewDelegate {

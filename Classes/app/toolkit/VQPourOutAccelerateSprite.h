@@ -21,6 +21,9 @@ class VQPourOutAccelerateSpriteDelegate {
   virtual void didChangePourOutAngle(float angle) = 0;
   // Once, when the sprite has turned to the end of its range by tilt or after a tap.
   virtual void didStartPourOut(VQPourOutAccelerateSprite* sprite) = 0;
+
+ protected:
+  ~VQPourOutAccelerateSpriteDelegate() = default;  // never deleted through this interface
 };
 
 // Only orientation 0 has behaviour; other values are stored.

@@ -17,6 +17,9 @@ class VQShakeAccelerateSprite;
 class VQShakeAccelerateSpriteDelegate {
  public:
   virtual void startOrResumeShakeOutFlour(VQShakeAccelerateSprite* sprite) = 0;
+
+ protected:
+  ~VQShakeAccelerateSpriteDelegate() = default;  // never deleted through this interface
 };
 
 class VQShakeAccelerateSprite : public engine::Sprite {

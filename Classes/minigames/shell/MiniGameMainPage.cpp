@@ -1,6 +1,6 @@
 #include "minigames/shell/MiniGameMainPage.h"
 
-#include "minigames/shell/MiniGameGlobals.h"
+#include "minigames/shell/ShellGlobals.h"
 
 engine::Scene* MiniGameMainPage::scene(int, bool) { return sceneWith(create()); }
 

@@ -2,9 +2,9 @@
 // scene with the page's name and a way back (a tap or the back key pops it). The scene owns it.
 #pragma once
 
-#include "minigames/shell/MiniGameStandInPage.h"
+#include "minigames/shell/StandInPage.h"
 
-class MiniGameReminder : public MiniGameStandInPage {
+class MiniGameReminder : public StandInPage {
  public:
   static engine::Scene* scene(int unused);
   static MiniGameReminder* create();

@@ -135,7 +135,7 @@ void Director::popToRootScene() {
 }
 
 void Director::takeOffStack(Scene* scene) {
-  // Released at step 6, so code that still holds the scene in this frame keeps it alive.
+  // Released in the scene step, so code that still holds the scene in this frame keeps it alive.
   offStack_.push_back(scene);
 }
 

@@ -299,7 +299,7 @@ void HttpClient::setLowSpeedLimit(long bytesPerSecond, long seconds) {
   options_.lowSpeedTime = seconds;
 }
 
-// Engine thread, step 5. The request is checked for cancellation right before its call-back.
+// Engine thread, hand-offs step. The request is checked for cancellation right before its call-back.
 void HttpClient::deliver(const std::shared_ptr<Shared>& shared, Delivery& d) {
   if (shared->stopped.load()) return;
   HttpRequest* request = d.request;

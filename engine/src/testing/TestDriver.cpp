@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/host/Application.h"
@@ -140,6 +142,17 @@ void TestDriver::step(int frames) {
 }
 
 void TestDriver::stepSeconds(double seconds) { step(static_cast<int>(std::lround(seconds * 60))); }
+
+bool TestDriver::stepUntil(const std::function<bool()>& done, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    step();
+    // A frame takes microseconds headless; without a pause the other thread would hardly run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 void TestDriver::advanceClock(double seconds) { Clock::advance(seconds); }
 

@@ -76,7 +76,7 @@ TEST_F(Engine_Actions, CallableCallbacksGetTheNodeAndData) {
   EXPECT_EQ(seenData, &data);
 }
 
-// Each case removes something from inside a call-back in frame step 2; the member after the
+// Each case removes something from inside a call-back in the actions step; the member after the
 // call-back, the node's other action run after it, and a later sibling's action must not run.
 enum class Removal { OwnNode, Parent, ReplaceScene, RemoveSelfAction };
 
@@ -110,7 +110,7 @@ TEST_P(Engine_ActionsRemoval, CallbackRemovingItsNodeLeavesNothingToRun) {
       remove = RemoveSelf::create(true);
       break;
   }
-  // The replaced scene keeps running until frame step 6, so there a delay separates the member.
+  // The replaced scene keeps running until the scene step, so there a delay separates the member.
   FiniteTimeAction* gap = DelayTime::create(GetParam() == Removal::ReplaceScene ? 0.05f : 0);
   child->runAction(Sequence::create(DelayTime::create(0.05f), remove, gap,
                                     CallFunc::create([&] { after = true; }), MoveBy::create(1, Vec2(1, 1)),

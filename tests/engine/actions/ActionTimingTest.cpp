@@ -40,7 +40,7 @@ TEST_F(Engine_Actions, FirstStepIsInTheFrameAfterRunningWithThatFramesDt) {
   frames(1);
   EXPECT_NEAR(node->getPositionX(), 10, 1e-3);
 
-  // Run from inside frame step 2: not stepped in that frame.
+  // Run from inside the actions step: not stepped in that frame.
   Node* other = Node::create();
   scene->addChild(other);
   node->runAction(CallFunc::create([other] { other->runAction(MoveBy::create(0.1f, Vec2(60, 0))); }));

@@ -49,7 +49,7 @@ TEST_F(Engine_Actions, AnimateShowsFrameIAtIDelaysAndRestoresOnlyWhenAsked) {
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.3f);
     sprite->runAction(animate);
 
-    // 0.05 s is exactly 3 frames: frame i shows from step 3 i + 1 on, a loop is 9 steps.
+    // 0.05 s is exactly 3 frames: picture i shows from frame 3 i + 1 on, a loop is 9 frames.
     std::vector<int> seen;
     for (int i = 0; i < 18; ++i) {
       frames(1);

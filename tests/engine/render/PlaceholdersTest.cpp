@@ -63,7 +63,7 @@ TEST_F(Engine_Pictures, PatternRangesExpandToEveryNumberAndNoOther) {
   ASSERT_TRUE(catalogue.find("digit_09.png", s));
   EXPECT_EQ(s, Size(12, 20));
   EXPECT_EQ(catalogue.size(), 7u);
-  EXPECT_TRUE(logLines_.empty());
+  EXPECT_TRUE(driver().logLines().empty());
 }
 
 TEST_F(Engine_Pictures, MalformedLinesAreLoggedWithTheirLineAndSkipped) {

@@ -258,13 +258,13 @@ TEST_F(Engine_Director, HandOffDuringAFrameWaitsForTheNextFrame) {
   d->getRunningScene()->addChild(node);
   unsigned long ranIn = 0;
   unsigned long postedIn = 0;
-  // Handed over from step 4 (a timer) of frame N: step 5 of N must not run it.
+  // Handed over from a timer of frame N: the hand-offs of N must not run it.
   d->getScheduler()->schedule(
       [&](float) {
         postedIn = d->getFrameNumber();
         d->performOnEngineThread([&] {
           ranIn = d->getFrameNumber();
-          // Handed over from step 5 itself: the frame after.
+          // Handed over from the hand-offs step itself: the frame after.
           d->performOnEngineThread([&] { ranIn = d->getFrameNumber(); });
         });
       },

@@ -91,7 +91,7 @@ TEST_F(Engine_Scheduler, OneShotWithNoDelayNeverRunsInsideTheSchedulingCall) {
     if (p->updates.size() == 1) p->scheduleOnce(&Probe::other, 0);
   };
   p->scheduleUpdate();
-  frame();  // update schedules during step 3; the timer must wait for the next frame
+  frame();  // update schedules during the updates step; the timer must wait for the next frame
   EXPECT_TRUE(p->otherFires.empty());
   frame();
   EXPECT_EQ(rel(p->otherFires), (std::vector<unsigned long>{3}));
@@ -161,7 +161,8 @@ TEST_F(Engine_Scheduler, UpdatesRunInOrderSwitchedOnAndStartNextFrame) {
   scene->addChild(b);
   b->onUpdate = [&] {
     order.push_back('b');
-    if (!Director::getInstance()->getScheduler()->isUpdateScheduled(a)) a->scheduleUpdate();  // step 3
+    if (!Director::getInstance()->getScheduler()->isUpdateScheduled(a))
+      a->scheduleUpdate();  // in the updates step
   };
   a->onUpdate = [&] { order.push_back('a'); };
   b->scheduleUpdate();

@@ -8,16 +8,13 @@
 
 #include "ServicesTestSupport.h"
 #include "engine/services/Device.h"
+#include "engine/testing/EngineTest.h"
 
 namespace {
 
 using engine::Device;
 
-class Engine_Device : public ::testing::Test {
- protected:
-  void SetUp() override { Device::reset(); }
-  void TearDown() override { Device::reset(); }
-};
+class Engine_Device : public engine::test::EngineTest {};
 
 TEST_F(Engine_Device, AnswersThePhonePlatformAndTheHostsLanguage) {
   EXPECT_EQ(Device::getPlatform(), Device::Platform::Android);

@@ -7,6 +7,7 @@
 
 #include "ServicesTestSupport.h"
 #include "engine/services/FileUtils.h"
+#include "engine/testing/EngineTest.h"
 
 namespace {
 
@@ -16,9 +17,10 @@ using services_test::readFile;
 using services_test::TempDir;
 using services_test::writeFile;
 
-class Engine_FileUtils : public ::testing::Test {
+class Engine_FileUtils : public engine::test::EngineTest {
  protected:
   void SetUp() override {
+    EngineTest::SetUp();
     fu_ = FileUtils::getInstance();
     fu_->reset();
     std::filesystem::create_directories(dir_ / "assets/hd");
@@ -26,7 +28,6 @@ class Engine_FileUtils : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "extra");
     fu_->setWritablePath(dir_ / "writable");
   }
-  void TearDown() override { fu_->reset(); }
 
   TempDir dir_;
   FileUtils* fu_ = nullptr;

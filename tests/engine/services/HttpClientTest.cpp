@@ -67,17 +67,6 @@ HttpRequest* makeRequest(const std::string& url, const std::string& tag, Record*
   return r;
 }
 
-// Steps frames (the test thread is the engine thread) until done() or the deadline.
-bool stepUntil(const std::function<bool()>& done, double seconds) {
-  auto start = Clock::now();
-  while (!done()) {
-    if (secondsSince(start) > seconds) return false;
-    Director::getInstance()->mainLoop(1.0 / 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 void stepFrames(int frames) {
   for (int i = 0; i < frames; ++i) {
     Director::getInstance()->mainLoop(1.0 / 60);
@@ -222,7 +211,7 @@ TEST_F(Engine_Http, ResponsesAndFaultsEachCallBackOnceOnTheEngineThread) {
       if (rec.calls == 0) return false;
     return true;
   };
-  EXPECT_TRUE(stepUntil(allDone, 15));
+  EXPECT_TRUE(driver().stepUntil(allDone, 15));
   stepFrames(10);  // a second call-back would show up here
 
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -268,7 +257,7 @@ TEST_F(Engine_Http, OnlyGetIsCarriedOut) {
   HttpRequest* r = makeRequest(url("/ok"), "post", &rec);
   r->setRequestType(HttpRequest::Type::Post);
   HttpClient::getInstance()->send(r);
-  ASSERT_TRUE(stepUntil([&] { return rec.calls > 0; }, 5));
+  ASSERT_TRUE(driver().stepUntil([&] { return rec.calls > 0; }, 5));
   EXPECT_EQ(rec.code, 0);
   EXPECT_FALSE(rec.succeed);
   EXPECT_NE(rec.error.find("only GET"), std::string::npos) << rec.error;
@@ -320,11 +309,11 @@ TEST_F(Engine_Http, CancelledRequestsNeverCallBack) {
   HttpRequest* waiting = makeRequest(url("/silent"), "waiting", &silentRec);
   waiting->retain();
   client->send(waiting);
-  ASSERT_TRUE(stepUntil([&] { return server_.hits("/silent") == 1; }, 5));
+  ASSERT_TRUE(driver().stepUntil([&] { return server_.hits("/silent") == 1; }, 5));
   auto cancelledAt = Clock::now();
   waiting->cancel();
 
-  EXPECT_TRUE(stepUntil(
+  EXPECT_TRUE(driver().stepUntil(
       [&] {
         return driver().logContains("tag = owned") && driver().logContains("tag = callable") &&
                driver().logContains("tag = waiting");
@@ -351,7 +340,7 @@ TEST_F(Engine_Http, RequestSentAgainWhileInFlightIsRefusedButMaySendAgainFromIts
   client->send(r);
   client->send(r);
   EXPECT_TRUE(driver().logContains("already in flight"));
-  EXPECT_TRUE(stepUntil([&] { return calls == 2; }, 10));
+  EXPECT_TRUE(driver().stepUntil([&] { return calls == 2; }, 10));
   stepFrames(10);
   EXPECT_EQ(calls, 2);
 }
@@ -380,7 +369,7 @@ TEST_F(Engine_Http, SendFromManyThreadsAtOnce) {
     });
   }
   // Frames run while the senders are still sending.
-  EXPECT_TRUE(stepUntil([&] { return calls.size() == kThreads * kEach; }, 20));
+  EXPECT_TRUE(driver().stepUntil([&] { return calls.size() == kThreads * kEach; }, 20));
   for (std::thread& s : senders) s.join();
   stepFrames(10);
   EXPECT_EQ(calls.size(), static_cast<size_t>(kThreads * kEach));
@@ -401,7 +390,7 @@ TEST_F(Engine_Http, DestroyWithRequestsInFlightNeitherHangsNorCallsBack) {
     requests.push_back(r);
     client->send(r);
   }
-  ASSERT_TRUE(stepUntil([&] { return server_.hits("/silent") == HttpClient::kWorkerCount; }, 5));
+  ASSERT_TRUE(driver().stepUntil([&] { return server_.hits("/silent") == HttpClient::kWorkerCount; }, 5));
 
   auto start = Clock::now();
   HttpClient::destroyInstance();
@@ -415,7 +404,7 @@ TEST_F(Engine_Http, DestroyWithRequestsInFlightNeitherHangsNorCallsBack) {
 
   Record fresh;
   HttpClient::getInstance()->send(makeRequest(url("/ok"), "fresh", &fresh));
-  EXPECT_TRUE(stepUntil([&] { return fresh.calls == 1; }, 10));
+  EXPECT_TRUE(driver().stepUntil([&] { return fresh.calls == 1; }, 10));
   EXPECT_TRUE(fresh.succeed);
 
   // A response the director still holds when the session ends is dropped, its request released.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,17 +30,16 @@ int countLines(const services_test::LogCapture& log, const std::string& part) {
 }
 
 // Installs a backend for one test and puts the previous one back.
-class Engine_JavaBridge : public ::testing::Test {
+class Engine_JavaBridge : public engine::test::EngineTest {
  protected:
   void SetUp() override {
-    java_ = RecordingJavaBackend::create();
-    previous_ = JavaBridge::setBackend(java_);
+    EngineTest::SetUp();
+    java_ = &driver().java();
+    log_.emplace();  // after the session's own capture, so that this one sees the lines
   }
-  void TearDown() override { JavaBridge::setBackend(previous_); }
 
-  services_test::LogCapture log_;
-  std::shared_ptr<RecordingJavaBackend> java_;
-  std::shared_ptr<engine::JavaBackend> previous_;
+  std::optional<services_test::LogCapture> log_;
+  RecordingJavaBackend* java_ = nullptr;  // the session's
 };
 
 TEST_F(Engine_JavaBridge, SignaturesOutsideTheCarriedTypesAreRefusedAtLookup) {
@@ -75,7 +75,7 @@ TEST_F(Engine_JavaBridge, SignaturesOutsideTheCarriedTypesAreRefusedAtLookup) {
       EXPECT_EQ(m.parsed().result, c.result);
       EXPECT_EQ(m.parsed().args.size(), c.args);
     } else {
-      EXPECT_TRUE(log_.contains(std::string("probe ") + c.signature + " not found (signature refused"));
+      EXPECT_TRUE(log_->contains(std::string("probe ") + c.signature + " not found (signature refused"));
       m.call();  // does nothing
     }
   }
@@ -96,12 +96,12 @@ TEST_F(Engine_JavaBridge, NoneBackendFindsNothingAnswersZerosAndLogsEachMethodOn
     EXPECT_EQ(JavaBridge::findStatic(kClass, "isAppInstalled", "(Ljava/lang/String;)Z").callBool("a.b"),
               false);
   }
-  EXPECT_EQ(countLines(log_, "QKJni.showAD (Z)V not found (no Java side)"), 1);
-  EXPECT_EQ(countLines(log_, "QKJni.getAppVersion ()Ljava/lang/String; not found"), 1);
-  EXPECT_EQ(countLines(log_, "not found"), 6);
+  EXPECT_EQ(countLines(*log_, "QKJni.showAD (Z)V not found (no Java side)"), 1);
+  EXPECT_EQ(countLines(*log_, "QKJni.getAppVersion ()Ljava/lang/String; not found"), 1);
+  EXPECT_EQ(countLines(*log_, "not found"), 6);
   // Another signature of the same name is another method.
   JavaBridge::findStatic(kClass, "showAD", "()V");
-  EXPECT_EQ(countLines(log_, "QKJni.showAD ()V not found"), 1);
+  EXPECT_EQ(countLines(*log_, "QKJni.showAD ()V not found"), 1);
 }
 
 TEST_F(Engine_JavaBridge, PresenceRulesExactOverNameOverDefault) {
@@ -154,7 +154,7 @@ TEST_F(Engine_JavaBridge, MissingMethodIsLoggedOnceAndLookedUpAgainEachTime) {
   java_->setPresent("getAlbumPath", false);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(JavaBridge::findStatic(kClass, "getAlbumPath", "()Ljava/lang/String;").callString(), "");
-  EXPECT_EQ(countLines(log_, "QKJni.getAlbumPath ()Ljava/lang/String; not found (marked missing)"), 1);
+  EXPECT_EQ(countLines(*log_, "QKJni.getAlbumPath ()Ljava/lang/String; not found (marked missing)"), 1);
   // Not remembered: once present, the next lookup finds it.
   java_->setPresent("getAlbumPath", true);
   java_->answer("getAlbumPath", JavaValue("/album"));
@@ -165,7 +165,7 @@ TEST_F(Engine_JavaBridge, MissingMethodIsLoggedOnceAndLookedUpAgainEachTime) {
   fresh->setDefaultPresent(false);
   JavaBridge::setBackend(fresh);
   JavaBridge::findStatic(kClass, "getAlbumPath", "()Ljava/lang/String;");
-  EXPECT_EQ(countLines(log_, "QKJni.getAlbumPath ()Ljava/lang/String; not found (marked missing)"), 2);
+  EXPECT_EQ(countLines(*log_, "QKJni.getAlbumPath ()Ljava/lang/String; not found (marked missing)"), 2);
 }
 
 TEST_F(Engine_JavaBridge, ScriptedAnswersFixedOrFromTheArguments) {
@@ -194,7 +194,7 @@ TEST_F(Engine_JavaBridge, ScriptedAnswersFixedOrFromTheArguments) {
   // An answer of the wrong type is a test bug: logged, zero.
   java_->answer("canShare", JavaValue(1));
   EXPECT_FALSE(JavaBridge::findStatic(kClass, "canShare", "()Z").callBool());
-  EXPECT_TRUE(log_.contains("the answer for canShare is a int, ()Z returns a bool"));
+  EXPECT_TRUE(log_->contains("the answer for canShare is a int, ()Z returns a bool"));
   // Calls are journaled whatever they answered.
   EXPECT_EQ(java_->callCount("isAppInstalled"), 2);
   EXPECT_EQ(java_->callCount("canShare"), 1);
@@ -282,7 +282,7 @@ TEST_F(Engine_JavaBridge, ArgumentsOrResultKindNotMatchingTheSignatureAreRefused
     JavaMethod m = JavaBridge::findStatic(kClass, "m", c.signature);
     ASSERT_TRUE(m);
     EXPECT_EQ(c.call(m), c.expected);
-    EXPECT_TRUE(log_.contains(c.logged));
+    EXPECT_TRUE(log_->contains(c.logged));
   }
   EXPECT_TRUE(java_->calls().empty());
 }
@@ -338,7 +338,7 @@ TEST_F(Engine_JavaBridge, EachTestSessionHasItsOwnRecordingJavaSide) {
     EXPECT_FALSE(JavaBridge::findStatic(kClass, "getAppVersion", "()Ljava/lang/String;"));
   }
   // The session's end puts back what was there before it.
-  EXPECT_EQ(JavaBridge::backend(), java_);
+  EXPECT_EQ(JavaBridge::backend().get(), java_);
   EXPECT_TRUE(java_->journal().empty());
 }
 

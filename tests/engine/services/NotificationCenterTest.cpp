@@ -5,6 +5,7 @@
 
 #include "ServicesTestSupport.h"
 #include "engine/services/NotificationCenter.h"
+#include "engine/testing/EngineTest.h"
 
 namespace {
 
@@ -30,16 +31,16 @@ class Watcher : public Ref {
 
 class Payload : public Ref {};
 
-class Engine_Notifications : public ::testing::Test {
+class Engine_Notifications : public engine::test::EngineTest {
  protected:
   void SetUp() override {
-    NotificationCenter::destroyInstance();
+    EngineTest::SetUp();
     nc_ = NotificationCenter::getInstance();
     gCalls = &calls_;
   }
   void TearDown() override {
     gCalls = nullptr;
-    NotificationCenter::destroyInstance();
+    EngineTest::TearDown();
   }
   NotificationCenter* nc_ = nullptr;
   std::vector<std::string> calls_;

@@ -1,4 +1,5 @@
-// Test helpers for the services suites: a fresh temporary folder per test and a log capture.
+// Helpers for the services suites, which run on the engine's one test fixture: a temporary folder
+// a test lays out itself, a scoped log capture (made after the session's own), and file helpers.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "ServicesTestSupport.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
+#include "engine/testing/EngineTest.h"
 
 namespace {
 
@@ -22,17 +23,12 @@ using services_test::readFile;
 using services_test::TempDir;
 using services_test::writeFile;
 
-class Engine_KeyValueStore : public ::testing::Test {
+class Engine_KeyValueStore : public engine::test::EngineTest {
  protected:
   void SetUp() override {
-    UserDefault::destroyInstance();
-    UserDefault::setFileSystem(nullptr);
+    EngineTest::SetUp();
+    UserDefault::destroyInstance();  // the next use loads from the test's folder
     engine::FileUtils::getInstance()->setWritablePath(dir_.path());
-  }
-  void TearDown() override {
-    UserDefault::destroyInstance();
-    UserDefault::setFileSystem(nullptr);
-    engine::FileUtils::getInstance()->reset();
   }
   UserDefault* reload() {
     UserDefault::destroyInstance();

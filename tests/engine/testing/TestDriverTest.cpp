@@ -1,10 +1,12 @@
 // The test driver itself: input at design points lands on the node there, finding by picture,
-// the store reload and the captured log.
+// the store reload, the captured log and stepping until work of another thread has arrived.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
@@ -74,6 +76,36 @@ TEST_F(Engine_TestDriver, PicturesOfItsOwnLiveInTheSessionsFolderOutsideTheWrita
 TEST_F(Engine_TestDriver, LogIsCapturedAndAMissingPictureIsNamed) {
   EXPECT_EQ(Sprite::create("nowhere.png"), nullptr);
   EXPECT_TRUE(driver().logContains("nowhere.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Engine_TestDriver, StepUntilRunsFramesUntilWorkOfAnotherThreadHasArrived) {
+  Director* director = Director::getInstance();
+  bool arrived = false;
+  std::thread worker([director, &arrived] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    director->performOnEngineThread([&arrived] { arrived = true; });
+  });
+  const unsigned long before = director->getTotalFrames();
+  EXPECT_TRUE(driver().stepUntil([&arrived] { return arrived; }, 5));
+  worker.join();
+  EXPECT_TRUE(arrived);
+  EXPECT_GT(director->getTotalFrames(), before) << "the hand-off needs frames to arrive";
+}
+
+TEST_F(Engine_TestDriver, StepUntilRunsNoFrameWhenDoneAndGivesUpAtTheDeadline) {
+  Director* director = Director::getInstance();
+  unsigned long before = director->getTotalFrames();
+  EXPECT_TRUE(driver().stepUntil([] { return true; }, 5));
+  EXPECT_EQ(director->getTotalFrames(), before);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(driver().stepUntil([] { return false; }, 0.05));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  EXPECT_GT(director->getTotalFrames(), before);
 }
 
 }  // namespace

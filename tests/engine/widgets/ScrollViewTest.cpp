@@ -19,7 +19,7 @@ using namespace engine;
 
 namespace {
 
-class RecordingDelegate : public ScrollViewDelegate {
+class RecordingDelegate final : public ScrollViewDelegate {
  public:
   void scrollViewDidScroll(ScrollView* view) override {
     offsets.push_back(view->getContentOffset());

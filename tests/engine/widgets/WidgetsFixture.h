@@ -1,5 +1,5 @@
-// Shared set-up for the widget tests: a temporary asset root, a fresh director with a recording
-// renderer, the log captured, and input queued at design points (each call runs one frame).
+// The widget tests on the engine's one test fixture: an asset root of the session's own, a
+// recording renderer, and input queued at design points (each call runs one frame).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,40 +17,25 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
 #include "engine/services/FileUtils.h"
+#include "engine/testing/EngineTest.h"
 #include "engine/testing/RecordingRenderer.h"
 
 namespace widgets_test {
 
 using RecordingRenderer = engine::test::RecordingRenderer;
 
-class Engine_Widgets : public ::testing::Test {
+class Engine_Widgets : public engine::test::EngineTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/widgets-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = std::string(tmpl) + "/";
-    engine::setLogEcho(false);
-    previousSink_ =
-        engine::setLogSink([this](engine::LogLevel, const std::string& line) { logLines_.push_back(line); });
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->reset();
-    files->setWritablePath(root_ + "writable/");
-    files->setAssetRoot(root_);
-    // The tests place things on a 640x960 window whatever earlier tests left as the default.
-    previousFrame_ = engine::View::getDefaultFrameSize();
-    engine::View::setDefaultFrameSize(engine::Size(640, 960));
-    engine::Director::reset();
-    engine::Director::getInstance()->setRenderer(&renderer_);
+  engine::test::DriverOptions driverOptions() const override {
+    engine::test::DriverOptions o;
+    o.placeholders = "# the test writes its own files";  // an asset root of the test's own
+    o.draw = false;
+    return o;
   }
-
-  void TearDown() override {
-    engine::Director::reset();
-    engine::FileUtils::getInstance()->reset();
-    engine::View::setDefaultFrameSize(previousFrame_);
-    engine::setLogSink(previousSink_);
-    engine::setLogEcho(true);
-    std::string cmd = "rm -rf '" + root_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  void SetUp() override {
+    EngineTest::SetUp();
+    root_ = driver().assetRoot() + "/";
+    engine::Director::getInstance()->setRenderer(&renderer_);
   }
 
   // --- Scenes and frames ---
@@ -93,18 +78,15 @@ class Engine_Widgets : public ::testing::Test {
   void writeFile(const std::string& name, const std::string& bytes) {
     std::ofstream(root_ + name, std::ios::binary) << bytes;
   }
-  int logCount(const std::string& part) const {
+  int logCount(const std::string& part) {
     int n = 0;
-    for (const std::string& line : logLines_)
+    for (const std::string& line : driver().logLines())
       if (line.find(part) != std::string::npos) ++n;
     return n;
   }
 
-  std::string root_;  // ends in '/'
+  std::string root_;  // the session's asset root, ends in '/'
   RecordingRenderer renderer_;
-  std::vector<std::string> logLines_;
-  engine::LogSink previousSink_;
-  engine::Size previousFrame_;
 };
 
 }  // namespace widgets_test

@@ -16,7 +16,7 @@
 
 namespace {
 
-class NotebookProbe : public QV_GameToolsResultDialogDelegate {
+class NotebookProbe final : public QV_GameToolsResultDialogDelegate {
  public:
   void onAllToolsHavedUsed() override { ++calls; }
   int calls = 0;

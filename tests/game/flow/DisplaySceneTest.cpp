@@ -14,6 +14,7 @@
 #include "app/services/QZZyphrSprite.h"
 #include "engine/actions/ActionComposite.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Counters.h"
 #include "engine/host/Application.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
@@ -362,9 +363,11 @@ TEST_F(Flow_Result, DoneOpensOneHallAndHidesTheStickyUnit) {
 }
 
 TEST_F(Flow_Result, ALayerSetUpButNeverPlacedAndTheTwinklingStarsCleanUp) {
-  // create() alone: the set-up's own references go with the layer (checked by the leak sanitizer).
+  // create() alone: what the set-up made goes with the layer.
+  const long before = engine::counters().liveNodes;
   ASSERT_NE(ZOL_DisplayScene::create(), nullptr);
   driver().step();
+  EXPECT_EQ(engine::counters().liveNodes, before);
 
   ZOL_DisplayScene* result = openResult(1, nullptr);
   ASSERT_NE(result, nullptr);

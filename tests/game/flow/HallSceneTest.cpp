@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Counters.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -435,8 +436,10 @@ TEST_F(Flow_Hall, TheHiddenNextClientButtonShowsTheNextMap) {
 }
 
 TEST_F(Flow_Hall, AHallNeverPlacedInASceneReleasesItsLayers) {
-  ASSERT_NE(ZOL_HallScene::create(), nullptr);  // checked by the leak sanitizer
+  const long before = engine::counters().liveNodes;
+  ASSERT_NE(ZOL_HallScene::create(), nullptr);
   driver().step();
+  EXPECT_EQ(engine::counters().liveNodes, before);
 }
 
 TEST_F(Flow_Hall, BackButtonPlaysTheClickAndOpensTheClientChoice) {

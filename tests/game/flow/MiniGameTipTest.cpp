@@ -11,8 +11,8 @@
 #include "engine/widgets/Layer.h"
 #include "flow/ZOL_MiniGameTipLayer.h"
 #include "flow/state/GameSharedService.h"
-#include "minigames/shell/MiniGameGlobals.h"
 #include "minigames/shell/MiniGameReminder.h"
+#include "minigames/shell/ShellGlobals.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "app/services/QZAddShortcutSprite.h"
 #include "app/services/QZMoreAppsSprite.h"
 #include "app/services/QZZyphrSprite.h"
+#include "engine/base/Counters.h"
 #include "engine/host/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -289,12 +290,14 @@ TEST_F(Flow_Title, BatteryAndPrivacyButtonsAskTheJavaSide) {
 TEST_F(Flow_Title, HidesTheBannerAndATitleNeverPlacedLetsGoOfItsLayers) {
   launch();
   driver().java().clearJournal();
+  const long before = engine::counters().liveNodes;
   {
     ZOL_StartScene* title = ZOL_StartScene::create();  // autoreleased, never put in a scene
     ASSERT_NE(title, nullptr);
   }
   EXPECT_EQ(driver().java().journal(), (std::vector<std::string>{"showAD(false)"}));
-  driver().step();  // the pool drains; the sanitizer build finds any layer left behind
+  driver().step();  // the pool drains
+  EXPECT_EQ(engine::counters().liveNodes, before) << "a layer of the title was left behind";
   EXPECT_NE(driver().findByClass<ZOL_StartScene>(), nullptr);
 }
 

@@ -2,7 +2,7 @@
 // action until it ends or is removed; targets are not retained between frames (a dying node
 // removes its actions) but are kept alive, with the action, around each step. An action removed,
 // or whose node is cleaned up, during the walk gets no later step. Removal detaches the action
-// at once and fires nothing. Owned by the director; frame step 2.
+// at once and fires nothing. Owned by the director; runs in the frame's actions step.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +36,7 @@ class ActionManager {
   std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
   std::size_t getNumberOfRunningActions() const { return live_; }
 
-  // Frame step 2: steps every action whose node is not paused and that was run before this
+  // The actions step: steps every action whose node is not paused and that was run before this
   // frame.
   void update(float dt);
 

@@ -1,6 +1,6 @@
 // Delivers input to listeners; owned by the director, it retains every registered listener and
 // the Touch of every live finger. Input from the backend or the test driver is queued and
-// dispatched in arrival order in step 1 of the frame; input queued during that step waits for
+// dispatched in arrival order in the frame's input step; input queued during that step waits for
 // the next frame. Consecutive queued touches of one phase (distinct ids) form one event.
 // Touches go per finger to one-by-one listeners (a swallowing claim stops the touch for every
 // later listener, all-at-once ones included), then the unswallowed touches go as one set to
@@ -49,7 +49,7 @@ class EventDispatcher {
   void queueTouchCancelled(int id, const Vec2& viewPoint);
   void queueKey(KeyCode key, bool pressed);
   void queueAcceleration(const Acceleration& a);
-  // Frame step 1.
+  // The frame's input step.
   void dispatchQueued();
   std::size_t touchesDown() const { return touches_.size(); }
 

@@ -1,7 +1,17 @@
 // The director runs the frame loop and owns the scene stack and the engine's services for one
 // session of the engine. Scene changes apply to the stack at once and to the running scene in
-// step 6 of the frame; only the final top scene of a frame is entered. reset() throws the whole
+// the scene step; only the final top scene of a frame is entered. reset() throws the whole
 // session away (tests start each case on a fresh director).
+//
+// A frame (mainLoop) runs these steps, in this order; the rest of the engine names them:
+//   input      queued touches, keys and custom events are dispatched (EventDispatcher)
+//   actions    running actions are stepped (ActionManager)
+//   updates    per-frame update call-backs run (Scheduler)
+//   timers     due timers fire (Scheduler)
+//   hand-offs  functions handed over with performOnEngineThread run
+//   scene      a pending scene change reaches the running scene
+//   draw       the running scene, then the notification node, are drawn
+//   drain      the autorelease pool lets go of what the frame autoreleased
 #pragma once
 
 #include <functional>
@@ -76,9 +86,10 @@ class Director {
   bool isInFrame() const { return inFrame_; }
   float getDeltaTime() const { return static_cast<float>(dt_); }
 
-  // Runs fn on the engine thread in step 5 of the next frame. Safe from any thread. "Next" is
-  // the first frame that begins after the call: a function handed over during a frame, before
-  // that frame's step 5 (from a timer, say, or from another thread), waits for the frame after.
+  // Runs fn on the engine thread in the hand-offs step of the next frame. Safe from any thread.
+  // "Next" is the first frame that begins after the call: a function handed over during a frame,
+  // before that frame's hand-offs (from a timer, say, or from another thread), waits for the
+  // frame after.
   void performOnEngineThread(std::function<void()> fn);
 
   // --- Services of this session ---
@@ -107,7 +118,7 @@ class Director {
 
   std::vector<Scene*> stack_;      // retained
   Scene* runningScene_ = nullptr;  // retained while running
-  std::vector<Scene*> offStack_;   // left the stack this frame, retained until step 6
+  std::vector<Scene*> offStack_;   // left the stack this frame, retained until the scene step
   bool sceneChangePending_ = false;
   Node* notificationNode_ = nullptr;  // retained
 

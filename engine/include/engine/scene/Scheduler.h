@@ -45,7 +45,7 @@ class Scheduler {
   void resumeTarget(Ref* target);
   bool isTargetPaused(const Ref* target) const;
 
-  // Frame steps 3 and 4.
+  // The frame's updates and timers steps.
   void runUpdates(float dt);
   void runTimers(float dt);
 

@@ -1,5 +1,5 @@
 // Runs GET requests on a small pool of worker threads and hands each response to the engine
-// thread, where its call-back runs in step 5 of a frame after the transfer ended (never in the
+// thread, where its call-back runs in the hand-offs step of a frame after the transfer ended (never in the
 // frame of the send). The client retains every request from send until that delivery; exactly one
 // call-back per send, none when the request was cancelled or the client destroyed first.
 // send() is safe from any thread; everything else is engine-thread only. Every delivery logs its

@@ -57,6 +57,10 @@ class TestDriver {
   void step(int frames = 1);
   // Whole frames at 60 per second (rounded to the nearest frame).
   void stepSeconds(double seconds);
+  // For work that finishes on another thread: checks done() before each frame and runs frames,
+  // letting that thread run between them, until done() holds (true) or `seconds` of real time
+  // passed (false). done() runs on this thread, between frames.
+  bool stepUntil(const std::function<bool()>& done, double seconds);
   // Moves the wall clocks (time of day, seconds since the epoch) on without running frames.
   void advanceClock(double seconds);
 

@@ -39,9 +39,11 @@ class ScrollView;
 
 class ScrollViewDelegate {
  public:
-  virtual ~ScrollViewDelegate() = default;
   virtual void scrollViewDidScroll(ScrollView* view) = 0;
   virtual void scrollViewDidZoom(ScrollView* view) {}
+
+ protected:
+  ~ScrollViewDelegate() = default;  // never deleted through this interface
 };
 
 class ScrollView : public Layer {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApplication.h"
 #include "app/base/QZBgLayer.h"
 #include "app/base/QZIAPScene.h"
 #include "engine/scene/Director.h"
@@ -40,6 +41,11 @@ int stopAllCount() {
 
 class Game_BaseScenes : public engine::test::EngineTest {
  protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    GameApplication::installRoutes();
+  }
+
   // A running scene holding one probe layer.
   ProbeScene* runProbe() {
     engine::Scene* scene = engine::Scene::create();
@@ -147,6 +153,21 @@ TEST_F(Game_BaseScenes, GiftPressStopsEffectsPushesTheCatalogueAndThePopReenters
   EXPECT_EQ(probe->entries, entries + 1);
   EXPECT_EQ(gCurIAP, probe);
   EXPECT_EQ(probe->progress, 7);
+}
+
+TEST_F(Game_BaseScenes, GiftPressWithoutAnInstalledCatalogueLogsAndPushesNothing) {
+  QZIAPScene::setCatalogueFactory(nullptr);
+  ProbeScene* probe = runProbe();
+  engine::MenuItemImage* gift = probe->addMiniGameButton(probe);
+  ASSERT_NE(gift, nullptr);
+  driver().stepSeconds(0.5);
+  engine::Scene* below = engine::Director::getInstance()->getRunningScene();
+
+  driver().tap(gift);
+  driver().step(2);
+  EXPECT_EQ(engine::Director::getInstance()->getSceneStackDepth(), 1u);
+  EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), below);
+  EXPECT_TRUE(driver().logContains("the mini-game catalogue could not be built"));
 }
 
 TEST_F(Game_BaseScenes, BatteryAndPrivacyButtonsAskTheJavaSide) {

@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/config/AppConfig.h"
@@ -88,13 +86,7 @@ class Config_Worker : public engine::test::EngineTest {
 
   // Steps frames until every request in flight was answered (or a few seconds passed).
   bool settle(double seconds = 4) {
-    auto start = std::chrono::steady_clock::now();
-    while (aux()->pendingCallbackCount() != 0) {
-      if (test_support::elapsedSeconds(start) > seconds) return false;
-      driver().step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return driver().stepUntil([] { return aux()->pendingCallbackCount() == 0; }, seconds);
   }
 
   bool retryPending() const {

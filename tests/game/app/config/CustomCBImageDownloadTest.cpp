@@ -109,13 +109,7 @@ class Config_CustomCBIcons : public engine::test::EngineTest {
     return n;
   }
   bool stepUntil(const std::function<bool()>& done, double seconds = 5) {
-    auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-      if (test_support::elapsedSeconds(start) > seconds) return false;
-      engine::Director::getInstance()->mainLoop(1.0 / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return driver().stepUntil(done, seconds);
   }
   void stepFrames(int n) {
     for (int i = 0; i < n; ++i) {

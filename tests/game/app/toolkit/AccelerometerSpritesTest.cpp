@@ -21,7 +21,7 @@ using engine::test::TestDriver;
 std::size_t listenerCount() { return engine::Director::getInstance()->getEventDispatcher()->listenerCount(); }
 
 // Counts reports; optionally switches the sprite off (as the leg scene does) or removes it.
-struct ShakeRecorder : VQShakeAccelerateSpriteDelegate {
+struct ShakeRecorder final : VQShakeAccelerateSpriteDelegate {
   int reports = 0;
   bool switchOff = false;
   bool removeSprite = false;
@@ -228,7 +228,7 @@ TEST_F(Game_ShakeSprite, TipArrowsBobBesideTheSpriteAndHide) {
 
 // --- Pour-out sprite ---
 
-struct PourRecorder : VQPourOutAccelerateSpriteDelegate {
+struct PourRecorder final : VQPourOutAccelerateSpriteDelegate {
   std::vector<float> angles;
   int pours = 0;
   void didChangePourOutAngle(float angle) override { angles.push_back(angle); }

@@ -22,7 +22,7 @@
 
 namespace {
 
-class EndProbe : public UI_CheerfulBalloonDelegate {
+class EndProbe final : public UI_CheerfulBalloonDelegate {
  public:
   explicit EndProbe(const int* frame = nullptr) : frame_(frame) {}
   void CheerfulBalloonActionEnd() override {

@@ -24,7 +24,7 @@ namespace {
 constexpr char kItemPicture[] = "scroll_test_item.png";  // 100 x 100
 
 // Supplies a grid of picture items and records what the popup asks and reports.
-class TestDelegate : public QZScrollViewDelegate {
+class TestDelegate final : public QZScrollViewDelegate {
  public:
   TestDelegate(int count, int perRow, engine::Size cell) : count_(count), perRow_(perRow), cell_(cell) {}
 

@@ -30,7 +30,7 @@ struct Report {
 
 // Records every report with where the sprite was at that moment; may switch the tool off at its
 // first move, as a treatment scene does at a hit.
-class RecordingDelegate : public VQTouchableSpriteDelegate {
+class RecordingDelegate final : public VQTouchableSpriteDelegate {
  public:
   void didStartMovingSprite(VQTouchableSprite* s) override { add("start", s, nullptr); }
   void didMoveSprite(VQTouchableSprite* s) override {

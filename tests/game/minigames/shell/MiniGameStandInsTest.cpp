@@ -6,9 +6,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Label.h"
 #include "game/flow/state/SharedStateFixture.h"
-#include "minigames/shell/MiniGameGlobals.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
+#include "minigames/shell/ShellGlobals.h"
 
 TEST_F(Flow_SharedState, MiniGameStandInsShowTheirNameAndPopBack) {
   struct Case {

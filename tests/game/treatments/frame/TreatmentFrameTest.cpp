@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
 #include "engine/base/Counters.h"
@@ -446,6 +447,7 @@ TEST_F(Treatment_Frame, LockedToolByWhenTheVideoCompletes) {
 }
 
 TEST_F(Treatment_Frame, GiftButtonRoundTripResumesTheStepAndRunsEntryAgain) {
+  GameApplication::installRoutes();
   FrameTestScene* s = start();
   VQTouchableSprite* t0 = tool(0);
   const engine::Vec2 home = t0->getPosition();

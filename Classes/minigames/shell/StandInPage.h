@@ -7,7 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Layer.h"
 
-class MiniGameStandInPage : public engine::Layer {
+class StandInPage : public engine::Layer {
  public:
   bool initWithName(const std::string& name);
 
@@ -16,7 +16,7 @@ class MiniGameStandInPage : public engine::Layer {
   void keyBackClicked() override;
 
   // A new scene holding the page, or null when either is missing.
-  static engine::Scene* sceneWith(MiniGameStandInPage* page);
+  static engine::Scene* sceneWith(StandInPage* page);
 
  private:
   void close();

@@ -1,4 +1,4 @@
-#include "minigames/shell/MiniGameGlobals.h"
+#include "minigames/shell/ShellGlobals.h"
 
 int globle_GameId = -1;
 bool isMiniGamePractice = true;

@@ -1,9 +1,9 @@
-#include "minigames/shell/MiniGameStandInPage.h"
+#include "minigames/shell/StandInPage.h"
 
 #include "engine/scene/Director.h"
 #include "engine/widgets/Label.h"
 
-bool MiniGameStandInPage::initWithName(const std::string& name) {
+bool StandInPage::initWithName(const std::string& name) {
   if (!engine::Layer::init()) return false;
   engine::Label* label = engine::Label::createWithSystemFont(name, "Arial", 40);
   if (label == nullptr) return false;
@@ -15,20 +15,20 @@ bool MiniGameStandInPage::initWithName(const std::string& name) {
   return true;
 }
 
-engine::Scene* MiniGameStandInPage::sceneWith(MiniGameStandInPage* page) {
+engine::Scene* StandInPage::sceneWith(StandInPage* page) {
   engine::Scene* scene = engine::Scene::create();
   if (scene == nullptr || page == nullptr) return nullptr;
   scene->addChild(page, 1);
   return scene;
 }
 
-bool MiniGameStandInPage::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+bool StandInPage::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 
-void MiniGameStandInPage::onTouchEnded(engine::Touch*, engine::Event*) { close(); }
+void StandInPage::onTouchEnded(engine::Touch*, engine::Event*) { close(); }
 
-void MiniGameStandInPage::keyBackClicked() { close(); }
+void StandInPage::keyBackClicked() { close(); }
 
-void MiniGameStandInPage::close() {
+void StandInPage::close() {
   if (closing_) return;
   closing_ = true;
   engine::Director::getInstance()->popScene();
