@@ -1,6 +1,6 @@
 #include "flow/GameDataService.h"
 
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
 

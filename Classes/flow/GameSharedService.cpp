@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Device.h"
 #include "engine/services/NotificationCenter.h"

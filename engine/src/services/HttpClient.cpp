@@ -10,7 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 
 namespace engine {
 namespace {
