@@ -1,5 +1,6 @@
 #include "flow/GameDataService.h"
 
+#include "engine/base/SaturatingAdd.h"
 #include "engine/base/SessionServices.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
@@ -62,5 +63,5 @@ void GameDataService::setCurrentMiniGameGetCoins(int coins) {
 }
 
 void GameDataService::levelUpInMiniGameUpLoadData() {
-  setCurrentCoins(getCurrentMiniGameGetCoins() + getCurrentCoins());
+  setCurrentCoins(engine::saturatingAdd(getCurrentMiniGameGetCoins(), getCurrentCoins()));
 }

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
+#include "engine/base/SaturatingAdd.h"
+#include "engine/base/SessionServices.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/base/SessionServices.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Device.h"
 #include "engine/services/NotificationCenter.h"
@@ -149,7 +150,7 @@ void GameSharedService::_addCoins(float) {
   std::snprintf(message, sizeof message, "You've got %d coins!", kAddedCoins);
   engine::Device::messageBox(message, "Congratulations!");
   GameDataService* data = GameDataService::getGameInstance();
-  data->setCurrentCoins(data->getCurrentCoins() + kAddedCoins);
+  data->setCurrentCoins(engine::saturatingAdd(data->getCurrentCoins(), kAddedCoins));
 }
 
 void GameSharedService::onUnityAdsVideoCompleted() {
