@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
 #include "engine/base/SaturatingAdd.h"
 #include "engine/base/SessionServices.h"
@@ -127,7 +128,7 @@ void GameSharedService::_preloadSoundEffect(float) {
 
 void GameSharedService::onVideoCompleted() {
   // Called on a Java thread: nothing here may touch the scene graph or the notification centre.
-  engine::Director::getInstance()->performOnEngineThread([this] { _onVideoCompleted(0.f); });
+  engine::EngineSession::handOff([this] { _onVideoCompleted(0.f); }, "GameSharedService");
 }
 
 void GameSharedService::_onVideoCompleted(float) {

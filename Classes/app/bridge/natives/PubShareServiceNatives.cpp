@@ -1,6 +1,7 @@
 // Calls from the Java side's PubShareService. Nothing here touches a node or posts a notification
 // on the Java thread: the video and banner calls go through services that hand their work to the
-// engine thread's next frame.
+// engine thread's next frame. Each call that reaches a service of the engine session holds an
+// EngineSession::Call, so the session cannot end under it; one made with no session is dropped.
 #include "app/bridge/natives/PubShareServiceNatives.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/bridge/QKSpread.h"
 #include "app/bridge/natives/JniStrings.h"
 #include "app/services/QZAutoWarnVideo.h"
+#include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 #include "flow/GameSharedService.h"
@@ -26,6 +28,8 @@ JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_changeTota
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_didReceiveRewardResponse(
     JNIEnv* env, jobject, jboolean, jstring iconUrl, jstring appName, jstring appUrl, jstring appId,
     jstring localUrl) {
+  engine::EngineSession::Call call("didReceiveRewardResponse");
+  if (!call) return;
   engine::log(">>>>>>Response1");
   // Every text is copied (and its Java characters released) before the shared state changes.
   const std::string icon = QZBridge::stringFromJava(env, iconUrl, "reward icon url");
@@ -45,6 +49,8 @@ JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_didReceive
 
 JNIEXPORT void JNICALL
 Java_com_tessel_velto_template_PubShareService_didFailToReceiveRewardResponse(JNIEnv*, jobject) {
+  engine::EngineSession::Call call("didFailToReceiveRewardResponse");
+  if (!call) return;
   engine::log(">>>>>>Response3");
   GameSharedService* shared = GameSharedService::getGameInstance();
   shared->setPreparedForRewardDownload(true);
@@ -52,24 +58,34 @@ Java_com_tessel_velto_template_PubShareService_didFailToReceiveRewardResponse(JN
 }
 
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_didCompleteVideo(JNIEnv*, jobject) {
+  engine::EngineSession::Call call("didCompleteVideo");
+  if (!call) return;
   GameSharedService::getGameInstance()->onVideoCompleted();
 }
 
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_showWarnVideo(JNIEnv*, jobject) {
+  engine::EngineSession::Call call("showWarnVideo");
+  if (!call) return;
   QZAutoWarnVideo::getInstance()->showWarnVideo();
 }
 
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_removeWarnVideo(JNIEnv*, jobject) {
+  engine::EngineSession::Call call("removeWarnVideo");
+  if (!call) return;
   QZAutoWarnVideo::getInstance()->removeWarn();
 }
 
 // The shared state's own onUnityAdsVideoCompleted is a different reward path: not called here.
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_onUnityAdsVideoCompleted(JNIEnv*,
                                                                                                jobject) {
+  engine::EngineSession::Call call("onUnityAdsVideoCompleted");
+  if (!call) return;
   GameSharedService::getGameInstance()->onVideoCompleted();
 }
 
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_endDirector(JNIEnv*, jobject) {
+  engine::EngineSession::Call call("endDirector");
+  if (!call) return;
   engine::log("---endDirector");
   QKSpread::schedulePrincessNotification();
 }
