@@ -129,7 +129,6 @@ class StoreTextReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, S
       if (ec == std::errc() && end == text.data() + text.size()) return keep(i);
     }
     // strtod rounds correctly and has no undefined case; an underflow reads as (signed) zero.
-    errno = 0;
     const double d = std::strtod(text.c_str(), nullptr);
     if (!std::isfinite(d)) {
       logError("key-value store: %s: key \"%s\" holds %s, not a finite number; dropped", where_.c_str(),
@@ -235,16 +234,15 @@ bool UserDefault::parseText(const std::string& text, const std::string& where,
     report.refusal = "is larger than a store may be";
     return false;
   }
-  StoreTextReader<std::map<std::string, Value>> handler(where, values, report);
-  rapidjson::Reader reader;
-  rapidjson::StringStream stream(text.c_str());
   // The text may hold a NUL byte: the reader would stop there and take the rest for unread.
   if (text.find('\0') != std::string::npos) {
     report.refusal = "holds a NUL byte";
     return false;
   }
-  reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
-               rapidjson::kParseStopWhenDoneFlag>(stream, handler);
+  StoreTextReader<std::map<std::string, Value>> handler(where, values, report);
+  rapidjson::Reader reader;
+  rapidjson::StringStream stream(text.c_str());
+  reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
   if (handler.tooDeep()) {
     report.refusal = "is nested deeper than " + std::to_string(kMaxDepth) + " levels";
   } else if (handler.notObject()) {
@@ -252,11 +250,6 @@ bool UserDefault::parseText(const std::string& text, const std::string& where,
   } else if (reader.HasParseError()) {
     report.refusal = std::string("is not JSON: ") + rapidjson::GetParseError_En(reader.GetParseErrorCode()) +
                      " at byte " + std::to_string(reader.GetErrorOffset());
-  } else {
-    // Whatever follows the object, other than blanks, is not part of a store.
-    std::size_t rest = stream.Tell();
-    while (rest < text.size() && std::strchr(" \t\r\n", text[rest]) != nullptr) ++rest;
-    if (rest < text.size()) report.refusal = "has text after its object at byte " + std::to_string(rest);
   }
   report.loaded = report.refusal.empty();
   return report.loaded;
