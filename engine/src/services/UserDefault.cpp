@@ -1,12 +1,14 @@
 #include "engine/services/UserDefault.h"
 
 #include <fcntl.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// After the reader: the sanitizers' exception for rapidjson's stack names the header by this path.
+#include <rapidjson/error/en.h>
 
 #include <atomic>
 #include <cerrno>
