@@ -203,6 +203,8 @@ TEST_F(Engine_KeyValueStore, HostileFilesAreRefusedOrReadAsWritten) {
       {"integer beyond 64 bits", Plant::Text, R"({"coins":5,"wide":123456789012345678901234})", false, "wide",
        1.2345678901234568e23},
       {"text after the object", Plant::Text, R"({"coins":5} {"coins":6})", true, nullptr, 0},
+      {"larger than a store may be", Plant::Text,
+       "{\"coins\":5,\"pad\":\"" + std::string(UserDefault::kMaxFileBytes, 'p') + "\"}", true, nullptr, 0},
       {"FIFO", Plant::Fifo, "", true, nullptr, 0},
       {"folder", Plant::Folder, "", true, nullptr, 0},
   };
@@ -252,6 +254,23 @@ TEST_F(Engine_KeyValueStore, ANumberThatIsNotFiniteIsDroppedAloneWithALogLine) {
   for (int i = 0; i < 70; ++i) objects += "{\"a\":";
   EXPECT_NE(UserDefault::checkText(objects).refusal.find("deeper"), std::string::npos);
   EXPECT_TRUE(UserDefault::checkText("{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}").loaded);
+}
+
+// What a load would refuse is never written: the flush reports false and the old file stays.
+TEST_F(Engine_KeyValueStore, AFlushLargerThanALoadTakesIsRefusedAndKeepsTheOldFile) {
+  UserDefault* ud = UserDefault::getInstance();
+  ud->setIntegerForKey("coins", 9);
+  ASSERT_TRUE(ud->flush());
+  const std::string before = readFile(file());
+  LogCapture log;
+  ud->setStringForKey("pad", std::string(UserDefault::kMaxFileBytes, 'p'));
+  EXPECT_FALSE(ud->flush());
+  EXPECT_TRUE(log.contains("flush to"));
+  EXPECT_EQ(readFile(file()), before);
+  EXPECT_EQ(listFolder(dir_.path()), std::vector<std::string>{"UserDefault.json"});
+  ud->deleteValueForKey("pad");
+  EXPECT_TRUE(ud->flush());
+  EXPECT_EQ(reload()->getIntegerForKey("coins"), 9);
 }
 
 // A planted link at a temporary name is neither followed nor reused: its target keeps its bytes.
