@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "app/bridge/natives/PubShareServiceNatives.h"
 #include "engine/base/Log.h"
+#include "engine/base/SessionServices.h"
 #include "engine/scene/Director.h"
 #include "engine/services/Device.h"
 
@@ -62,6 +64,10 @@ const KnownMethod kMethods[] = {
     {"getAppVersion", "()Ljava/lang/String;"},
     {"showPrivacyPolicy", "()V"},
 };
+
+// The sides that played a video in this engine session; its end stops and joins their threads.
+std::mutex gSessionSidesMutex;
+std::vector<std::weak_ptr<DesktopJavaSide>> gSessionSides;
 
 const KnownMethod* knownMethod(const std::string& name) {
   for (const KnownMethod& m : kMethods)
@@ -175,6 +181,11 @@ void DesktopJavaSide::playVideo() {
     }
     video->playing = true;
   }
+  {
+    std::lock_guard<std::mutex> lock(gSessionSidesMutex);
+    gSessionSides.push_back(weak_from_this());
+  }
+  engine::registerSessionService(&DesktopJavaSide::stopVideosOfSession);
   std::lock_guard<std::mutex> lock(threadMutex_);
   // The previous video has reported and is only leaving its thread.
   if (videoThread_.joinable()) videoThread_.join();
@@ -195,6 +206,30 @@ void DesktopJavaSide::playVideo() {
     std::lock_guard<std::mutex> lock(video->mutex);
     video->playing = false;
   });
+}
+
+void DesktopJavaSide::stopVideoThread() {
+  {
+    std::lock_guard<std::mutex> lock(video_->mutex);
+    video_->stopping = true;
+  }
+  video_->wake.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(threadMutex_);
+    if (videoThread_.joinable() && videoThread_.get_id() != std::this_thread::get_id()) videoThread_.join();
+  }
+  std::lock_guard<std::mutex> lock(video_->mutex);
+  video_->stopping = false;
+}
+
+void DesktopJavaSide::stopVideosOfSession() {
+  std::vector<std::weak_ptr<DesktopJavaSide>> sides;
+  {
+    std::lock_guard<std::mutex> lock(gSessionSidesMutex);
+    sides.swap(gSessionSides);
+  }
+  for (const auto& weak : sides)
+    if (std::shared_ptr<DesktopJavaSide> side = weak.lock()) side->stopVideoThread();
 }
 
 void DesktopJavaSide::confirmExitAndEnd() {

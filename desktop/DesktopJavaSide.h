@@ -7,7 +7,8 @@
 // Limits: no ads, analytics, sharing or notifications happen; one video plays at a time (a request
 // while one plays is logged and dropped); no app counts as installed; the album path is empty.
 // Create it with std::make_shared: the methods it hands out keep it alive. Its destructor stops a
-// playing video without a report and waits for the video's thread.
+// playing video without a report and waits for the video's thread; so does the end of the engine
+// session in which a video was asked for, so that no video thread outlives its session.
 #pragma once
 
 #include <condition_variable>
@@ -52,6 +53,9 @@ class DesktopJavaSide : public engine::JavaBackend, public std::enable_shared_fr
 
   engine::JavaValue handle(const std::string& method, const engine::JavaArgs& args);
   void playVideo();
+  // Stops a playing video without a report and joins its thread; later videos play again.
+  void stopVideoThread();
+  static void stopVideosOfSession();
   void confirmExitAndEnd();
 
   std::string appVersion_;

@@ -12,7 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 #include "engine/scene/View.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"

@@ -111,6 +111,22 @@ TEST_F(Game_Bridge, AVideoStillPlayingWhenTheSideGoesAwayNeverReports) {
   EXPECT_TRUE(driver().logContains("rewarded video stopped before its end"));
 }
 
+// The end of the engine session stops a playing video and waits for its thread, so no video
+// thread reports into a session that is gone; a video asked for in the next session plays.
+TEST_F(Game_Bridge, TheSessionsEndStopsAPlayingVideoAndJoinsItsThread) {
+  DesktopJavaSide& side = installDesktop("1.0", 30.0);
+  QKAD::showRewardedVideo();
+  EXPECT_TRUE(side.isVideoPlaying());
+  const Clock::time_point before = Clock::now();
+  engine::Director::reset();
+  EXPECT_FALSE(side.isVideoPlaying());
+  EXPECT_LT(Clock::now() - before, std::chrono::seconds(5));
+  EXPECT_TRUE(driver().logContains("rewarded video stopped before its end"));
+  engine::Director::getInstance();
+  QKAD::showRewardedVideo();
+  EXPECT_TRUE(side.isVideoPlaying());
+}
+
 TEST_F(Game_Bridge, TheExitConfirmationEndsTheGameOnlyOnYes) {
   DesktopJavaSide& side = installDesktop();
   int asked = 0;

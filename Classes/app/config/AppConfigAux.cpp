@@ -9,7 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"

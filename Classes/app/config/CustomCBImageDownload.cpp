@@ -1,5 +1,7 @@
 #include "app/config/CustomCBImageDownload.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -12,10 +14,18 @@
 namespace {
 
 // The engine's atomic write (temporary file in the same folder, rename) keeps a cut-short write
-// from ever looking like an icon; only the folder is ours to make.
+// from ever looking like an icon; only the folder is ours to make. A link in the folder's place
+// would carry the icons (and their temporaries) into a folder not the game's: refused.
 bool writeWhole(const std::string& dir, const std::string& name, const std::vector<char>& body) {
   if (!engine::FileUtils::getInstance()->createDirectory(dir)) {
     engine::logError("CustomCBImageDownload: cannot make %s", dir.c_str());
+    return false;
+  }
+  struct stat st;
+  const std::string folder = dir.substr(0, dir.find_last_not_of('/') + 1);
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    engine::logError("CustomCBImageDownload: %s is not a folder of the game's own (a link?); icon not saved",
+                     folder.c_str());
     return false;
   }
   return engine::writeFileAtomically(engine::posixFileSystem(), dir + name, body.data(), body.size());

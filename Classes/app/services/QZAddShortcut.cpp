@@ -4,10 +4,11 @@
 
 #include "app/bridge/QKAD.h"
 #include "engine/base/Log.h"
+#include "engine/base/SaturatingAdd.h"
+#include "engine/base/SessionServices.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/scene/SessionServices.h"
 #include "engine/services/UserDefault.h"
 #include "flow/state/GameSharedService.h"
 
@@ -41,7 +42,7 @@ QZAddShortcut* QZAddShortcut::getInstance() {
 void QZAddShortcut::showDialog(bool force) {
   if (dialogNode_ != nullptr || hasShortcut()) return;
   engine::UserDefault* store = engine::UserDefault::getInstance();
-  const int count = store->getIntegerForKey(kOfferCountKey, 0) + 1;
+  const int count = engine::saturatingAdd(store->getIntegerForKey(kOfferCountKey, 0), 1);
   store->setIntegerForKey(kOfferCountKey, count);
   store->flush();
   if (count % kAutoOpenEvery != 0 && !force) return;

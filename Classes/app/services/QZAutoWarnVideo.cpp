@@ -4,10 +4,11 @@
 
 #include "app/bridge/QKAD.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
+#include "engine/base/SessionServices.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/SessionServices.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
@@ -52,19 +53,24 @@ void QZAutoWarnVideo::showWarnVideo() {
   // Any thread: only atomics and the director's hand-off, never the scene graph.
   if (hasBanner()) return;
   if (showPending_.exchange(true)) return;
-  engine::Director::getInstance()->performOnEngineThread([this] {
-    showPending_.store(false);
-    _showWarnVideo(0);
-  });
+  // Dropped with no session: the flag then stays with an instance the session's end drops too.
+  engine::EngineSession::handOff(
+      [this] {
+        showPending_.store(false);
+        _showWarnVideo(0);
+      },
+      "QZAutoWarnVideo");
 }
 
 void QZAutoWarnVideo::removeWarn() {
   if (!hasBanner()) return;
   if (removePending_.exchange(true)) return;
-  engine::Director::getInstance()->performOnEngineThread([this] {
-    removePending_.store(false);
-    _removeWarnSchedule(0);
-  });
+  engine::EngineSession::handOff(
+      [this] {
+        removePending_.store(false);
+        _removeWarnSchedule(0);
+      },
+      "QZAutoWarnVideo");
 }
 
 void QZAutoWarnVideo::_showWarnVideo(float /*dt*/) {

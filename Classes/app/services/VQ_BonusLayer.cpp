@@ -14,6 +14,7 @@
 #include "engine/actions/Animate.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/base/SaturatingAdd.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -183,7 +184,7 @@ void VQ_BonusLayer::OpenBox(engine::Ref* sender) {
   // The coins go into the claim's own flush: a pop-up taken down (or an app killed) before the
   // chest has opened must not leave a counted bonus unpaid. The balance is announced at the opening.
   engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setIntegerForKey(kCoinsKey, store->getIntegerForKey(kCoinsKey, 0) + reward_);
+  store->setIntegerForKey(kCoinsKey, engine::saturatingAdd(store->getIntegerForKey(kCoinsKey, 0), reward_));
   CountDownAgain();
   if (openedChest_ == nullptr) boxOpenEnd(nullptr);
 }
@@ -191,7 +192,8 @@ void VQ_BonusLayer::OpenBox(engine::Ref* sender) {
 void VQ_BonusLayer::CountDownAgain() {
   engine::UserDefault* store = engine::UserDefault::getInstance();
   store->setDoubleForKey(kPreSaveTimeKey, static_cast<double>(engine::Clock::now()));
-  store->setIntegerForKey(kBonusTimesKey, store->getIntegerForKey(kBonusTimesKey, 0) + 1);
+  store->setIntegerForKey(kBonusTimesKey,
+                          engine::saturatingAdd(store->getIntegerForKey(kBonusTimesKey, 0), 1));
   store->flush();
   engine::NotificationCenter::getInstance()->postNotification(kRefreshNotification);
 }

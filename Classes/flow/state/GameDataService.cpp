@@ -1,6 +1,7 @@
 #include "flow/state/GameDataService.h"
 
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SaturatingAdd.h"
+#include "engine/base/SessionServices.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
 
@@ -62,5 +63,5 @@ void GameDataService::setCurrentMiniGameGetCoins(int coins) {
 }
 
 void GameDataService::levelUpInMiniGameUpLoadData() {
-  setCurrentCoins(getCurrentMiniGameGetCoins() + getCurrentCoins());
+  setCurrentCoins(engine::saturatingAdd(getCurrentMiniGameGetCoins(), getCurrentCoins()));
 }

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdio>
 
+#include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
+#include "engine/base/SaturatingAdd.h"
+#include "engine/base/SessionServices.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/scene/SessionServices.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Device.h"
 #include "engine/services/NotificationCenter.h"
@@ -126,7 +128,7 @@ void GameSharedService::_preloadSoundEffect(float) {
 
 void GameSharedService::onVideoCompleted() {
   // Called on a Java thread: nothing here may touch the scene graph or the notification centre.
-  engine::Director::getInstance()->performOnEngineThread([this] { _onVideoCompleted(0.f); });
+  engine::EngineSession::handOff([this] { _onVideoCompleted(0.f); }, "GameSharedService");
 }
 
 void GameSharedService::_onVideoCompleted(float) {
@@ -149,7 +151,7 @@ void GameSharedService::_addCoins(float) {
   std::snprintf(message, sizeof message, "You've got %d coins!", kAddedCoins);
   engine::Device::messageBox(message, "Congratulations!");
   GameDataService* data = GameDataService::getGameInstance();
-  data->setCurrentCoins(data->getCurrentCoins() + kAddedCoins);
+  data->setCurrentCoins(engine::saturatingAdd(data->getCurrentCoins(), kAddedCoins));
 }
 
 void GameSharedService::onUnityAdsVideoCompleted() {

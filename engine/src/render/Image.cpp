@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/services/KeyValueFileSystem.h"
 
 namespace engine {
 
@@ -51,8 +52,50 @@ bool Image::decode(const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-bool Image::savePNG(const std::string& path) const {
-  if (empty() || path.empty()) return false;
+namespace {
+
+// An SDL stream that appends to a byte vector, so the PNG is made in memory and written whole.
+struct MemoryWriter {
+  std::vector<std::uint8_t>* bytes;
+  std::size_t at = 0;
+};
+
+Sint64 memorySize(SDL_RWops* rw) {
+  return static_cast<Sint64>(static_cast<MemoryWriter*>(rw->hidden.unknown.data1)->bytes->size());
+}
+
+Sint64 memorySeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  auto* m = static_cast<MemoryWriter*>(rw->hidden.unknown.data1);
+  Sint64 base = whence == RW_SEEK_SET   ? 0
+                : whence == RW_SEEK_CUR ? static_cast<Sint64>(m->at)
+                                        : memorySize(rw);
+  Sint64 to = base + offset;
+  if (to < 0) return SDL_SetError("seek before the start");
+  m->at = static_cast<std::size_t>(to);
+  return to;
+}
+
+size_t memoryRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t memoryWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* m = static_cast<MemoryWriter*>(rw->hidden.unknown.data1);
+  const std::size_t n = size * count;
+  if (m->at + n > m->bytes->size()) m->bytes->resize(m->at + n);
+  std::memcpy(m->bytes->data() + m->at, data, n);
+  m->at += n;
+  return count;
+}
+
+int memoryClose(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+}  // namespace
+
+bool Image::encodePNG(std::vector<std::uint8_t>& out) const {
+  out.clear();
+  if (empty()) return false;
   // The surface only borrows the pixels; IMG_SavePNG does not write through it.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
                                                             height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
@@ -60,10 +103,29 @@ bool Image::savePNG(const std::string& path) const {
     logError("Image: cannot wrap %dx%d pixels: %s", width_, height_, SDL_GetError());
     return false;
   }
-  bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!ok) logError("Image: cannot save %s: %s", path.c_str(), SDL_GetError());
+  MemoryWriter writer{&out};
+  SDL_RWops* rw = SDL_AllocRW();
+  bool ok = rw != nullptr;
+  if (ok) {
+    rw->size = memorySize;
+    rw->seek = memorySeek;
+    rw->read = memoryRead;
+    rw->write = memoryWrite;
+    rw->close = memoryClose;
+    rw->hidden.unknown.data1 = &writer;
+    ok = IMG_SavePNG_RW(surface, rw, 1) == 0;
+  }
+  if (!ok) logError("Image: cannot encode a %dx%d PNG: %s", width_, height_, SDL_GetError());
   SDL_FreeSurface(surface);
+  if (!ok) out.clear();
   return ok;
+}
+
+bool Image::savePNG(const std::string& path) const {
+  if (empty() || path.empty()) return false;
+  std::vector<std::uint8_t> bytes;
+  if (!encodePNG(bytes)) return false;
+  return writeFileAtomically(posixFileSystem(), path, bytes.data(), bytes.size());
 }
 
 Color4B Image::pixel(int x, int y) const {

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "engine/base/Counters.h"
+#include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
 
 namespace engine {
 namespace {
@@ -32,7 +32,7 @@ Texture2D::~Texture2D() {
 }
 
 Size Texture2D::getContentSize() const {
-  float factor = Director::getInstance()->getContentScaleFactor();
+  float factor = EngineSession::contentScale();
   if (factor <= 0) factor = 1;
   return Size(image_.width() / factor, image_.height() / factor);
 }

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
+#include "engine/base/SessionServices.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/SessionServices.h"
 #include "engine/services/FileUtils.h"
 
 namespace engine {
@@ -72,7 +72,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     ensureCatalogue();
     Size points;
     if (catalogue_.find(name, points))
-      image = makePlaceholderImage(name, points, Director::getInstance()->getContentScaleFactor());
+      image = makePlaceholderImage(name, points, EngineSession::contentScale());
   }
   if (image.empty()) {
     logMissingOnce(name);

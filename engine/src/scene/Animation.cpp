@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace engine {

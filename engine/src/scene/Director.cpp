@@ -1,25 +1,39 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Counters.h"
 #include "engine/base/Log.h"
+#include "engine/base/SessionServices.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/scene/SessionServices.h"
 #include "engine/scene/View.h"
 
 namespace engine {
 namespace {
-Director* gInstance = nullptr;
+std::atomic<Director*> gInstance{nullptr};
+std::mutex& instanceMutex() {
+  static std::mutex m;
+  return m;
+}
 }  // namespace
 
 Director* Director::getInstance() {
-  if (gInstance == nullptr) gInstance = new Director();
-  return gInstance;
+  Director* d = gInstance.load(std::memory_order_acquire);
+  if (d != nullptr) return d;
+  std::lock_guard<std::mutex> lock(instanceMutex());
+  d = gInstance.load(std::memory_order_relaxed);
+  if (d == nullptr) {
+    d = new Director();
+    gInstance.store(d, std::memory_order_release);
+    EngineSession::open();
+  }
+  return d;
 }
 
 Director::Director()
@@ -37,6 +51,8 @@ Director::~Director() {
 void Director::reset() {
   // Nodes autoreleased before any director was made need one to die with.
   Director* d = getInstance();
+  // No other thread is inside the session from here on, and none gets in.
+  EngineSession::close();
   // Tear the session down while this director is still the instance that nodes reach.
   if (d->runningScene_) {
     if (d->runningScene_->isRunning()) d->runningScene_->onExit();
@@ -66,8 +82,9 @@ void Director::reset() {
   if (d->view_) d->view_->release();
   d->view_ = nullptr;
   View::setDefaultFrameSize(Size(640, 960));
+  // Still the instance while it dies: what its members' teardown reaches is this director.
   delete d;
-  gInstance = nullptr;
+  gInstance.store(nullptr, std::memory_order_release);
 }
 
 // --- Scene stack ---
@@ -201,7 +218,7 @@ void Director::setContentScaleFactor(float factor) {
     logError("setContentScaleFactor: %f refused", static_cast<double>(factor));
     return;
   }
-  contentScaleFactor_ = factor;
+  EngineSession::setContentScale(factor);
 }
 
 // --- Frame loop ---
@@ -210,10 +227,7 @@ void Director::mainLoop(double dt) {
   if (!animating_ || ended_) return;
   inFrame_ = true;
   ++totalFrames_;
-  {
-    std::lock_guard<std::mutex> lock(postedMutex_);
-    postedFrame_ = totalFrames_;
-  }
+  EngineSession::beginFrame(totalFrames_);
   dt_ = dt;
   float fdt = static_cast<float>(dt);
 
@@ -222,15 +236,7 @@ void Director::mainLoop(double dt) {
   scheduler_->runUpdates(fdt);
   scheduler_->runTimers(fdt);
 
-  std::vector<std::function<void()>> due;
-  {
-    std::lock_guard<std::mutex> lock(postedMutex_);
-    auto firstLater = std::stable_partition(posted_.begin(), posted_.end(),
-                                            [this](const Posted& p) { return p.frame < totalFrames_; });
-    for (auto it = posted_.begin(); it != firstLater; ++it) due.push_back(std::move(it->fn));
-    posted_.erase(posted_.begin(), firstLater);
-  }
-  for (auto& fn : due) fn();
+  for (auto& fn : EngineSession::takeDue(totalFrames_)) fn();
 
   applyPendingScene();
   drawScene();
@@ -262,9 +268,7 @@ void Director::drawScene() {
 }
 
 void Director::performOnEngineThread(std::function<void()> fn) {
-  if (!fn) return;
-  std::lock_guard<std::mutex> lock(postedMutex_);
-  posted_.push_back(Posted{postedFrame_, std::move(fn)});
+  if (fn) EngineSession::handOff(std::move(fn), "performOnEngineThread");
 }
 
 std::vector<Node*> Director::nodesInDrawOrder() const {

@@ -1,7 +1,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace engine {

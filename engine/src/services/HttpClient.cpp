@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 
 namespace engine {
 
@@ -194,6 +194,7 @@ HttpClient::~HttpClient() {
   }
   wake_.notify_all();
   for (std::thread& w : workers) w.join();
+  undelivered_.clear();
   for (auto& job : notStarted) settle(job->request);
   if (!notStarted.empty()) log("HttpClient: %zu requests dropped before they started", notStarted.size());
 }
@@ -256,8 +257,12 @@ void HttpClient::workerLoop() {
     auto d = std::make_shared<Delivery>();
     d->request = job->request;  // the job's reference moves to the delivery
     d->result = perform(job->type, job->url, job->options, job->request, shared->stopped);
-    // Even when stopping: the director runs or drops it on the engine thread, which releases.
-    Director::getInstance()->performOnEngineThread([shared, d] { deliver(shared, *d); });
+    // Even when stopping: the engine thread runs or drops it, and so releases the request.
+    std::function<void()> delivery = [shared, d = std::move(d)] { deliver(shared, *d); };
+    if (!EngineSession::handOff(std::move(delivery), "HttpClient")) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      undelivered_.push_back(std::move(delivery));
+    }
   }
 }
 

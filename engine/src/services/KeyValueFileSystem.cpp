@@ -1,5 +1,6 @@
 #include "engine/services/KeyValueFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,10 +13,12 @@
 
 namespace engine {
 
+constexpr int kTemporaryAttempts = 8;
+
 int PosixFileSystem::openForWrite(const std::string& path) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -52,15 +55,46 @@ PosixFileSystem& posixFileSystem() {
   return fs;
 }
 
+namespace {
+
+std::string temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
+
+}  // namespace
+
+void removeStaleTemporaries(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  std::string prefix = temporaryPrefix(path.substr(slash == std::string::npos ? 0 : slash + 1));
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  int removed = 0;
+  while (const dirent* e = ::readdir(d)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    // unlink never follows a link: a planted one goes, its target stays.
+    std::string stale = (slash == std::string::npos ? std::string() : dir) + e->d_name;
+    if (::unlink(stale.c_str()) == 0)
+      ++removed;
+    else
+      logError("write %s: cannot remove the stale %s: %s", path.c_str(), stale.c_str(), std::strerror(errno));
+  }
+  ::closedir(d);
+  if (removed > 0) log("write %s: removed %d stale temporary file(s)", path.c_str(), removed);
+}
+
 bool writeFileAtomically(KeyValueFileSystem& fs, const std::string& path, const void* data,
                          std::size_t size) {
   // Unique per write so that two threads writing the same file never share a temporary file.
   static std::atomic<unsigned> counter{0};
   std::string::size_type slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-  std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-
-  int fd = fs.openForWrite(temp);
+  std::string temp;
+  int fd = -1;
+  // A name taken already (left by a killed process of the same id, or planted) is never reused.
+  for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
+    temp = temporaryPrefix(path) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    fd = fs.openForWrite(temp);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     logError("write %s: cannot create %s: %s", path.c_str(), temp.c_str(), std::strerror(errno));
     return false;

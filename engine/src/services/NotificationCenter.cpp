@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 
 namespace engine {
 namespace {
@@ -91,7 +91,7 @@ bool NotificationCenter::hasObserver(Ref* target, const std::string& name) const
 void NotificationCenter::postNotification(const std::string& name) { postNotification(name, nullptr); }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {
-  journal_.push_back(name);
+  appendToJournal(journal_, name);
   std::vector<std::shared_ptr<Observer>> snapshot;
   for (const auto& o : observers_) {
     if (o->name == name && (o->sender == nullptr || o->sender == object)) snapshot.push_back(o);

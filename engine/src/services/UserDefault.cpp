@@ -1,20 +1,26 @@
 #include "engine/services/UserDefault.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include <fcntl.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+// After the reader: the sanitizers' exception for rapidjson's stack names the header by this path.
+#include <rapidjson/error/en.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "engine/base/Log.h"
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 #include "engine/services/FileUtils.h"
 
 namespace engine {
@@ -35,18 +41,45 @@ std::atomic<KeyValueFileSystem*>& fileSystem() {
 
 enum class ReadResult { Ok, Missing, Failed };
 
+// Opened without blocking, so a FIFO planted at the name cannot hang the start; only a regular
+// file of at most the size limit is read.
 ReadResult readFile(const std::string& path, std::string& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
     if (errno == ENOENT) return ReadResult::Missing;
     logError("key-value store: cannot open %s: %s", path.c_str(), std::strerror(errno));
     return ReadResult::Failed;
   }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    logError("key-value store: %s is not a regular file", path.c_str());
+    ::close(fd);
+    return ReadResult::Failed;
+  }
+  if (st.st_size > static_cast<off_t>(UserDefault::kMaxFileBytes)) {
+    logError("key-value store: %s has %lld bytes, more than the %zu a store may have", path.c_str(),
+             static_cast<long long>(st.st_size), UserDefault::kMaxFileBytes);
+    ::close(fd);
+    return ReadResult::Failed;
+  }
   char buf[16384];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool ok = std::ferror(f) == 0;
-  std::fclose(f);
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+    // A file that grows while being read is still held to the limit.
+    if (out.size() > UserDefault::kMaxFileBytes) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
   if (!ok) logError("key-value store: cannot read %s", path.c_str());
   return ok ? ReadResult::Ok : ReadResult::Failed;
 }
@@ -67,6 +100,92 @@ void moveAside(const std::string& path) {
   }
   logError("key-value store: %s is broken and no free name is left for it", path.c_str());
 }
+
+// Reads the store's text event by event: the parse is iterative (no recursion, whatever the
+// nesting) and stops at a depth the store never writes. Numbers arrive as their text and are
+// converted here, so an odd number cannot become something else on the way in.
+template <class Values>
+class StoreTextReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, StoreTextReader<Values>> {
+ public:
+  StoreTextReader(const std::string& where, Values& values, UserDefault::TextReport& report)
+      : where_(where), values_(values), report_(report) {}
+
+  bool StartObject() { return open(); }
+  bool EndObject(rapidjson::SizeType) { return close(); }
+  bool StartArray() { return depth_ == 0 ? notAnObject() : open(); }
+  bool EndArray(rapidjson::SizeType) { return close(); }
+  bool Key(const char* s, rapidjson::SizeType n, bool) {
+    if (depth_ == 1) key_.assign(s, n);
+    return true;
+  }
+  bool Null() { return depth_ == 0 ? notAnObject() : drop(); }
+  bool Bool(bool b) { return keep(b); }
+  bool String(const char* s, rapidjson::SizeType n, bool) { return keep(std::string(s, n)); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    if (depth_ != 1) return depth_ == 0 ? notAnObject() : true;
+    const std::string text(s, n);
+    const bool integral = text.find_first_of(".eE") == std::string::npos;
+    if (integral) {
+      std::int64_t i = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), i);
+      if (ec == std::errc() && end == text.data() + text.size()) return keep(i);
+    }
+    // strtod rounds correctly and has no undefined case; an underflow reads as (signed) zero.
+    const double d = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(d)) {
+      logError("key-value store: %s: key \"%s\" holds %s, not a finite number; dropped", where_.c_str(),
+               key_.c_str(), text.c_str());
+      ++report_.dropped;
+      return true;
+    }
+    return keep(d);
+  }
+
+  bool tooDeep() const { return tooDeep_; }
+  bool notObject() const { return notObject_; }
+
+ private:
+  bool open() {
+    if (depth_ == 1) drop();
+    if (++depth_ > UserDefault::kMaxDepth) {
+      tooDeep_ = true;
+      return false;
+    }
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  bool notAnObject() {
+    notObject_ = true;
+    return false;
+  }
+  bool drop() {
+    if (depth_ != 1) return true;
+    logError("key-value store: %s: key \"%s\" has an unsupported type; dropped", where_.c_str(),
+             key_.c_str());
+    ++report_.dropped;
+    return true;
+  }
+  template <class T>
+  bool keep(T value) {
+    if (depth_ == 0) return notAnObject();
+    if (depth_ == 1) {
+      values_[key_] = std::move(value);
+      ++report_.kept;
+    }
+    return true;
+  }
+
+  const std::string& where_;
+  Values& values_;
+  UserDefault::TextReport& report_;
+  int depth_ = 0;
+  std::string key_;
+  bool tooDeep_ = false;
+  bool notObject_ = false;
+};
 
 int clampToInt(double d) {
   if (d >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
@@ -99,41 +218,68 @@ UserDefault::UserDefault(std::string path) : path_(std::move(path)) {}
 
 void UserDefault::load() {
   std::lock_guard<std::mutex> lock(mutex_);
+  removeStaleTemporaries(path_);
   std::string text;
   ReadResult r = readFile(path_, text);
   if (r == ReadResult::Missing) return;
-  if (r == ReadResult::Failed) {
+  TextReport report;
+  if (r == ReadResult::Failed || !parseText(text, path_, values_, report)) {
+    if (!report.refusal.empty()) logError("key-value store: %s %s", path_.c_str(), report.refusal.c_str());
+    values_.clear();
     moveAside(path_);
-    return;
   }
-  rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) {
-    if (doc.HasParseError()) {
-      logError("key-value store: %s: %s at byte %zu", path_.c_str(),
-               rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
-    } else {
-      logError("key-value store: %s is not a JSON object", path_.c_str());
-    }
-    moveAside(path_);
-    return;
+}
+
+bool UserDefault::parseText(const std::string& text, const std::string& where,
+                            std::map<std::string, Value>& values, TextReport& report) {
+  if (text.size() > kMaxFileBytes) {
+    report.refusal = "is larger than a store may be";
+    return false;
   }
-  for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-    std::string key(it->name.GetString(), it->name.GetStringLength());
-    const rapidjson::Value& v = it->value;
-    if (v.IsBool()) {
-      values_[key] = v.GetBool();
-    } else if (v.IsInt64()) {
-      values_[key] = static_cast<std::int64_t>(v.GetInt64());
-    } else if (v.IsNumber()) {
-      values_[key] = v.GetDouble();
-    } else if (v.IsString()) {
-      values_[key] = std::string(v.GetString(), v.GetStringLength());
-    } else {
-      logError("key-value store: %s: key \"%s\" has an unsupported type; dropped", path_.c_str(),
-               key.c_str());
-    }
+  // The text may hold a NUL byte: the reader would stop there and take the rest for unread.
+  if (text.find('\0') != std::string::npos) {
+    report.refusal = "holds a NUL byte";
+    return false;
   }
+  StoreTextReader<std::map<std::string, Value>> handler(where, values, report);
+  rapidjson::Reader reader;
+  rapidjson::StringStream stream(text.c_str());
+  reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
+  if (handler.tooDeep()) {
+    report.refusal = "is nested deeper than " + std::to_string(kMaxDepth) + " levels";
+  } else if (handler.notObject()) {
+    report.refusal = "is not a JSON object";
+  } else if (reader.HasParseError()) {
+    report.refusal = std::string("is not JSON: ") + rapidjson::GetParseError_En(reader.GetParseErrorCode()) +
+                     " at byte " + std::to_string(reader.GetErrorOffset());
+  }
+  report.loaded = report.refusal.empty();
+  return report.loaded;
+}
+
+UserDefault::TextReport UserDefault::checkText(const std::string& text) {
+  std::map<std::string, Value> values;
+  TextReport report;
+  parseText(text, "(text)", values, report);
+  return report;
+}
+
+UserDefault::TextReport UserDefault::checkFile(const std::string& path) {
+  std::string text;
+  TextReport report;
+  switch (readFile(path, text)) {
+    case ReadResult::Missing:
+      report.refusal = "is missing";
+      return report;
+    case ReadResult::Failed:
+      report.refusal = "cannot be read as a store file";
+      return report;
+    case ReadResult::Ok:
+      break;
+  }
+  std::map<std::string, Value> values;
+  parseText(text, path, values, report);
+  return report;
 }
 
 const UserDefault::Value* UserDefault::find(const std::string& key) const {
@@ -223,21 +369,31 @@ bool UserDefault::flush() {
   if (!dirty_) return true;
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  writer.StartObject();
+  bool written = writer.StartObject();
   for (const auto& [key, value] : values_) {
-    writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+    written = written && writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
     if (auto b = std::get_if<bool>(&value)) {
-      writer.Bool(*b);
+      written = written && writer.Bool(*b);
     } else if (auto i = std::get_if<std::int64_t>(&value)) {
-      writer.Int64(*i);
+      written = written && writer.Int64(*i);
     } else if (auto d = std::get_if<double>(&value)) {
-      writer.Double(*d);
+      written = written && writer.Double(*d);
     } else {
       const std::string& s = std::get<std::string>(value);
-      writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+      written = written && writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    }
+    if (!written) {
+      logError("key-value store: key \"%s\" cannot be written; flush to %s refused, the old file stays",
+               key.c_str(), path_.c_str());
+      return false;
     }
   }
-  writer.EndObject();
+  written = writer.EndObject();
+  if (!written || buffer.GetSize() > kMaxFileBytes) {
+    logError("key-value store: the store would be %zu bytes, more than a load takes; flush to %s refused",
+             buffer.GetSize(), path_.c_str());
+    return false;
+  }
   KeyValueFileSystem* fs = fileSystem().load();
   if (!writeFileAtomically(fs != nullptr ? *fs : posixFileSystem(), path_, buffer.GetString(),
                            buffer.GetSize())) {

@@ -19,7 +19,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 #include "engine/services/FileUtils.h"
 
 namespace engine {

@@ -21,7 +21,7 @@ uint8_t channel(float v) {
 
 bool nameRefused(const std::string& name) {
   return name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-         name.find("..") != std::string::npos;
+         name.find("..") != std::string::npos || name.find('\0') != std::string::npos;
 }
 
 const Image& emptyImage() {
@@ -202,14 +202,9 @@ bool RenderTexture::saveToFile(const std::string& name, bool withAlpha, SaveCall
     Image image = getImage();
     if (!withAlpha)
       for (std::size_t i = 3; i < image.pixels().size(); i += 4) image.pixels()[i] = 255;
-    // A failed write leaves no half-written file under the real name.
-    const std::string part = fullPath + ".part";
-    ok = image.savePNG(part);
-    if (ok && std::rename(part.c_str(), fullPath.c_str()) != 0) ok = false;
-    if (!ok) {
-      std::remove(part.c_str());
-      logError("RenderTexture: writing %s failed", fullPath.c_str());
-    }
+    // Atomic: a failed write leaves no half-written file under the real name.
+    ok = image.savePNG(fullPath);
+    if (!ok) logError("RenderTexture: writing %s failed", fullPath.c_str());
   }
   RefPtr<RenderTexture> self(this);
   Director::getInstance()->performOnEngineThread([self, done, fullPath, ok]() {

@@ -1,6 +1,9 @@
 // Frame order, the scene stack and its deferred changes, entry and exit order.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +13,8 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Counters.h"
+#include "engine/base/EngineSession.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -288,6 +293,59 @@ TEST_F(Engine_Director, HandOffFromAnotherThreadRunsInTheNextFrame) {
   EXPECT_EQ(runs, 1);
   frame();
   EXPECT_EQ(runs, 1);
+}
+
+// Before the first director and after a reset there is no session: hand-offs are dropped with a
+// log line, and what was still pending at the reset dies there, never running in the next one.
+TEST_F(Engine_Director, HandOffsOutsideASessionAreDroppedAndPendingOnesDieAtTheEnd) {
+  std::vector<std::string> lines;
+  engine::setLogEcho(false);
+  engine::LogSink previous =
+      engine::setLogSink([&lines](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+  Director::getInstance();
+  auto witness = std::make_shared<int>(0);
+  Director::performOnEngineThread([witness] { ++*witness; });
+  EXPECT_EQ(witness.use_count(), 2);
+  Director::reset();
+  EXPECT_EQ(witness.use_count(), 1);  // destroyed unrun by the reset
+  EXPECT_FALSE(engine::EngineSession::isOpen());
+  Director::performOnEngineThread([witness] { ++*witness; });
+  EXPECT_EQ(witness.use_count(), 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("no engine session"), std::string::npos);
+  {
+    engine::EngineSession::Call call("test");
+    EXPECT_FALSE(call);
+  }
+  frame(3);  // a new session
+  EXPECT_TRUE(engine::EngineSession::isOpen());
+  EXPECT_EQ(*witness, 0);
+  engine::setLogSink(previous);
+  engine::setLogEcho(true);
+}
+
+// A thread inside a Call holds the session's end off until it leaves.
+TEST_F(Engine_Director, TheSessionEndsOnlyAfterTheCallsInProgressLeave) {
+  Director::getInstance();
+  std::atomic<bool> inside{false}, left{false};
+  std::thread javaThread([&] {
+    engine::EngineSession::Call call("test");
+    ASSERT_TRUE(call);
+    inside = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    left = true;
+  });
+  while (!inside) std::this_thread::yield();
+  Director::reset();
+  EXPECT_TRUE(left);
+  javaThread.join();
+}
+
+TEST_F(Engine_Director, TheContentScaleIsTheSessionsAndStartsAtOneInTheNext) {
+  Director::getInstance()->setContentScaleFactor(2.0f);
+  EXPECT_EQ(engine::EngineSession::contentScale(), 2.0f);
+  Director::reset();
+  EXPECT_EQ(Director::getInstance()->getContentScaleFactor(), 1.0f);
 }
 
 TEST_F(Engine_Director, LiveCountsReturnAfterPushPopAndReplace) {

@@ -192,6 +192,16 @@ TEST_F(Engine_Audio, JournalHoldsEveryCallInOrder) {
   EXPECT_TRUE(audio_->effectsPlayed().empty());
 }
 
+TEST_F(Engine_Audio, TheJournalKeepsABoundedWindowOfTheLatestCalls) {
+  audio_->preloadEffect("click.wav");
+  unsigned last = 0;
+  for (std::size_t i = 0; i < 5 * engine::kJournalWindow; ++i) last = audio_->playEffect("click.wav");
+  const auto& journal = audio_->journal();
+  EXPECT_GE(journal.size(), engine::kJournalWindow);
+  EXPECT_LT(journal.size(), 2 * engine::kJournalWindow);
+  EXPECT_EQ(journal.back().id, last);
+}
+
 TEST_F(Engine_Audio, EffectIdsAreUniquePerPlayAndNeverZero) {
   std::set<unsigned> ids;
   const char* names[] = {"click.wav", "click.wav", "nothere.wav", nullptr, ""};

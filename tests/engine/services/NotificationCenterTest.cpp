@@ -69,6 +69,17 @@ TEST_F(Engine_Notifications, ObserversRunInRegistrationOrderWithTheObject) {
   object->release();
 }
 
+// A game running for hours posts without end: the journal keeps a window of the latest names.
+TEST_F(Engine_Notifications, TheJournalKeepsABoundedWindowOfTheLatestNames) {
+  const std::size_t posts = 5 * engine::kJournalWindow + 3;
+  for (std::size_t i = 0; i < posts; ++i) nc_->postNotification("tick " + std::to_string(i));
+  const std::vector<std::string>& names = nc_->postedNames();
+  EXPECT_GE(names.size(), engine::kJournalWindow);
+  EXPECT_LT(names.size(), 2 * engine::kJournalWindow);
+  EXPECT_EQ(names.back(), "tick " + std::to_string(posts - 1));
+  EXPECT_EQ(names.front(), "tick " + std::to_string(posts - names.size()));  // in order, none skipped
+}
+
 TEST_F(Engine_Notifications, TheSameTargetAndNameIsKeptOnceTheFirstWins) {
   Watcher a("a");
   nc_->addObserver(&a, &Watcher::onThing, "thing");

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -169,6 +172,159 @@ TEST_F(Engine_KeyValueStore, ABrokenFileIsKeptAsideWithItsExactBytes) {
     EXPECT_EQ(reload()->getIntegerForKey("coins"), n);
     std::filesystem::remove(file());
   }
+}
+
+// Files the loader met in the wild or could be handed: none may crash or hang the start, and
+// a number that is no finite double never reaches the next flush.
+TEST_F(Engine_KeyValueStore, HostileFilesAreRefusedOrReadAsWritten) {
+  enum class Plant { Text, Fifo, Folder };
+  const std::string deep(200000, '[');
+  const std::string longFraction = "0." + std::string(300, '0') + "1e308";  // 1e-301 x 1e308
+  const struct {
+    const char* name;
+    Plant plant;
+    std::string text;
+    bool movedAside;
+    const char* key;  // for a kept file: a key that must read back as `value`
+    double value;
+  } cases[] = {
+      {"deep", Plant::Text, "{\"coins\":" + deep, true, nullptr, 0},
+      {"deep object", Plant::Text, std::string(100000, '{'), true, nullptr, 0},
+      {"below the smallest double", Plant::Text, R"({"coins":5,"tiny":-0.9e-324})", false, "tiny", 0.0},
+      {"zero with a huge exponent", Plant::Text, R"({"coins":5,"zero":0e308})", false, "zero", 0.0},
+      {"long fraction with e308", Plant::Text, "{\"coins\":5,\"frac\":" + longFraction + "}", false, "frac",
+       1e7},
+      {"long mantissa with e308", Plant::Text, "{\"coins\":5,\"big\":" + std::string(40, '9') + "e308}",
+       false, nullptr, 0},
+      {"integer beyond 64 bits", Plant::Text, R"({"coins":5,"wide":123456789012345678901234})", false, "wide",
+       1.2345678901234568e23},
+      {"text after the object", Plant::Text, R"({"coins":5} {"coins":6})", true, nullptr, 0},
+      {"larger than a store may be", Plant::Text,
+       "{\"coins\":5,\"pad\":\"" + std::string(UserDefault::kMaxFileBytes, 'p') + "\"}", true, nullptr, 0},
+      {"FIFO", Plant::Fifo, "", true, nullptr, 0},
+      {"folder", Plant::Folder, "", true, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_.path());
+    std::filesystem::create_directories(dir_.path());
+    if (c.plant == Plant::Fifo) {
+      ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    } else if (c.plant == Plant::Folder) {
+      std::filesystem::create_directory(file());
+    } else {
+      writeFile(file(), c.text);
+    }
+    LogCapture log;
+    UserDefault* ud = reload();
+    if (c.movedAside) {
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file() + ".broken-1")));
+      EXPECT_TRUE(log.contains(".broken-1"));
+      EXPECT_FALSE(ud->hasKey("coins"));
+    } else {
+      EXPECT_EQ(ud->getIntegerForKey("coins"), 5);
+      if (c.key != nullptr) {
+        EXPECT_EQ(ud->getDoubleForKey(c.key, -1), c.value);
+      }
+      EXPECT_FALSE(std::filesystem::exists(file() + ".broken-1"));
+    }
+    // Whatever was read, the next flush writes a file the next start loads whole.
+    ud->setIntegerForKey("coins", 7);
+    ASSERT_TRUE(ud->flush());
+    EXPECT_TRUE(UserDefault::checkFile(file()).loaded);
+    EXPECT_EQ(reload()->getIntegerForKey("coins"), 7);
+    EXPECT_FALSE(std::filesystem::exists(file() + ".broken-2"));
+  }
+}
+
+TEST_F(Engine_KeyValueStore, ANumberThatIsNotFiniteIsDroppedAloneWithALogLine) {
+  LogCapture log;
+  const std::string text = "{\"coins\":5,\"big\":" + std::string(40, '9') + "e308,\"name\":\"Zoe\"}";
+  UserDefault::TextReport report = UserDefault::checkText(text);
+  EXPECT_TRUE(report.loaded);
+  EXPECT_EQ(report.kept, 2u);
+  EXPECT_EQ(report.dropped, 1u);
+  EXPECT_TRUE(log.contains("\"big\""));
+  EXPECT_FALSE(UserDefault::checkText(std::string(70, '[')).loaded);
+  std::string objects;
+  for (int i = 0; i < 70; ++i) objects += "{\"a\":";
+  EXPECT_NE(UserDefault::checkText(objects).refusal.find("deeper"), std::string::npos);
+  EXPECT_TRUE(UserDefault::checkText("{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}").loaded);
+}
+
+// What a load would refuse is never written: the flush reports false and the old file stays.
+TEST_F(Engine_KeyValueStore, AFlushLargerThanALoadTakesIsRefusedAndKeepsTheOldFile) {
+  UserDefault* ud = UserDefault::getInstance();
+  ud->setIntegerForKey("coins", 9);
+  ASSERT_TRUE(ud->flush());
+  const std::string before = readFile(file());
+  LogCapture log;
+  ud->setStringForKey("pad", std::string(UserDefault::kMaxFileBytes, 'p'));
+  EXPECT_FALSE(ud->flush());
+  EXPECT_TRUE(log.contains("flush to"));
+  EXPECT_EQ(readFile(file()), before);
+  EXPECT_EQ(listFolder(dir_.path()), std::vector<std::string>{"UserDefault.json"});
+  ud->deleteValueForKey("pad");
+  EXPECT_TRUE(ud->flush());
+  EXPECT_EQ(reload()->getIntegerForKey("coins"), 9);
+}
+
+// A planted link at a temporary name is neither followed nor reused: its target keeps its bytes.
+TEST_F(Engine_KeyValueStore, AFlushNeverWritesThroughALinkAtItsTemporaryName) {
+  const std::string victim = dir_ / "victim";
+  writeFile(victim, "precious");
+  struct PlantingFileSystem : engine::PosixFileSystem {
+    std::string victim;
+    int planted = 0;
+    int openForWrite(const std::string& path) override {
+      if (planted < 3 && ::symlink(victim.c_str(), path.c_str()) == 0) ++planted;
+      return PosixFileSystem::openForWrite(path);
+    }
+  } planting;
+  planting.victim = victim;
+  UserDefault* ud = UserDefault::getInstance();
+  UserDefault::setFileSystem(&planting);
+  ud->setIntegerForKey("coins", 3);
+  EXPECT_TRUE(ud->flush());
+  UserDefault::setFileSystem(nullptr);
+  EXPECT_GE(planting.planted, 1);
+  EXPECT_EQ(readFile(victim), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(file()));
+  EXPECT_EQ(reload()->getIntegerForKey("coins"), 3);  // the load also swept the planted links
+  EXPECT_EQ(readFile(victim), "precious");
+  EXPECT_EQ(listFolder(dir_.path()), (std::vector<std::string>{"UserDefault.json", "victim"}));
+}
+
+// Writers killed mid-flush leave temporaries; the next load removes them and reads the last
+// whole file.
+TEST_F(Engine_KeyValueStore, TemporariesOfKilledFlushesAreSweptOnLoad) {
+  UserDefault::destroyInstance();
+  writeFile(file() + ".tmp-99999-1", "{\"coins\":");  // as a kill before the rename leaves it
+  std::filesystem::create_symlink(dir_ / "nowhere", file() + ".tmp-99999-2");
+  writeFile(file() + ".tmpfile", "not ours");
+  for (int round = 0; round < 5; ++round) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      UserDefault* ud = UserDefault::getInstance();
+      for (int i = 1;; ++i) {
+        ud->setIntegerForKey("coins", i);
+        ud->setStringForKey("padding", std::string(static_cast<std::size_t>(i % 4096), 'p'));
+        ud->flush();
+      }
+    }
+    ::usleep(static_cast<useconds_t>(20000 + round * 7000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+  }
+  // Each writer's own start swept the ones before it; the last kill may have left one more.
+  UserDefault* ud = UserDefault::getInstance();
+  EXPECT_GE(ud->getIntegerForKey("coins"), 1);
+  EXPECT_FALSE(std::filesystem::exists(file() + ".broken-1"));
+  EXPECT_EQ(listFolder(dir_.path()),
+            (std::vector<std::string>{"UserDefault.json", "UserDefault.json.tmpfile"}));
 }
 
 TEST_F(Engine_KeyValueStore, MembersOfUnsupportedTypesAreDroppedWithALogLine) {

@@ -229,7 +229,8 @@ TEST_F(Engine_RenderTexture, FailedWritesAndRefusedNamesAreReportedInALaterFrame
   ASSERT_EQ(taken.calls, 1);
   EXPECT_FALSE(taken.ok);
   EXPECT_EQ(taken.path, dir + "taken.png");
-  EXPECT_FALSE(fs::exists(dir + "taken.png.part"));
+  for (const auto& entry : fs::directory_iterator(dir))  // no temporary left beside it
+    EXPECT_EQ(entry.path().filename().string().find("taken.png."), std::string::npos) << entry.path();
   EXPECT_TRUE(driver().logContains("writing " + dir + "taken.png failed"));
 
   // The writable directory gone, a plain file in its place.
@@ -243,8 +244,11 @@ TEST_F(Engine_RenderTexture, FailedWritesAndRefusedNamesAreReportedInALaterFrame
   fs::remove(dir.substr(0, dir.size() - 1));
   fs::create_directory(dir);
 
-  for (const char* name :
-       {"", "..", "../up.png", "sub/x.png", "/tmp/abs.png", "back\\slash.png", "a..b.png"}) {
+  // A NUL byte would cut the name short in the file calls: "a" would be written for "a\0b.png".
+  for (const std::string& name :
+       {std::string(), std::string(".."), std::string("../up.png"), std::string("sub/x.png"),
+        std::string("/tmp/abs.png"), std::string("back\\slash.png"), std::string("a..b.png"),
+        std::string("a\0b.png", 7)}) {
     Saved refused;
     driver().clearLog();
     EXPECT_FALSE(rt->saveToFile(name, true, recorder(refused))) << name;
@@ -255,6 +259,27 @@ TEST_F(Engine_RenderTexture, FailedWritesAndRefusedNamesAreReportedInALaterFrame
     EXPECT_EQ(refused.path, "") << name;
   }
   EXPECT_FALSE(fs::exists(fs::path(dir).parent_path().parent_path() / "up.png"));
+  EXPECT_FALSE(fs::exists(dir + "a"));
+  rt->release();
+}
+
+// Links planted at the picture's name or at a temporary name beside it are never written through.
+TEST_F(Engine_RenderTexture, ASaveNeverWritesThroughAPlantedLink) {
+  driver().runScene(Scene::create());
+  RenderTexture* rt = RenderTexture::create(16, 16);
+  rt->retain();
+  ASSERT_TRUE(rt->beginWithClear(kGreen) && rt->end());
+  const std::string dir = driver().writablePath();
+  const std::string victim = dir + "victim.txt";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, dir + "shot.png");
+  fs::create_symlink(victim, dir + "shot.png.part");
+  EXPECT_TRUE(rt->saveToFile("shot.png", true, nullptr));
+  driver().step();
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "precious");
+  EXPECT_FALSE(fs::is_symlink(dir + "shot.png"));
+  EXPECT_EQ(readPng(dir + "shot.png").pixel(3, 3), kGreen);
   rt->release();
 }
 

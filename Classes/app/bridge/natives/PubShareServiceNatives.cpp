@@ -1,17 +1,64 @@
 // Calls from the Java side's PubShareService. Nothing here touches a node or posts a notification
 // on the Java thread: the video and banner calls go through services that hand their work to the
-// engine thread's next frame.
+// engine thread's next frame. Each call that reaches a service of the engine session holds an
+// EngineSession::Call, so the session cannot end under it; one made with no session is dropped.
 #include "app/bridge/natives/PubShareServiceNatives.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/bridge/QKSharers.h"
 #include "app/bridge/QKSpread.h"
 #include "app/bridge/natives/JniStrings.h"
 #include "app/services/QZAutoWarnVideo.h"
+#include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 #include "flow/state/GameSharedService.h"
+
+namespace {
+
+bool hasComponent(const std::string& path, const std::string& component) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, component) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool isUnder(const std::string& canonical, const char* top) {
+  const std::size_t n = std::strlen(top);
+  return canonical.compare(0, n, top) == 0 && (canonical.size() == n || canonical[n] == '/');
+}
+
+// Screenshots, icons and the store go there: only an existing folder of its own is taken. An
+// empty text would silently fall back to the default folder, a relative one would follow the
+// process's working folder, an embedded NUL would cut the path short in the file calls, and a
+// ".." could lead anywhere; the root and the system's own folders are nobody's writable folder.
+std::string writablePathRefusal(const std::string& dir) {
+  if (dir.empty() || dir[0] != '/') return "not an absolute folder";
+  if (dir.find('\0') != std::string::npos) return "holds a NUL byte";
+  if (hasComponent(dir, "..")) return "holds a \"..\" component";
+  char* resolved = ::realpath(dir.c_str(), nullptr);
+  if (resolved == nullptr) return std::string("cannot be resolved: ") + std::strerror(errno);
+  const std::string canonical = resolved;
+  std::free(resolved);
+  struct stat st;
+  if (::stat(canonical.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "not a folder";
+  if (canonical == "/") return "the root folder";
+  for (const char* top : {"/proc", "/sys", "/dev"})
+    if (isUnder(canonical, top)) return "a folder of the system (" + canonical + ")";
+  return std::string();
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -26,6 +73,8 @@ JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_changeTota
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_didReceiveRewardResponse(
     JNIEnv* env, jobject, jboolean, jstring iconUrl, jstring appName, jstring appUrl, jstring appId,
     jstring localUrl) {
+  engine::EngineSession::Call call("didReceiveRewardResponse");
+  if (!call) return;
   engine::log(">>>>>>Response1");
   // Every text is copied (and its Java characters released) before the shared state changes.
   const std::string icon = QZBridge::stringFromJava(env, iconUrl, "reward icon url");
@@ -45,6 +94,8 @@ JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_didReceive
 
 JNIEXPORT void JNICALL
 Java_com_tessel_velto_template_PubShareService_didFailToReceiveRewardResponse(JNIEnv*, jobject) {
+  engine::EngineSession::Call call("didFailToReceiveRewardResponse");
+  if (!call) return;
   engine::log(">>>>>>Response3");
   GameSharedService* shared = GameSharedService::getGameInstance();
   shared->setPreparedForRewardDownload(true);
@@ -52,24 +103,34 @@ Java_com_tessel_velto_template_PubShareService_didFailToReceiveRewardResponse(JN
 }
 
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_didCompleteVideo(JNIEnv*, jobject) {
+  engine::EngineSession::Call call("didCompleteVideo");
+  if (!call) return;
   GameSharedService::getGameInstance()->onVideoCompleted();
 }
 
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_showWarnVideo(JNIEnv*, jobject) {
+  engine::EngineSession::Call call("showWarnVideo");
+  if (!call) return;
   QZAutoWarnVideo::getInstance()->showWarnVideo();
 }
 
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_removeWarnVideo(JNIEnv*, jobject) {
+  engine::EngineSession::Call call("removeWarnVideo");
+  if (!call) return;
   QZAutoWarnVideo::getInstance()->removeWarn();
 }
 
 // The shared state's own onUnityAdsVideoCompleted is a different reward path: not called here.
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_onUnityAdsVideoCompleted(JNIEnv*,
                                                                                                jobject) {
+  engine::EngineSession::Call call("onUnityAdsVideoCompleted");
+  if (!call) return;
   GameSharedService::getGameInstance()->onVideoCompleted();
 }
 
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_endDirector(JNIEnv*, jobject) {
+  engine::EngineSession::Call call("endDirector");
+  if (!call) return;
   engine::log("---endDirector");
   QKSpread::schedulePrincessNotification();
 }
@@ -77,12 +138,10 @@ JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_endDirecto
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_setWritablePaht(JNIEnv* env, jobject,
                                                                                       jstring path) {
   const std::string dir = QZBridge::stringFromJava(env, path, "writable path");
-  // Screenshots and icons go there: only a whole absolute folder is taken. An empty text would
-  // silently fall back to the default folder, a relative one would follow the process's working
-  // folder, and an embedded NUL would cut the path short in the file calls.
-  if (dir.empty() || dir[0] != '/' || dir.find('\0') != std::string::npos) {
-    engine::logError("Java side: writable path \"%s\" refused (not an absolute folder); keeping %s",
-                     dir.c_str(), engine::FileUtils::getInstance()->getWritablePath().c_str());
+  const std::string why = writablePathRefusal(dir);
+  if (!why.empty()) {
+    engine::logError("Java side: writable path \"%s\" refused (%s); keeping %s", dir.c_str(), why.c_str(),
+                     engine::FileUtils::getInstance()->getWritablePath().c_str());
     return;
   }
   engine::FileUtils::getInstance()->setWritablePath(dir);

@@ -15,8 +15,10 @@ class Image {
   Image() = default;
   Image(int width, int height, Color4B fill = Color4B(0, 0, 0, 0));
 
-  bool decode(const std::vector<std::uint8_t>& bytes);  // PNG, JPEG, ...; false leaves it empty
-  bool savePNG(const std::string& path) const;          // with alpha; false on any failure
+  bool decode(const std::vector<std::uint8_t>& bytes);   // PNG, JPEG, ...; false leaves it empty
+  bool encodePNG(std::vector<std::uint8_t>& out) const;  // with alpha; false (and empty) on failure
+  // Written whole through writeFileAtomically: a temporary of its own, never through a link.
+  bool savePNG(const std::string& path) const;
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -12,13 +12,17 @@
 //   scene      a pending scene change reaches the running scene
 //   draw       the running scene, then the notification node, are drawn
 //   drain      the autorelease pool lets go of what the frame autoreleased
+//
+// Threads: the director belongs to the engine thread. getInstance makes it once even when two
+// threads race to it; making it opens the engine session, reset closes the session first
+// (waiting for the other threads' EngineSession::Calls in progress) and then tears it down.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "engine/base/EngineSession.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -61,8 +65,9 @@ class Director {
   Vec2 getVisibleOrigin() const;
   Vec2 convertToGL(const Vec2& viewPoint) const;
   Vec2 convertToUI(const Vec2& designPoint) const;
+  // Kept by the session (EngineSession::contentScale), so that pictures read it without the director.
   void setContentScaleFactor(float factor);
-  float getContentScaleFactor() const { return contentScaleFactor_; }
+  float getContentScaleFactor() const { return EngineSession::contentScale(); }
 
   // --- Frame loop ---
   void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
@@ -86,11 +91,12 @@ class Director {
   bool isInFrame() const { return inFrame_; }
   float getDeltaTime() const { return static_cast<float>(dt_); }
 
-  // Runs fn on the engine thread in the hand-offs step of the next frame. Safe from any thread.
-  // "Next" is the first frame that begins after the call: a function handed over during a frame,
-  // before that frame's hand-offs (from a timer, say, or from another thread), waits for the
-  // frame after.
-  void performOnEngineThread(std::function<void()> fn);
+  // Runs fn on the engine thread in the hand-offs of the next frame. "Next" is the first frame
+  // that begins after the call: a function handed over during a frame, before that frame's
+  // hand-offs (from a timer, say, or from another thread), waits for the frame after. Static and
+  // safe from any thread at any time: it reaches no director (see EngineSession::handOff; with
+  // no session open it is dropped with a log line). Other threads call this, never getInstance.
+  static void performOnEngineThread(std::function<void()> fn);
 
   // --- Services of this session ---
   Scheduler* getScheduler() const { return scheduler_.get(); }
@@ -122,7 +128,6 @@ class Director {
   bool sceneChangePending_ = false;
   Node* notificationNode_ = nullptr;  // retained
 
-  float contentScaleFactor_ = 1.0f;
   double animationInterval_ = 1.0 / 60;
   bool animating_ = true;
   bool ended_ = false;
@@ -131,14 +136,6 @@ class Director {
   unsigned long totalFrames_ = 0;
   bool inFrame_ = false;
   double dt_ = 0;
-
-  std::mutex postedMutex_;
-  struct Posted {
-    unsigned long frame;  // the frame running (or last run) when it was handed over
-    std::function<void()> fn;
-  };
-  std::vector<Posted> posted_;     // guarded by postedMutex_
-  unsigned long postedFrame_ = 0;  // totalFrames_ as the hand-off sees it; guarded too
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Journal.h"
 #include "engine/services/AudioDevice.h"
 
 namespace engine {
@@ -81,17 +82,17 @@ class AudioEngine {
   }
   void unloadEffect(const std::string& file) { unloadEffect(file.c_str()); }
 
-  // Journal.
+  // Journal: a window of the latest calls (see engine/base/Journal.h).
   const std::vector<AudioCall>& journal() const { return journal_; }
   void clearJournal() { journal_.clear(); }
-  std::vector<std::string> effectsPlayed() const;  // every playEffect's name, found or not
+  std::vector<std::string> effectsPlayed() const;  // every playEffect's name in the journal, found or not
 
  private:
   AudioEngine();
 
   // Fills the call's file and found; returns the full path, empty when null, empty or missing.
   std::string resolve(const char* file, AudioCall& call);
-  void record(const AudioCall& call) { journal_.push_back(call); }
+  void record(const AudioCall& call) { appendToJournal(journal_, call); }
   void recordPlain(const char* op, unsigned id = 0);
 
   std::unique_ptr<AudioDevice> device_;  // never null

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -80,6 +81,8 @@ class HttpClient {
   std::condition_variable wake_;
   std::deque<std::unique_ptr<Job>> pending_;
   std::vector<std::thread> workers_;  // started with the first send
+  // Finished after the session closed: released by the destructor, on the engine thread.
+  std::vector<std::function<void()>> undelivered_;
   Options options_;
   bool stopping_ = false;
 };

@@ -14,7 +14,8 @@ class KeyValueFileSystem {
  public:
   virtual ~KeyValueFileSystem() = default;
 
-  // Creates or truncates the temporary file; a descriptor, or -1.
+  // Creates the temporary file; a descriptor, or -1 (errno EEXIST when the name is taken). The
+  // POSIX one never opens an existing file nor follows a link (O_CREAT|O_EXCL|O_NOFOLLOW).
   virtual int openForWrite(const std::string& path) = 0;
   // Bytes written (possibly fewer than asked), or -1.
   virtual ssize_t write(int fd, const void* data, std::size_t size) = 0;
@@ -38,10 +39,15 @@ class PosixFileSystem : public KeyValueFileSystem {
 
 PosixFileSystem& posixFileSystem();
 
-// Replaces `path` with exactly `size` bytes: a temporary file in the same folder, write all,
+// Replaces `path` with exactly `size` bytes: a temporary file "<path>.tmp-<pid>-<n>" in the same
+// folder (a name already taken is skipped, a few times), write all,
 // fsync, close, rename over `path`, fsync of the folder. On any failure it logs, removes the
 // temporary file where it can and returns false; `path` then still holds its old content (a
 // failed folder fsync comes after the rename, so the new content may already be in place).
 bool writeFileAtomically(KeyValueFileSystem& fs, const std::string& path, const void* data, std::size_t size);
+
+// Removes every "<path>.tmp-*" beside `path` (links themselves, not what they point to), logging
+// how many went. Only for a file whose writes cannot be running: no lock guards the folder.
+void removeStaleTemporaries(const std::string& path);
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/Journal.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -49,7 +50,7 @@ class NotificationCenter {
   void postNotification(const std::string& name);
   void postNotification(const std::string& name, Ref* object);
 
-  // Every posted name, in order, observed or not.
+  // Every posted name, in order, observed or not: a window of the latest (see engine/base/Journal.h).
   const std::vector<std::string>& postedNames() const { return journal_; }
   void clearJournal() { journal_.clear(); }
 

@@ -71,8 +71,9 @@ class RenderTexture : public Node {
 
   // --- Saving ---
   // Writes the last end()'s picture as PNG to FileUtils::getWritablePath() + name (through a
-  // temporary file, renamed on success). withAlpha false makes every pixel opaque. A name that is
-  // empty or holds '/', '\\' or ".." is refused and logged. `done` runs in a later frame on the
+  // temporary file of its own, renamed on success; see writeFileAtomically). withAlpha false makes
+  // every pixel opaque. A name that is empty or holds '/', '\\', ".." or a NUL byte is refused
+  // and logged. `done` runs in a later frame on the
   // engine thread, also after a failure; the answer here is the same as the one given to it.
   bool saveToFile(const std::string& name, bool withAlpha, SaveCallback done);
 

@@ -282,6 +282,19 @@ TEST_F(Config_CustomCBIcons, AnIconThatCannotBeWrittenIsNotFetchedAgain) {
   EXPECT_TRUE(driver().logContains("CustomCBImageDownload: cannot"));
 }
 
+// A link planted where the icon folder goes would carry the download into another folder.
+TEST_F(Config_CustomCBIcons, AnIconFolderThatIsALinkIsNotWrittenInto) {
+  const std::string elsewhere = driver().writablePath() + "elsewhere";
+  fs::create_directory(elsewhere);
+  fs::create_directory_symlink(elsewhere, iconDir().substr(0, iconDir().size() - 1));
+  CustomCBData e = entry(1, url("ok", "linked.png"));
+  EXPECT_EQ(e.getLocalImagePath(), "");  // asks for it
+  ASSERT_TRUE(stepUntil([&] { return deliveries() == 1; }));
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_EQ(e.getLocalImagePath(), "");
+  EXPECT_TRUE(driver().logContains("not a folder of the game's own"));
+}
+
 // Java threads look icons up and ask for availability while the engine thread delivers them.
 TEST_F(Config_CustomCBIcons, LookUpsFromOtherThreadsWhileIconsArrive) {
   std::vector<CustomCBData> entries;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -247,6 +248,18 @@ TEST_F(Game_DailyBonus, APopUpGoneBeforeTheChestOpensStillPaysTheCountedBonus) {
   engine::UserDefault* reloaded = driver().reloadStore();
   EXPECT_EQ(reloaded->getIntegerForKey(kTimesKey), 2);
   EXPECT_EQ(reloaded->getIntegerForKey(kCoinsKey), 340);
+}
+
+// A store edited by hand (or grown by years of claims) holds the largest int: counts and coins stop there.
+TEST_F(Game_DailyBonus, AClaimAtTheLargestCountAndBalanceStaysThere) {
+  driver().store()->setIntegerForKey(kTimesKey, INT_MAX);
+  driver().store()->setIntegerForKey(kCoinsKey, INT_MAX - 50);
+  VQ_BonusLayer* layer = VQ_BonusLayer::create();
+  ASSERT_NE(layer, nullptr);
+  layer->OpenBox(layer->getChestButtons().at(0));
+  engine::UserDefault* reloaded = driver().reloadStore();
+  EXPECT_EQ(reloaded->getIntegerForKey(kTimesKey), INT_MAX);
+  EXPECT_EQ(reloaded->getIntegerForKey(kCoinsKey), INT_MAX);
 }
 
 TEST_F(Game_DailyBonus, RewardDependsOnTheBonusesTakenBefore) {

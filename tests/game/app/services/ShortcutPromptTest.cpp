@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -104,6 +105,12 @@ TEST_F(Game_Shortcut, OpensByItselfOnEveryFifthOfferOnly) {
   // Durable: each count was flushed.
   EXPECT_EQ(driver().reloadStore()->getIntegerForKey(kCountKey, 0), 12);
   EXPECT_FALSE(driver().store()->getBoolForKey(kAddedKey, false));
+}
+
+TEST_F(Game_Shortcut, TheOfferCountStopsAtTheLargestInt) {
+  driver().store()->setIntegerForKey(kCountKey, INT_MAX - 1);
+  offer(false, 3);
+  EXPECT_EQ(driver().reloadStore()->getIntegerForKey(kCountKey, 0), INT_MAX);
 }
 
 TEST_F(Game_Shortcut, OpensOnTheNotificationNodeEnteredByHandAboveEverything) {

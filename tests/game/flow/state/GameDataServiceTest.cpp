@@ -1,3 +1,4 @@
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,4 +79,8 @@ TEST_F(Flow_SharedState, MiniGameCoinsAlwaysWriteAndAddUpIntoTheBalance) {
   EXPECT_EQ(driver().reloadStore()->getIntegerForKey("My_Coins"), 100);
   EXPECT_EQ(countPosted(kCoinsChanged), 2);
   EXPECT_EQ(data->getCurrentMiniGameGetCoins(), 60);  // left as it was
+
+  data->setCurrentCoins(INT_MAX - 10);
+  data->levelUpInMiniGameUpLoadData();
+  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("My_Coins"), INT_MAX);
 }

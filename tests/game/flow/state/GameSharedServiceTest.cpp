@@ -115,9 +115,10 @@ TEST_F(Flow_SharedState, ARelaunchKeepsTheStoreAndForgetsTheMemory) {
   EXPECT_TRUE(shared->getIsPassLevelFifth(3));
   EXPECT_EQ(shared->getlevelIndexCarIn(3), 5);
   EXPECT_EQ(GameDataService::getGameInstance()->getCurrentCoins(), 70);
-  // The video state is back to the tool unlock.
+  // The video state is back to the tool unlock, once the next session has started.
+  engine::Director* director = engine::Director::getInstance();
   shared->onVideoCompleted();
-  engine::Director::getInstance()->mainLoop(1.0 / 60);
+  director->mainLoop(1.0 / 60);
   const std::vector<std::string>& posted = engine::NotificationCenter::getInstance()->postedNames();
   EXPECT_EQ(std::vector<std::string>(posted.begin(), posted.end()), std::vector<std::string>{kTool});
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -150,6 +151,8 @@ TEST_F(Game_BridgeNatives, WritablePathTakesOnlyAWholeAbsoluteFolder) {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   const std::string base = files->getWritablePath();
   const std::string folder = base + "caf\xC3\xA9-\xF0\x9F\x9B\x81";
+  ASSERT_TRUE(files->createDirectory(folder));
+  std::filesystem::create_directory_symlink("/", base + "to-root");
   Java_com_tessel_velto_template_PubShareService_setWritablePaht(&vm.env, nullptr,
                                                                  vm.make(engine::utf8ToUtf16(folder)));
   EXPECT_EQ(files->getWritablePath(), folder + "/");
@@ -162,7 +165,15 @@ TEST_F(Game_BridgeNatives, WritablePathTakesOnlyAWholeAbsoluteFolder) {
   const Case refused[] = {{"null", nullptr},
                           {"empty", vm.make(u"")},
                           {"relative", vm.make(u"sub/dir")},
-                          {"embedded NUL", vm.make(engine::utf8ToUtf16(base) + u"x" + u'\0' + u"y")}};
+                          {"embedded NUL", vm.make(engine::utf8ToUtf16(base) + u"x" + u'\0' + u"y")},
+                          {"missing", vm.make(engine::utf8ToUtf16(base) + u"not-made")},
+                          {"root", vm.make(u"/")},
+                          {"root through a link", vm.make(engine::utf8ToUtf16(base) + u"to-root")},
+                          {"dot dot", vm.make(engine::utf8ToUtf16(folder) + u"/../" +
+                                              engine::utf8ToUtf16(folder.substr(folder.rfind('/') + 1)))},
+                          {"process folder", vm.make(u"/proc/self")},
+                          {"device", vm.make(u"/dev/null")},
+                          {"device folder", vm.make(u"/dev/shm")}};
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
     driver().clearLog();

@@ -110,10 +110,12 @@ public final class NativesTest {
 
   static void writablePath(Path work) throws Exception {
     Path target = work.resolve("dossier-\u00e9-\uD83D\uDEC1");
+    Files.createDirectories(target);
     onJavaThreads(() -> PubShareService.setWritablePaht(target.toString()));
     check(onEngine(SpaHarness::writablePath).equals(target + "/"), "setWritablePaht sets the writable folder");
-    check(Files.isDirectory(target), "setWritablePaht: the folder is made");
-    for (String bad : Arrays.asList(null, "", "relative/dir", target + "\u0000/x")) {
+    check(Files.isDirectory(target), "setWritablePaht: the folder stays");
+    for (String bad : Arrays.asList(null, "", "relative/dir", target + "\u0000/x", "/", "/proc/self",
+                                    "/dev/null", target + "/../x", work.resolve("missing").toString())) {
       onJavaThreads(() -> PubShareService.setWritablePaht(bad));
       check(onEngine(SpaHarness::writablePath).equals(target + "/"),
             "setWritablePaht keeps the folder for " + (bad == null ? "null" : "\"" + bad.replace("\u0000", "\\0") + "\""));

@@ -1,4 +1,4 @@
-#include "engine/scene/SessionServices.h"
+#include "engine/base/SessionServices.h"
 
 #include <algorithm>
 #include <mutex>
