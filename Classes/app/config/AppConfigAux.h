@@ -72,6 +72,10 @@ class AppConfigAux : public engine::Ref {
   std::string getResponseResult(engine::HttpClient* client, engine::HttpResponse* response) const;
 
   // --- Documents ---
+  // Unusable (empty, failed, too big or deep, not JSON, null) is retried later; a document that is
+  // not an object or has no "ver" text is taken as no news.
+  enum class VersionDocument { Unusable, WithoutVersion, WithVersion };
+  VersionDocument parseAppConfigVersion(const std::string& text, std::string& version) const;
   bool parseAppConfig(const std::string& text, AppConfigData& data) const;
   bool parseCustomCBConfig(const std::string& text, std::vector<CustomCBData>& list) const;
 
