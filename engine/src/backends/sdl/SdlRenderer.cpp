@@ -17,6 +17,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kMaxRotatedCopySide = 4096;
 // Beyond this, pixel coordinates lose whole pixels in a float and no longer fit SDL's ints.
 constexpr float kMaxCoordinate = 16777216;
+constexpr float kCutMargin = 4;  // pixels
 
 bool drawable(const Vec2& p) { return std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate; }
 
@@ -239,10 +240,17 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     j1 = std::max(j0, long(std::ceil((sy + v1 * sh - e) / texH)) - 1);
   }
   const bool tiled = i1 > i0 || j1 > j0;
-  // A quad far larger than any surface is cut to its visible part, which SDL can draw.
-  const bool huge = u.length() > kMaxRotatedCopySide || v.length() > kMaxRotatedCopySide;
-  const float cutX0 = huge ? sx + u0 * sw : sx, cutX1 = huge ? sx + u1 * sw : sx + sw;
-  const float cutY0 = huge ? sy + v0 * sh : sy, cutY1 = huge ? sy + v1 * sh : sy + sh;
+  // A quad far larger than any surface is cut to its visible part, which SDL can draw, and a
+  // margin, so that the clip still makes the exact edge.
+  const float lenU = u.length(), lenV = v.length();
+  const bool huge = lenU > kMaxRotatedCopySide || lenV > kMaxRotatedCopySide;
+  float cu0 = 0, cu1 = 1, cv0 = 0, cv1 = 1;
+  if (huge) {
+    cu0 = std::max(0.f, u0 - kCutMargin / lenU), cu1 = std::min(1.f, u1 + kCutMargin / lenU);
+    cv0 = std::max(0.f, v0 - kCutMargin / lenV), cv1 = std::min(1.f, v1 + kCutMargin / lenV);
+  }
+  const float cutX0 = sx + cu0 * sw, cutX1 = sx + cu1 * sw;
+  const float cutY0 = sy + cv0 * sh, cutY1 = sy + cv1 * sh;
   for (long j = j0; j <= j1; ++j) {
     const float ty0 = std::max(cutY0, float(j * texH)), ty1 = std::min(cutY1, float((j + 1) * texH));
     if (ty0 >= ty1) continue;
@@ -258,7 +266,7 @@ void SdlRenderer::drawQuad(const Quad& quad) {
       f.vx = (pv1 - pv0) * v.x, f.vy = (pv1 - pv0) * v.y;
       const SDL_FRect srcF{tx0 - i * texW, ty0 - j * texH, tx1 - tx0, ty1 - ty0};
       // A cut piece may span a sliver of a texel, which the copies would round away.
-      if (huge)
+      if (huge && texture != nullptr)
         drawGeometry(texture, srcF, texW, texH, f, quad);
       else
         drawPiece(texture, srcF, texW, texH, f, quad, tiled);
