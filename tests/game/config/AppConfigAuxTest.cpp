@@ -151,6 +151,29 @@ class Config_Worker : public engine::test::EngineTest {
   std::map<std::string, Reply> routes_;
 };
 
+// The version document's reading, outside its response handler: what is retried, what is no
+// news, and the version text taken whole (a NUL inside included).
+TEST_F(Config_Worker, TheVersionDocumentIsRetriedIgnoredOrRead) {
+  using V = AppConfigAux::VersionDocument;
+  struct Case {
+    const char* text;
+    V expected;
+    const char* version;
+  };
+  for (const Case& c :
+       {Case{"", V::Unusable, ""}, Case{"{\"ver\":", V::Unusable, ""}, Case{"null", V::Unusable, ""},
+        Case{"[\"7\"]", V::WithoutVersion, ""}, Case{"{\"ver\":7}", V::WithoutVersion, ""},
+        Case{"{\"v\":\"7\"}", V::WithoutVersion, ""}, Case{"{\"ver\":\"7\"}", V::WithVersion, "7"}}) {
+    std::string version;
+    EXPECT_EQ(AppConfigAux::getInstance()->parseAppConfigVersion(c.text, version), c.expected) << c.text;
+    EXPECT_EQ(version, c.version) << c.text;
+  }
+  std::string version;
+  ASSERT_EQ(AppConfigAux::getInstance()->parseAppConfigVersion(R"({"ver":"1\u0000b"})", version),
+            V::WithVersion);
+  EXPECT_EQ(version, std::string("1\0b", 3));
+}
+
 TEST_F(Config_Worker, ACachedConfigurationIsInForceBeforeTheNetworkAnswers) {
   cacheGoodConfig();
   route(kVersionPath, Reply{200, R"({"ver":"5"})", Reply::Hang});

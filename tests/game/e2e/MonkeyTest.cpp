@@ -26,7 +26,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kFramesPerRun = 2400;  // 40 s of play
+constexpr int kFramesPerRun = 4800;  // 80 s of play
 // Several times what any scene holds (under a hundred nodes); a leak of one a frame passes both.
 constexpr long kMaxLiveNodes = 1000;
 constexpr long kMaxLiveListeners = 200;
