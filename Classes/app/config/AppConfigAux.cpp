@@ -349,19 +349,35 @@ void AppConfigAux::doRefreshConfig(float /*dt*/) {
       // new one would not be fetched again after a crash between the two flushes.
       setLocalAppConfigData(data, raw);
       setLocalAppConfigVersion(remoteVersion);
-      requestWebCustomCBConfig(data.ccbVersion,
-                               [this](const std::vector<CustomCBData>& list, const std::string& listRaw) {
-                                 setLocalCustomCBDatas(list, listRaw);
-                               });
+      const std::string listVersion = data.ccbVersion;
+      requestWebCustomCBConfig(listVersion, [this, listVersion](const std::vector<CustomCBData>& list,
+                                                                const std::string& listRaw) {
+        takeCustomCBList(listVersion, list, listRaw, false);
+      });
     });
   });
 
-  requestWebCustomCBConfig(getLocalAppConfigData().ccbVersion,
-                           [this](const std::vector<CustomCBData>& list, const std::string& raw) {
-                             // Starts the downloads of the icons not found locally.
-                             for (const CustomCBData& entry : list) entry.getLocalImagePath();
-                             setLocalCustomCBDatas(list, raw);
-                           });
+  const std::string listVersion = getLocalAppConfigData().ccbVersion;
+  requestWebCustomCBConfig(
+      listVersion, [this, listVersion](const std::vector<CustomCBData>& list, const std::string& raw) {
+        takeCustomCBList(listVersion, list, raw, true);
+      });
+}
+
+void AppConfigAux::takeCustomCBList(const std::string& listVersion, const std::vector<CustomCBData>& list,
+                                    const std::string& raw, bool fetchIcons) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // The attempt's list and a new configuration's list are in flight together: the one that
+  // answers last must not bring back the list of a version no longer in force.
+  if (getLocalAppConfigData().ccbVersion != listVersion) {
+    engine::log("AppConfigAux: the list for version %s came after the configuration moved on; dropped",
+                listVersion.c_str());
+    return;
+  }
+  // Starts the downloads of the icons not found locally.
+  if (fetchIcons)
+    for (const CustomCBData& entry : list) entry.getLocalImagePath();
+  setLocalCustomCBDatas(list, raw);
 }
 
 // --- Endpoints and URLs ---

@@ -96,6 +96,9 @@ class AppConfigAux : public engine::Ref {
  private:
   static void endSession();
   void hookSession();  // caller holds mutex_
+  // Puts a fetched list in use unless the configuration has moved to another list version.
+  void takeCustomCBList(const std::string& listVersion, const std::vector<CustomCBData>& list,
+                        const std::string& raw, bool fetchIcons);
   void resetLocked();
   const engine::HttpRequest* sendLocked(const std::string& url,
                                         void (AppConfigAux::*handler)(engine::HttpClient*,
