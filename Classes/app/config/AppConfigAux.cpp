@@ -349,19 +349,35 @@ void AppConfigAux::doRefreshConfig(float /*dt*/) {
       // new one would not be fetched again after a crash between the two flushes.
       setLocalAppConfigData(data, raw);
       setLocalAppConfigVersion(remoteVersion);
-      requestWebCustomCBConfig(data.ccbVersion,
-                               [this](const std::vector<CustomCBData>& list, const std::string& listRaw) {
-                                 setLocalCustomCBDatas(list, listRaw);
-                               });
+      const std::string listVersion = data.ccbVersion;
+      requestWebCustomCBConfig(listVersion, [this, listVersion](const std::vector<CustomCBData>& list,
+                                                                const std::string& listRaw) {
+        takeCustomCBList(listVersion, list, listRaw, false);
+      });
     });
   });
 
-  requestWebCustomCBConfig(getLocalAppConfigData().ccbVersion,
-                           [this](const std::vector<CustomCBData>& list, const std::string& raw) {
-                             // Starts the downloads of the icons not found locally.
-                             for (const CustomCBData& entry : list) entry.getLocalImagePath();
-                             setLocalCustomCBDatas(list, raw);
-                           });
+  const std::string listVersion = getLocalAppConfigData().ccbVersion;
+  requestWebCustomCBConfig(
+      listVersion, [this, listVersion](const std::vector<CustomCBData>& list, const std::string& raw) {
+        takeCustomCBList(listVersion, list, raw, true);
+      });
+}
+
+void AppConfigAux::takeCustomCBList(const std::string& listVersion, const std::vector<CustomCBData>& list,
+                                    const std::string& raw, bool fetchIcons) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // The attempt's list and a new configuration's list are in flight together: the one that
+  // answers last must not bring back the list of a version no longer in force.
+  if (getLocalAppConfigData().ccbVersion != listVersion) {
+    engine::log("AppConfigAux: the list for version %s came after the configuration moved on; dropped",
+                listVersion.c_str());
+    return;
+  }
+  // Starts the downloads of the icons not found locally.
+  if (fetchIcons)
+    for (const CustomCBData& entry : list) entry.getLocalImagePath();
+  setLocalCustomCBDatas(list, raw);
 }
 
 // --- Endpoints and URLs ---
@@ -455,21 +471,19 @@ void AppConfigAux::requestWebCustomCBConfig(const std::string& listVersion, Cust
 void AppConfigAux::webAppConfigVersionCallback(engine::HttpClient* client, engine::HttpResponse* response) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   VersionCallback callback = takePending(versionCallbacks_, requestOf(response));
-  const std::string text = getResponseResult(client, response);
-  rapidjson::Document doc;
-  if (!parseDocument(text, doc, "version")) {
-    // A pending retry is not doubled: scheduling it again only sets its interval.
-    engine::Director::getInstance()->getScheduler()->schedule(
-        engine::scheduleSelector(&AppConfigAux::doRefreshConfig), this, 0, 0, kRetryDelaySeconds, false);
-    return;
+  std::string version;
+  switch (parseAppConfigVersion(getResponseResult(client, response), version)) {
+    case VersionDocument::Unusable:
+      // A pending retry is not doubled: scheduling it again only sets its interval.
+      engine::Director::getInstance()->getScheduler()->schedule(
+          engine::scheduleSelector(&AppConfigAux::doRefreshConfig), this, 0, 0, kRetryDelaySeconds, false);
+      return;
+    case VersionDocument::WithoutVersion:
+      return;
+    case VersionDocument::WithVersion:
+      if (callback) callback(version);
+      return;
   }
-  if (!doc.IsObject()) return;
-  auto ver = doc.FindMember("ver");
-  if (ver == doc.MemberEnd() || !ver->value.IsString()) {
-    engine::log("AppConfigAux: version document without a \"ver\" text");
-    return;
-  }
-  if (callback) callback(std::string(ver->value.GetString(), ver->value.GetStringLength()));
 }
 
 void AppConfigAux::webAppConfigCallback(engine::HttpClient* client, engine::HttpResponse* response) {
@@ -548,6 +562,20 @@ bool AppConfigAux::parseAppConfig(const std::string& text, AppConfigData& data) 
   data = read;
   data.isValid = true;
   return true;
+}
+
+AppConfigAux::VersionDocument AppConfigAux::parseAppConfigVersion(const std::string& text,
+                                                                  std::string& version) const {
+  rapidjson::Document doc;
+  if (!parseDocument(text, doc, "version")) return VersionDocument::Unusable;
+  if (!doc.IsObject()) return VersionDocument::WithoutVersion;
+  auto ver = doc.FindMember("ver");
+  if (ver == doc.MemberEnd() || !ver->value.IsString()) {
+    engine::log("AppConfigAux: version document without a \"ver\" text");
+    return VersionDocument::WithoutVersion;
+  }
+  version.assign(ver->value.GetString(), ver->value.GetStringLength());
+  return VersionDocument::WithVersion;
 }
 
 bool AppConfigAux::parseCustomCBConfig(const std::string& text, std::vector<CustomCBData>& list) const {

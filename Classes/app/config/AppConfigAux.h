@@ -72,6 +72,10 @@ class AppConfigAux : public engine::Ref {
   std::string getResponseResult(engine::HttpClient* client, engine::HttpResponse* response) const;
 
   // --- Documents ---
+  // Unusable (empty, failed, too big or deep, not JSON, null) is retried later; a document that is
+  // not an object or has no "ver" text is taken as no news.
+  enum class VersionDocument { Unusable, WithoutVersion, WithVersion };
+  VersionDocument parseAppConfigVersion(const std::string& text, std::string& version) const;
   bool parseAppConfig(const std::string& text, AppConfigData& data) const;
   bool parseCustomCBConfig(const std::string& text, std::vector<CustomCBData>& list) const;
 
@@ -92,6 +96,9 @@ class AppConfigAux : public engine::Ref {
  private:
   static void endSession();
   void hookSession();  // caller holds mutex_
+  // Puts a fetched list in use unless the configuration has moved to another list version.
+  void takeCustomCBList(const std::string& listVersion, const std::vector<CustomCBData>& list,
+                        const std::string& raw, bool fetchIcons);
   void resetLocked();
   const engine::HttpRequest* sendLocked(const std::string& url,
                                         void (AppConfigAux::*handler)(engine::HttpClient*,

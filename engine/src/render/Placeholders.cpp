@@ -52,12 +52,15 @@ bool parsePositive(const std::string& s, float& out) {
   return true;
 }
 
-bool parseSize(const std::string& s, Size& out) {
+// `cut` tells that a side was brought down to the largest a picture may be.
+bool parseSize(const std::string& s, Size& out, bool& cut) {
   std::size_t x = s.find_first_of("xX");
   if (x == std::string::npos) return false;
   float w = 0, h = 0;
   if (!parsePositive(s.substr(0, x), w) || !parsePositive(s.substr(x + 1), h)) return false;
-  out = Size(w, h);
+  const float most = PlaceholderCatalogue::kMaxSide;
+  cut = w > most || h > most;
+  out = Size(std::min(w, most), std::min(h, most));
   return true;
 }
 
@@ -150,7 +153,7 @@ bool layoutText(const std::string& text, int boxW, int boxH, int scale, std::vec
 }  // namespace
 
 bool PlaceholderCatalogue::load() {
-  sizes_.clear();
+  clear();
   std::string path = FileUtils::getInstance()->fullPathForFilename(kCatalogueName);
   if (path.empty()) {
     log("Placeholders: no %s under the asset root; no placeholders", kCatalogueName);
@@ -176,12 +179,13 @@ void PlaceholderCatalogue::parse(const std::string& text, const std::string& sou
 
     const char* problem = nullptr;
     Size points;
+    bool cut = false;
     if (unclosed) {
       problem = "a quoted name needs its closing quote";
     } else if (t.size() == 2) {
       if (t[0].find('%') != std::string::npos)
         problem = "a pattern needs a range";
-      else if (!parseSize(t[1], points))
+      else if (!parseSize(t[1], points, cut))
         problem = "size is not WxH in positive points";
       else
         add(t[0], points, source, lineNo);
@@ -195,7 +199,7 @@ void PlaceholderCatalogue::parse(const std::string& text, const std::string& sou
         problem = "range is not first-last";
       else if (last - first + 1 > kMaxRange)
         problem = "range too long";
-      else if (!parseSize(t[2], points))
+      else if (!parseSize(t[2], points, cut))
         problem = "size is not WxH in positive points";
       else
         for (long n = first; n <= last; ++n) add(numbered(prefix, width, n, suffix), points, source, lineNo);
@@ -204,6 +208,9 @@ void PlaceholderCatalogue::parse(const std::string& text, const std::string& sou
     }
     if (problem)
       logError("%s:%d: placeholder line skipped (%s): %s", source.c_str(), lineNo, problem, line.c_str());
+    else if (cut)
+      logError("%s:%d: placeholder size cut to %gx%g: %s", source.c_str(), lineNo,
+               static_cast<double>(points.width), static_cast<double>(points.height), line.c_str());
   }
 }
 
@@ -211,6 +218,14 @@ void PlaceholderCatalogue::add(const std::string& name, const Size& points, cons
                                int line) {
   auto it = sizes_.find(name);
   if (it == sizes_.end()) {
+    if (sizes_.size() >= kMaxNames) {
+      // Once per catalogue, not once per name of a long range.
+      if (!full_)
+        logError("%s:%d: more than %zu placeholder names; the rest are left out", source.c_str(), line,
+                 kMaxNames);
+      full_ = true;
+      return;
+    }
     sizes_.emplace(name, points);
     return;
   }
@@ -250,7 +265,7 @@ Image makePlaceholderImage(const std::string& name, const Size& points, float co
   if (!(contentScaleFactor > 0)) contentScaleFactor = 1;
   auto pixels = [&](float p) {
     float v = std::round(p * contentScaleFactor);
-    return v >= 1 && std::isfinite(v) ? static_cast<int>(std::min(v, 16384.0f)) : 1;
+    return v >= 1 && std::isfinite(v) ? static_cast<int>(std::min(v, kMaxPlaceholderPixels)) : 1;
   };
   const int w = pixels(points.width), h = pixels(points.height);
   Image image(w, h, placeholderColor(name));

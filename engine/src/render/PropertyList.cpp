@@ -1,6 +1,9 @@
 #include "engine/render/PropertyList.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +29,7 @@ bool parseReal(const std::string& raw, double& out) {
   char* end = nullptr;
   errno = 0;
   double v = std::strtod(s.c_str(), &end);
-  if (errno == ERANGE || end != s.c_str() + s.size()) return false;
+  if (errno == ERANGE || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
@@ -42,6 +45,13 @@ bool parseInteger(const std::string& raw, long long& out) {
   return true;
 }
 
+// Beyond the range of long long, a cast would be undefined.
+long long saturated(double v) {
+  if (v >= 9223372036854775807.0) return LLONG_MAX;
+  if (v <= -9223372036854775808.0) return LLONG_MIN;
+  return static_cast<long long>(v);
+}
+
 std::string formatReal(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.17g", v);
@@ -54,8 +64,12 @@ std::string formatReal(double v) {
   return buf;
 }
 
-bool parseNode(const pugi::xml_node& node, PlistValue& out, std::string& error) {
+bool parseNode(const pugi::xml_node& node, int depth, PlistValue& out, std::string& error) {
   const std::string name = node.name();
+  if ((name == "dict" || name == "array") && depth >= PlistValue::kMaxDepth) {
+    error = "nested deeper than " + std::to_string(PlistValue::kMaxDepth) + " containers";
+    return false;
+  }
   const std::string body = node.child_value();
   if (name == "dict") {
     out = PlistValue::dictionary();
@@ -73,7 +87,7 @@ bool parseNode(const pugi::xml_node& node, PlistValue& out, std::string& error) 
         return false;
       }
       PlistValue value;
-      if (!parseNode(valueNode, value, error)) return false;
+      if (!parseNode(valueNode, depth + 1, value, error)) return false;
       out.set(key, std::move(value));
       child = valueNode;
     }
@@ -84,7 +98,7 @@ bool parseNode(const pugi::xml_node& node, PlistValue& out, std::string& error) 
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
       if (child.type() != pugi::node_element) continue;
       PlistValue value;
-      if (!parseNode(child, value, error)) return false;
+      if (!parseNode(child, depth + 1, value, error)) return false;
       out.append(std::move(value));
     }
     return true;
@@ -203,12 +217,12 @@ long long PlistValue::asInteger(long long fallback) const {
     case Type::Integer:
       return integer_;
     case Type::Real:
-      return std::isfinite(real_) ? static_cast<long long>(real_) : fallback;
+      return saturated(real_);
     case Type::String: {
       long long v = 0;
       if (parseInteger(text_, v)) return v;
       double d = 0;
-      return parseReal(text_, d) && std::isfinite(d) ? static_cast<long long>(d) : fallback;
+      return parseReal(text_, d) ? saturated(d) : fallback;
     }
     default:
       return fallback;
@@ -250,6 +264,17 @@ std::string PlistValue::asString() const {
     default:
       return std::string();
   }
+}
+
+float PlistValue::asFloat(float fallback) const {
+  const double v = asDouble(fallback);
+  return static_cast<float>(
+      std::max(-static_cast<double>(FLT_MAX), std::min(v, static_cast<double>(FLT_MAX))));
+}
+
+int PlistValue::asInt(int fallback) const {
+  const long long v = asInteger(fallback);
+  return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(v, INT_MAX)));
 }
 
 // --- Containers ---
@@ -333,7 +358,7 @@ bool parsePropertyList(const std::string& xml, PlistValue& out, std::string& err
     root = value;
   }
   PlistValue result;
-  if (!parseNode(root, result, error)) return false;
+  if (!parseNode(root, 0, result, error)) return false;
   out = std::move(result);
   return true;
 }

@@ -22,12 +22,28 @@ float minus1To1() { return Random::instance().nextFloat() * 2.0f - 1.0f; }
 
 float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-ParticleColor colorFrom(const PlistValue& d, const char* prefix, const ParticleColor& fallback) {
+// An effect file's key within [lo, hi]; a value outside is cut to the nearer end, logged.
+float bounded(const PlistValue& d, const std::string& file, const std::string& key, double fallback,
+              double lo, double hi) {
+  const double v = d.number(key, fallback);
+  if (v >= lo && v <= hi) return static_cast<float>(v);
+  const double cut = v > hi ? hi : lo;
+  log("particle system %s: %s %g cut to %g", file.c_str(), key.c_str(), v, cut);
+  return static_cast<float>(cut);
+}
+
+// An integer key (a mode or a GL factor) without a cast that could overflow.
+int integerKey(const PlistValue& d, const char* key, int fallback) {
+  const PlistValue* v = d.find(key);
+  return v != nullptr && v->isNumber() ? v->asInt(fallback) : fallback;
+}
+
+ParticleColor colorFrom(const PlistValue& d, const std::string& file, const char* prefix,
+                        const ParticleColor& fallback) {
   std::string p(prefix);
-  return ParticleColor(static_cast<float>(d.number(p + "Red", fallback.r)),
-                       static_cast<float>(d.number(p + "Green", fallback.g)),
-                       static_cast<float>(d.number(p + "Blue", fallback.b)),
-                       static_cast<float>(d.number(p + "Alpha", fallback.a)));
+  return ParticleColor(
+      bounded(d, file, p + "Red", fallback.r, 0, 1), bounded(d, file, p + "Green", fallback.g, 0, 1),
+      bounded(d, file, p + "Blue", fallback.b, 0, 1), bounded(d, file, p + "Alpha", fallback.a, 0, 1));
 }
 
 ParticleColor varied(const ParticleColor& base, const ParticleColor& var) {
@@ -70,6 +86,10 @@ bool ParticleSystem::initWithTotalParticles(int n) {
     logError("particle system: %d particles is not a size", n);
     return false;
   }
+  if (n > kMaxParticles) {
+    log("particle system: %d particles cut to %d", n, kMaxParticles);
+    n = kMaxParticles;
+  }
   if (!Node::init()) return false;
   particles_.assign(static_cast<std::size_t>(n), Particle());
   count_ = 0;
@@ -95,18 +115,18 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     logError("particle system %s: the property list is not a dictionary", name.c_str());
     return false;
   }
-  const int total = static_cast<int>(d.number("maxParticles", 0));
-  if (total <= 0) {
+  if (!(d.number("maxParticles", 0) >= 1)) {
     logError("particle system %s: maxParticles missing or not positive", name.c_str());
     return false;
   }
+  const int total = static_cast<int>(bounded(d, name, "maxParticles", 0, 1, kMaxParticles));
   if (!initWithTotalParticles(total)) return false;
 
-  duration_ = static_cast<float>(d.number("duration", kDurationInfinity));
-  if (duration_ < 0) duration_ = kDurationInfinity;
+  duration_ = d.number("duration", kDurationInfinity) < 0 ? kDurationInfinity
+                                                          : bounded(d, name, "duration", 0, 0, kMaxSeconds);
   if (d.number("emitterType", 0) != 0)
     log("particle system %s: radius mode is not supported; running it in gravity mode", name.c_str());
-  switch (static_cast<int>(d.number("positionType", 0))) {
+  switch (integerKey(d, "positionType", 0)) {
     case 1:
       positionType_ = PositionType::Relative;
       break;
@@ -117,37 +137,49 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
       positionType_ = PositionType::Free;
       break;
   }
-  posVar_ = Vec2(static_cast<float>(d.number("sourcePositionVariancex", 0)),
-                 static_cast<float>(d.number("sourcePositionVariancey", 0)));
-  angle_ = static_cast<float>(d.number("angle", 0));
-  angleVar_ = static_cast<float>(d.number("angleVariance", 0));
-  speed_ = static_cast<float>(d.number("speed", 0));
-  speedVar_ = static_cast<float>(d.number("speedVariance", 0));
-  gravity_ = Vec2(static_cast<float>(d.number("gravityx", 0)), static_cast<float>(d.number("gravityy", 0)));
-  radialAccel_ = static_cast<float>(d.number("radialAcceleration", 0));
-  radialAccelVar_ =
-      static_cast<float>(d.number("radialAccelVariance", d.number("radialAccelerationVariance", 0)));
-  tangentialAccel_ = static_cast<float>(d.number("tangentialAcceleration", 0));
+  auto key = [&](const char* k, double fallback, double limit) {
+    return bounded(d, name, k, fallback, -limit, limit);
+  };
+  auto size = [&](const char* k, double fallback) {
+    return bounded(d, name, k, fallback, 0, kMaxParticleSize);
+  };
+  posVar_ =
+      Vec2(key("sourcePositionVariancex", 0, kMaxDistance), key("sourcePositionVariancey", 0, kMaxDistance));
+  angle_ = key("angle", 0, kMaxDegrees);
+  angleVar_ = key("angleVariance", 0, kMaxDegrees);
+  speed_ = key("speed", 0, kMaxSpeed);
+  speedVar_ = key("speedVariance", 0, kMaxSpeed);
+  gravity_ = Vec2(key("gravityx", 0, kMaxAcceleration), key("gravityy", 0, kMaxAcceleration));
+  radialAccel_ = key("radialAcceleration", 0, kMaxAcceleration);
+  radialAccelVar_ = key("radialAccelVariance", d.number("radialAccelerationVariance", 0), kMaxAcceleration);
+  tangentialAccel_ = key("tangentialAcceleration", 0, kMaxAcceleration);
   tangentialAccelVar_ =
-      static_cast<float>(d.number("tangentialAccelVariance", d.number("tangentialAccelerationVariance", 0)));
-  life_ = static_cast<float>(d.number("particleLifespan", 0));
-  lifeVar_ = static_cast<float>(d.number("particleLifespanVariance", 0));
-  startSize_ = static_cast<float>(d.number("startParticleSize", 0));
-  startSizeVar_ = static_cast<float>(d.number("startParticleSizeVariance", 0));
-  endSize_ = static_cast<float>(d.number("finishParticleSize", kStartSizeEqualToEndSize));
-  endSizeVar_ = static_cast<float>(d.number("finishParticleSizeVariance", 0));
-  startSpin_ = static_cast<float>(d.number("rotationStart", 0));
-  startSpinVar_ = static_cast<float>(d.number("rotationStartVariance", 0));
-  endSpin_ = static_cast<float>(d.number("rotationEnd", 0));
-  endSpinVar_ = static_cast<float>(d.number("rotationEndVariance", 0));
-  startColor_ = colorFrom(d, "startColor", ParticleColor(1, 1, 1, 1));
-  startColorVar_ = colorFrom(d, "startColorVariance", ParticleColor(0, 0, 0, 0));
-  endColor_ = colorFrom(d, "finishColor", startColor_);
-  endColorVar_ = colorFrom(d, "finishColorVariance", ParticleColor(0, 0, 0, 0));
-  blend_ = blendModeFromFactors(static_cast<int>(d.number("blendFuncSource", 770)),
-                                static_cast<int>(d.number("blendFuncDestination", 771)));
+      key("tangentialAccelVariance", d.number("tangentialAccelerationVariance", 0), kMaxAcceleration);
+  life_ = bounded(d, name, "particleLifespan", 0, 0, kMaxSeconds);
+  lifeVar_ = bounded(d, name, "particleLifespanVariance", 0, 0, kMaxSeconds);
+  startSize_ = size("startParticleSize", 0);
+  startSizeVar_ = size("startParticleSizeVariance", 0);
+  endSize_ = d.number("finishParticleSize", kStartSizeEqualToEndSize) == kStartSizeEqualToEndSize
+                 ? kStartSizeEqualToEndSize
+                 : size("finishParticleSize", 0);
+  endSizeVar_ = size("finishParticleSizeVariance", 0);
+  startSpin_ = key("rotationStart", 0, kMaxDegrees);
+  startSpinVar_ = key("rotationStartVariance", 0, kMaxDegrees);
+  endSpin_ = key("rotationEnd", 0, kMaxDegrees);
+  endSpinVar_ = key("rotationEndVariance", 0, kMaxDegrees);
+  startColor_ = colorFrom(d, name, "startColor", ParticleColor(1, 1, 1, 1));
+  startColorVar_ = colorFrom(d, name, "startColorVariance", ParticleColor(0, 0, 0, 0));
+  endColor_ = colorFrom(d, name, "finishColor", startColor_);
+  endColorVar_ = colorFrom(d, name, "finishColorVariance", ParticleColor(0, 0, 0, 0));
+  blend_ =
+      blendModeFromFactors(integerKey(d, "blendFuncSource", 770), integerKey(d, "blendFuncDestination", 771));
   if (life_ > 0) {
     emissionRate_ = static_cast<float>(total) / life_;
+    if (emissionRate_ > kMaxEmissionRate) {
+      log("particle system %s: emission rate %g cut to %g", name.c_str(), static_cast<double>(emissionRate_),
+          static_cast<double>(kMaxEmissionRate));
+      emissionRate_ = kMaxEmissionRate;
+    }
   } else {
     emissionRate_ = 0;
     log("particle system %s: particleLifespan is not positive; nothing is emitted", name.c_str());
@@ -187,6 +219,10 @@ void ParticleSystem::setTotalParticles(int n) {
   if (n <= 0) {
     logError("particle system %s: %d particles is not a size", file_.c_str(), n);
     return;
+  }
+  if (n > kMaxParticles) {
+    log("particle system %s: %d particles cut to %d", file_.c_str(), n, kMaxParticles);
+    n = kMaxParticles;
   }
   particles_.resize(static_cast<std::size_t>(n));
   count_ = std::min(count_, n);

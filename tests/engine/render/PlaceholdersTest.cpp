@@ -143,7 +143,7 @@ TEST_F(Engine_Pictures, PlaceholderImageIsOpaqueFillWithDarkerBorderAndName) {
   EXPECT_PRED2(sameColor, small.pixel(1, 1), fill);
 }
 
-TEST_F(Engine_Pictures, PlaceholderImageIsNeverSmallerThanOnePixel) {
+TEST_F(Engine_Pictures, PlaceholderImageStaysBetweenOnePixelAndTheLimit) {
   struct Case {
     Size points;
     float factor;
@@ -152,10 +152,38 @@ TEST_F(Engine_Pictures, PlaceholderImageIsNeverSmallerThanOnePixel) {
       {Size(0.4f, 0.4f), 0.5f, 1, 1},
       {Size(1, 600), 0.5f, 1, 300},
       {Size(10, 10), 0, 10, 10},  // a nonsense factor counts as 1
+      // Was 16384 px a side, a 1 GiB picture.
+      {Size(1e9f, 3e4f), 1, int(kMaxPlaceholderPixels), int(kMaxPlaceholderPixels)},
+      {Size(3000, 10), 2, int(kMaxPlaceholderPixels), 20},
   };
   for (const Case& c : cases) {
     Image image = makePlaceholderImage("tiny.png", c.points, c.factor);
     EXPECT_EQ(image.width(), c.w);
     EXPECT_EQ(image.height(), c.h);
   }
+}
+
+// A catalogue asks for no more than a phone can show: sides are cut with a log line naming the
+// line, and a list of endless ranges stops at a bounded number of names.
+TEST_F(Engine_Pictures, CatalogueSizesAndNameCountAreBounded) {
+  PlaceholderCatalogue catalogue;
+  catalogue.parse("ok.png 640x960\nwide.png 99999x10\ntall_%d.png 1-3 20x1e30\n", "list");
+  Size s;
+  ASSERT_TRUE(catalogue.find("ok.png", s));
+  EXPECT_EQ(s, Size(640, 960));
+  ASSERT_TRUE(catalogue.find("wide.png", s));
+  EXPECT_EQ(s, Size(PlaceholderCatalogue::kMaxSide, 10));
+  ASSERT_TRUE(catalogue.find("tall_3.png", s));
+  EXPECT_EQ(s, Size(20, PlaceholderCatalogue::kMaxSide));
+  EXPECT_EQ(logLinesWith("list:1:"), 0);
+  EXPECT_EQ(logLinesWith("list:2: placeholder size cut"), 1);
+  EXPECT_EQ(logLinesWith("list:3: placeholder size cut"), 1);
+
+  std::string many;
+  const long lines = PlaceholderCatalogue::kMaxNames / PlaceholderCatalogue::kMaxRange + 2;
+  for (long i = 0; i < lines; ++i) many += "n" + std::to_string(i) + "_%d.png 1-10000 8x8\n";
+  catalogue.clear();
+  catalogue.parse(many, "many");
+  EXPECT_EQ(catalogue.size(), PlaceholderCatalogue::kMaxNames);
+  EXPECT_EQ(logLinesWith("placeholder names; the rest are left out"), 1);
 }

@@ -1,6 +1,8 @@
 // Particle systems and their property-list reader: finite systems finish and remove themselves,
 // endless ones keep going, a seeded session repeats, our effect files load as the game expects,
 // broken files are refused, and what is drawn follows the particles.
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -199,6 +201,7 @@ TEST_F(Engine_Particles, OurEffectFilesLoadAsFiniteOrEndless) {
     ASSERT_NE(p, nullptr);
     EXPECT_NE(p->getTexture(), nullptr) << "its picture must load";
     EXPECT_FALSE(driver().logContains("missing"));
+    EXPECT_FALSE(driver().logContains("cut to"));
     EXPECT_EQ(p->getDuration() < 0, c.endless);
     EXPECT_GT(p->getEmissionRate(), 0);
     RefPtr<ParticleSystem> keep(p);
@@ -276,6 +279,74 @@ TEST_F(Engine_Particles, BrokenOrMissingFilesGiveNullWithALogLine) {
     EXPECT_EQ(ParticleSystem::create(path), nullptr);
     EXPECT_TRUE(driver().logContains(c.name));
   }
+}
+
+// Each number an effect file gives is cut to what a phone can show, with a log line naming the
+// key; before, 2e8 particles were allocated (17 GB) and out-of-range casts were undefined.
+TEST_F(Engine_Particles, FileNumbersBeyondTheirLimitsAreCutWithALogLine) {
+  struct Case {
+    const char* key;
+    const char* value;
+    float (*read)(const ParticleSystem&);
+    float expected;
+  };
+  const Case cases[] = {
+      {"maxParticles", "<integer>200000000</integer>",
+       [](const ParticleSystem& p) { return float(p.getTotalParticles()); },
+       float(ParticleSystem::kMaxParticles)},
+      {"maxParticles", "<real>1e300</real>",
+       [](const ParticleSystem& p) { return float(p.getTotalParticles()); },
+       float(ParticleSystem::kMaxParticles)},
+      {"startParticleSize", "<real>1e30</real>", [](const ParticleSystem& p) { return p.getStartSize(); },
+       ParticleSystem::kMaxParticleSize},
+      {"finishParticleSize", "<real>-7</real>", [](const ParticleSystem& p) { return p.getEndSize(); }, 0},
+      {"speed", "<real>-1e39</real>", [](const ParticleSystem& p) { return p.getSpeed(); },
+       -ParticleSystem::kMaxSpeed},
+      {"gravityy", "<real>1e20</real>", [](const ParticleSystem& p) { return p.getGravity().y; },
+       ParticleSystem::kMaxAcceleration},
+      {"particleLifespan", "<real>1e-30</real>", [](const ParticleSystem& p) { return p.getEmissionRate(); },
+       ParticleSystem::kMaxEmissionRate},
+      {"duration", "<real>1e12</real>", [](const ParticleSystem& p) { return p.getDuration(); },
+       ParticleSystem::kMaxSeconds},
+      {"startColorAlpha", "<real>40</real>", [](const ParticleSystem& p) { return p.getStartColor().a; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value);
+    driver().clearLog();
+    const std::string path = writeFile("cut.plist", std::string("<plist><dict>") +
+                                                        "<key>maxParticles</key><integer>10</integer>"
+                                                        "<key>particleLifespan</key><real>1</real><key>" +
+                                                        c.key + "</key>" + c.value + "</dict></plist>");
+    ParticleSystem* p = ParticleSystem::create(path);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(c.read(*p), c.expected);
+    // A life that short makes the rate the value cut.
+    const std::string logged = std::string(c.key) == "particleLifespan" ? "emission rate" : c.key;
+    EXPECT_TRUE(driver().logContains(logged + " ") && driver().logContains("cut to"));
+  }
+}
+
+// Modes and GL factors far outside an int fall back instead of overflowing a cast.
+TEST_F(Engine_Particles, OutOfRangeModesFallBack) {
+  const std::string path = writeFile("modes.plist", R"(<plist><dict>
+  <key>maxParticles</key><integer>10</integer>
+  <key>positionType</key><real>1e300</real>
+  <key>blendFuncSource</key><real>-1e300</real>
+  <key>blendFuncDestination</key><integer>99999999999</integer>
+</dict></plist>)");
+  ParticleSystem* p = ParticleSystem::create(path);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->getPositionType(), ParticleSystem::PositionType::Free);
+  EXPECT_EQ(p->getBlendMode(), BlendMode::Alpha);
+}
+
+TEST_F(Engine_Particles, CodeAsksForTooManyParticlesGetTheLimit) {
+  ParticleSystem* p = ParticleSystem::createWithTotalParticles(50000000);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->getTotalParticles(), ParticleSystem::kMaxParticles);
+  p->setTotalParticles(1 << 30);
+  EXPECT_EQ(p->getTotalParticles(), ParticleSystem::kMaxParticles);
+  EXPECT_TRUE(driver().logContains("particles cut to 2000"));
 }
 
 // --- Drawing ---
@@ -363,13 +434,50 @@ TEST_F(Engine_Particles, PropertyListReadsEveryKindInFileOrder) {
 TEST_F(Engine_Particles, PropertyListRefusesWhatIsNotAPropertyList) {
   for (const char* xml : {"", "<plist/>", "<plist><dict><key>a</key></dict></plist>",
                           "<plist><dict><string>x</string></dict></plist>", "<plist><set/></plist>",
-                          "<plist><real>1,5</real></plist>"}) {
+                          "<plist><real>1,5</real></plist>", "<plist><real>nan</real></plist>",
+                          "<plist><real>-inf</real></plist>", "<plist><real>1e400</real></plist>",
+                          "<plist><dict><key>a</key><integer>infinity</integer></dict></plist>"}) {
     PlistValue v;
     std::string error;
     EXPECT_FALSE(parsePropertyList(xml, v, error)) << xml;
     EXPECT_FALSE(error.empty()) << xml;
     EXPECT_TRUE(v.isNone());
   }
+}
+
+TEST_F(Engine_Particles, PropertyListNestingIsCappedSoADeepFileCannotOverflowTheStack) {
+  auto nested = [](int depth) {
+    std::string xml = "<plist>";
+    for (int i = 0; i < depth; ++i) xml += "<array>";
+    for (int i = 0; i < depth; ++i) xml += "</array>";
+    return xml + "</plist>";
+  };
+  PlistValue v;
+  std::string error;
+  EXPECT_TRUE(parsePropertyList(nested(PlistValue::kMaxDepth), v, error)) << error;
+  EXPECT_FALSE(parsePropertyList(nested(PlistValue::kMaxDepth + 1), v, error));
+  EXPECT_NE(error.find("nested deeper"), std::string::npos);
+  // Deep enough to overflow the stack of a recursive reader, under the sanitizers too.
+  EXPECT_FALSE(parsePropertyList(nested(300000), v, error));
+  EXPECT_TRUE(v.isNone());
+}
+
+TEST_F(Engine_Particles, PropertyListNumbersSaturateAtTheAskedType) {
+  PlistValue v;
+  std::string error;
+  ASSERT_TRUE(parsePropertyList(R"(<plist><dict>
+  <key>big</key><real>1e300</real><key>small</key><real>-1e300</real>
+  <key>long</key><integer>99999999999</integer><key>text</key><string>-5e30</string>
+</dict></plist>)",
+                                v, error))
+      << error;
+  EXPECT_EQ(v.find("big")->asInteger(), LLONG_MAX);
+  EXPECT_EQ(v.find("small")->asInteger(), LLONG_MIN);
+  EXPECT_EQ(v.find("big")->asInt(), INT_MAX);
+  EXPECT_EQ(v.find("long")->asInt(), INT_MAX);
+  EXPECT_EQ(v.find("text")->asInt(), INT_MIN);
+  EXPECT_EQ(v.find("big")->asFloat(), FLT_MAX);
+  EXPECT_EQ(v.find("small")->asFloat(), -FLT_MAX);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // XML property lists (dict, key, string, real, integer, true/false, array; date and data kept as
 // their text) read into a plain value tree. A PlistValue owns its whole subtree by value; nothing
 // is shared or reference counted. Dictionaries keep the order of the file; a repeated key keeps
-// its last value in the place of its first. Safe from any thread (no engine state is touched
-// except FileUtils, which is itself thread-safe).
+// its last value in the place of its first. Every number held is finite: "nan", "inf" and
+// numbers beyond a double are malformed. Containers nest at most kMaxDepth deep. Safe from any thread (no
+// engine state is touched except FileUtils, which is itself thread-safe).
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ class PlistValue {
  public:
   enum class Type { None, Boolean, Integer, Real, String, Date, Data, Array, Dictionary };
   using Entry = std::pair<std::string, PlistValue>;
+  static constexpr int kMaxDepth = 64;
 
   // --- Making ---
   PlistValue() = default;
@@ -34,11 +36,12 @@ class PlistValue {
 
   // --- Reading as a scalar ---
   // Numbers and booleans convert into each other; a string converts when it is wholly a number
-  // (or "true"/"false"/"yes"/"no" for asBool). Anything else gives the fallback.
+  // (or "true"/"false"/"yes"/"no" for asBool). Anything else gives the fallback. A number beyond
+  // the asked type saturates at its limit; a fraction is cut toward zero.
   double asDouble(double fallback = 0) const;
-  float asFloat(float fallback = 0) const { return static_cast<float>(asDouble(fallback)); }
+  float asFloat(float fallback = 0) const;
   long long asInteger(long long fallback = 0) const;
-  int asInt(int fallback = 0) const { return static_cast<int>(asInteger(fallback)); }
+  int asInt(int fallback = 0) const;
   bool asBool(bool fallback = false) const;
   // Text of a string, date or data; numbers and booleans written out; containers give "".
   std::string asString() const;
@@ -69,7 +72,8 @@ class PlistValue {
 };
 
 // Parses the XML text of a property list (a <plist> root holding one value, or a bare value).
-// False with a reason in `error` on malformed XML or an unknown element; `out` is then None.
+// False with a reason in `error` on malformed XML, an unknown element, a number that is not
+// finite or nesting beyond kMaxDepth; `out` is then None.
 bool parsePropertyList(const std::string& xml, PlistValue& out, std::string& error);
 
 // Reads a property list found through FileUtils. A missing or broken file is logged (with the

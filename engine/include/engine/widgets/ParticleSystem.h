@@ -15,6 +15,11 @@
 // - Position types: Free (default) keeps emitted particles where they were in the world when the
 //   emitter moves; Relative keeps them in the parent's space; Grouped moves them with the node.
 //   In every type, the node's own scale and rotation apply to how particles are drawn.
+// - An effect file's numbers are cut to what a phone screen can show (the limits below), each
+//   cut logged with the file and key: at most kMaxParticles particles (also in code), sizes
+//   0..kMaxParticleSize points, lives and duration up to kMaxSeconds, speeds, accelerations,
+//   distances and angles within plus or minus their limit, colours 0..1, and the emission rate
+//   at most kMaxEmissionRate. Out-of-range modes fall back to their default.
 // - A particle's quad is its size wide and as tall as the picture's aspect makes it, centred on
 //   the particle; a particle is born, then moved by the same frame's dt.
 #pragma once
@@ -43,6 +48,14 @@ class ParticleSystem : public Node {
   static constexpr float kDurationInfinity = -1;
   static constexpr float kStartSizeEqualToEndSize = -1;
   enum class PositionType { Free, Relative, Grouped };
+  static constexpr int kMaxParticles = 2000;
+  static constexpr float kMaxParticleSize = 1024;    // points
+  static constexpr float kMaxSeconds = 3600;         // duration, lives
+  static constexpr float kMaxEmissionRate = 100000;  // per second
+  static constexpr float kMaxSpeed = 10000;          // points per second
+  static constexpr float kMaxAcceleration = 100000;  // points per second squared
+  static constexpr float kMaxDistance = 10000;       // points
+  static constexpr float kMaxDegrees = 36000;
 
   // --- Factories: autoreleased, null when the file is missing or broken (logged) ---
   static ParticleSystem* create(const std::string& plistFile);

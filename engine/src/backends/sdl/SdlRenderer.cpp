@@ -12,6 +12,14 @@ namespace {
 // Below this many pixels of deviation across a whole quad, an axis counts as straight.
 constexpr float kStraight = 1e-3f;
 constexpr double kPi = 3.14159265358979323846;
+// SDL's software rotation goes through a surface the size of the quad, whose byte count
+// overflows from about 23000 px a side, and its triangles stop drawing near 8192 px.
+constexpr float kMaxRotatedCopySide = 4096;
+// Beyond this, pixel coordinates lose whole pixels in a float and no longer fit SDL's ints.
+constexpr float kMaxCoordinate = 16777216;
+constexpr float kCutMargin = 4;  // pixels
+
+bool drawable(const Vec2& p) { return std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate; }
 
 // Uploaded pixels of one texture, tied to the renderer that made them.
 class SdlTextureHandle : public TextureHandle {
@@ -197,6 +205,11 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   const Vec2 v = m.applyVector(Vec2(0, -h));
   const float det = u.x * v.y - u.y * v.x;
   if (std::fabs(det) < 1e-6f) return;
+  // Also false for what is not finite.
+  if (!drawable(o) || !drawable(u) || !drawable(v)) {
+    logOnce(4, "a quad beyond the drawable range was not drawn");
+    return;
+  }
 
   // Visible part of the quad, in texture fractions: the inverse image of the clip (or surface).
   const SDL_Rect area = clips_.empty() ? SDL_Rect{0, 0, boundW_, boundH_} : clips_.back().rect;
@@ -227,11 +240,22 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     j1 = std::max(j0, long(std::ceil((sy + v1 * sh - e) / texH)) - 1);
   }
   const bool tiled = i1 > i0 || j1 > j0;
+  // A quad far larger than any surface is cut to its visible part, which SDL can draw, and a
+  // margin, so that the clip still makes the exact edge.
+  const float lenU = u.length(), lenV = v.length();
+  const bool huge = lenU > kMaxRotatedCopySide || lenV > kMaxRotatedCopySide;
+  float cu0 = 0, cu1 = 1, cv0 = 0, cv1 = 1;
+  if (huge) {
+    cu0 = std::max(0.f, u0 - kCutMargin / lenU), cu1 = std::min(1.f, u1 + kCutMargin / lenU);
+    cv0 = std::max(0.f, v0 - kCutMargin / lenV), cv1 = std::min(1.f, v1 + kCutMargin / lenV);
+  }
+  const float cutX0 = sx + cu0 * sw, cutX1 = sx + cu1 * sw;
+  const float cutY0 = sy + cv0 * sh, cutY1 = sy + cv1 * sh;
   for (long j = j0; j <= j1; ++j) {
-    const float ty0 = std::max(sy, float(j * texH)), ty1 = std::min(sy + sh, float((j + 1) * texH));
+    const float ty0 = std::max(cutY0, float(j * texH)), ty1 = std::min(cutY1, float((j + 1) * texH));
     if (ty0 >= ty1) continue;
     for (long i = i0; i <= i1; ++i) {
-      const float tx0 = std::max(sx, float(i * texW)), tx1 = std::min(sx + sw, float((i + 1) * texW));
+      const float tx0 = std::max(cutX0, float(i * texW)), tx1 = std::min(cutX1, float((i + 1) * texW));
       if (tx0 >= tx1) continue;
       const float pu0 = (tx0 - sx) / sw, pu1 = (tx1 - sx) / sw;
       const float pv0 = (ty0 - sy) / sh, pv1 = (ty1 - sy) / sh;
@@ -241,7 +265,11 @@ void SdlRenderer::drawQuad(const Quad& quad) {
       f.ux = (pu1 - pu0) * u.x, f.uy = (pu1 - pu0) * u.y;
       f.vx = (pv1 - pv0) * v.x, f.vy = (pv1 - pv0) * v.y;
       const SDL_FRect srcF{tx0 - i * texW, ty0 - j * texH, tx1 - tx0, ty1 - ty0};
-      drawPiece(texture, srcF, texW, texH, f, quad, tiled);
+      // A cut piece may span a sliver of a texel, which the copies would round away.
+      if (huge && texture != nullptr)
+        drawGeometry(texture, srcF, texW, texH, f, quad);
+      else
+        drawPiece(texture, srcF, texW, texH, f, quad, tiled);
     }
   }
 }
@@ -322,7 +350,8 @@ void SdlRenderer::drawPiece(SDL_Texture* texture, const SDL_FRect& srcF, int tex
 
   // Tiles rotated one by one would each round on their own and leave seams.
   const float lenU = std::hypot(f.ux, f.uy), lenV = std::hypot(f.vx, f.vy);
-  if (!tiled && std::fabs(f.ux * f.vx + f.uy * f.vy) / lenU < kStraight) {
+  if (!tiled && lenU <= kMaxRotatedCopySide && lenV <= kMaxRotatedCopySide &&
+      std::fabs(f.ux * f.vx + f.uy * f.vy) / lenU < kStraight) {
     // Perpendicular axes: a rotation about the centre, flipped vertically when mirrored.
     const float cross = f.ux * f.vy - f.uy * f.vx;
     const double angle = std::atan2(double(f.uy), double(f.ux)) * 180.0 / kPi;

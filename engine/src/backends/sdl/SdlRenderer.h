@@ -23,7 +23,10 @@
 // - clips are axis-aligned pixel rects: a clip under a rotated view transform uses its box;
 // - readFrame in a window reads the kept copy of the last frame (setKeepFrame), since a presented
 //   back buffer is undefined; without it, it logs once and answers false;
-// - draw calls count SDL draw calls, so a tiled quad counts one per visible tile.
+// - draw calls count SDL draw calls, so a tiled quad counts one per visible tile;
+// - a quad over 4096 px a side is drawn as its visible part only (SDL's software rotation and
+//   triangles fail on larger ones); a quad reaching beyond 2^24 px, or not finite, is not drawn
+//   (logged once).
 #pragma once
 
 #include <SDL.h>

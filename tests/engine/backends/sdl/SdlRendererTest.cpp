@@ -154,6 +154,28 @@ TEST_F(Engine_Render, FractionalSourceRectGoesThroughGeometry) {
   EXPECT_EQ(renderer_->pathCounts().geometry, 1);
 }
 
+// A huge quad (a particle effect's size, a runaway scale) must not reach SDL's software rotation
+// whole: its surface of the quad's size overflowed and crashed from about 23000 px a side.
+TEST_F(Engine_Render, HugeQuadsAreCutToWhatShowsOrNotDrawn) {
+  struct Case {
+    float side, degrees;
+    bool drawn;
+  };
+  for (const Case& c :
+       {Case{30000, 30, true}, Case{1e6f, 45, true}, Case{1e6f, 0, true}, Case{1e30f, 30, false},
+        Case{1e30f, 0, false}, Case{INFINITY, 30, false}, Case{NAN, 0, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.side << " px at " << c.degrees << " degrees");
+    Quad q = quad(move(32, 32) * turn(c.degrees) * move(-c.side / 2, -c.side / 2));
+    q.size = Size(c.side, c.side);
+    const Image out = drawOne(q, false);
+    EXPECT_EQ(renderer_->pathCounts().rotatedCopies, 0);
+    EXPECT_EQ(renderer_->drawCalls(), c.drawn ? 1 : 0);
+    // The centre of the quad is where its four quadrants meet.
+    EXPECT_EQ(!near(out.pixel(32, 32), kClear, 0), c.drawn);
+  }
+  EXPECT_EQ(logCount("beyond the drawable range"), 1);
+}
+
 TEST_F(Engine_Render, RepeatTilesTheTextureAndDrawsOnlyVisibleTiles) {
   Quad q = quad(move(0, kSize - 16));
   q.size = Size(32, 16);

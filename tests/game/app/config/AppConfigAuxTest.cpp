@@ -42,7 +42,7 @@ const char* const kTwoEntries =
 
 // What the server does for one path.
 struct Reply {
-  enum Mode { Normal, Truncated, Hang, Silent };
+  enum Mode { Normal, Truncated, Hang, Silent, Late };
   int status = 200;
   std::string body;
   Mode mode = Normal;
@@ -136,12 +136,39 @@ class Config_Worker : public engine::test::EngineTest {
         break;
       case Reply::Silent:
         break;  // closes without a word
+      case Reply::Late:
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        LoopbackServer::respond(fd, reply.status, reply.body);
+        break;
     }
   }
 
   std::mutex routesMutex_;
   std::map<std::string, Reply> routes_;
 };
+
+// The version document's reading, outside its response handler: what is retried, what is no
+// news, and the version text taken whole (a NUL inside included).
+TEST_F(Config_Worker, TheVersionDocumentIsRetriedIgnoredOrRead) {
+  using V = AppConfigAux::VersionDocument;
+  struct Case {
+    const char* text;
+    V expected;
+    const char* version;
+  };
+  for (const Case& c :
+       {Case{"", V::Unusable, ""}, Case{"{\"ver\":", V::Unusable, ""}, Case{"null", V::Unusable, ""},
+        Case{"[\"7\"]", V::WithoutVersion, ""}, Case{"{\"ver\":7}", V::WithoutVersion, ""},
+        Case{"{\"v\":\"7\"}", V::WithoutVersion, ""}, Case{"{\"ver\":\"7\"}", V::WithVersion, "7"}}) {
+    std::string version;
+    EXPECT_EQ(AppConfigAux::getInstance()->parseAppConfigVersion(c.text, version), c.expected) << c.text;
+    EXPECT_EQ(version, c.version) << c.text;
+  }
+  std::string version;
+  ASSERT_EQ(AppConfigAux::getInstance()->parseAppConfigVersion(R"({"ver":"1\u0000b"})", version),
+            V::WithVersion);
+  EXPECT_EQ(version, std::string("1\0b", 3));
+}
 
 TEST_F(Config_Worker, ACachedConfigurationIsInForceBeforeTheNetworkAnswers) {
   cacheGoodConfig();
@@ -218,6 +245,23 @@ TEST_F(Config_Worker, ANewVersionIsFetchedCachedAppliedAndItsListFetched) {
   EXPECT_EQ(reloaded->getStringForKey("kAppConfigVersionCache"), "6");
   EXPECT_EQ(reloaded->getStringForKey("kAppConfigCache"), newConfig);
   EXPECT_NE(reloaded->getStringForKey("kCustomCBCache").find("\"id\":9"), std::string::npos);
+}
+
+// The attempt's list (for the version in force when it started) answering after the new
+// configuration's list must not bring the old list back; it did whenever it came last.
+TEST_F(Config_Worker, AListForAVersionNoLongerInForceIsDropped) {
+  cacheGoodConfig();
+  route(kVersionPath, R"({"ver":"6"})");
+  route(kConfigPath, R"({"ads":{"ccbVersion":"2.1"}})");
+  route("/ccb/android/1.0.0.json", Reply{200, kTwoEntries, Reply::Late});
+  route("/ccb/android/2.1.json", R"([{"id":9,"bundleId":"com.tessel.velto.puppygroomer",)"
+                                 R"("imageURL":"x/puppygroomer_icon.png"}])");
+  AppConfig::getInstance()->doGetConfig("2.0");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(hits("/ccb/android/1.0.0.json"), 1);
+  EXPECT_EQ(AppConfig::getInstance()->getCustomCBData().id, 9);
+  EXPECT_TRUE(driver().logContains("the list for version 1.0.0 came after the configuration moved on"));
+  EXPECT_NE(driver().reloadStore()->getStringForKey("kCustomCBCache").find("\"id\":9"), std::string::npos);
 }
 
 // Keeps every whole store file that a flush put in place, in order.
