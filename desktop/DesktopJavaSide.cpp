@@ -198,8 +198,7 @@ void DesktopJavaSide::playVideo() {
 }
 
 void DesktopJavaSide::confirmExitAndEnd() {
-  engine::Device::messageBox("Do you want to leave the game?", "Exit");
-  const bool yes = confirmExit ? confirmExit() : true;
+  const bool yes = engine::Device::askYesNo("Do you want to leave the game?", "Exit");
   engine::log("desktop Java side: exit answered %s", yes ? "yes" : "no");
   if (yes) engine::Director::getInstance()->end();
 }

@@ -17,6 +17,7 @@
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/NotificationCenter.h"
+#include "engine/services/UserDefault.h"
 #include "flow/GameSharedService.h"
 #include "flow/ZOL_StartScene.h"
 
@@ -105,6 +106,8 @@ void GameApplication::applicationDidEnterBackground() {
   engine::log("---applicationDidEnterBackground");
   backgroundTime_ = secondsOfDay();
   inBackground_ = true;
+  // A phone may end an app in the background without a word.
+  engine::UserDefault::getInstance()->flush();
 }
 
 void GameApplication::applicationWillEnterForeground() {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Random.h"
+#include "engine/services/UserDefault.h"
 
 namespace engine {
 namespace {
@@ -26,6 +28,46 @@ namespace {
 constexpr double kHeadlessDt = 1.0 / 60;
 constexpr double kMaxDt = 0.1;
 constexpr double kBackgroundPoll = 0.05;  // seconds between event polls while stopped
+
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void onStopSignal(int signal) { gStopSignal = signal; }
+
+// SIGINT and SIGTERM end the run like a closed window, for the length of one run; the handlers
+// that were there before come back afterwards. Installed before SDL starts, which then leaves
+// them alone.
+class StopSignals {
+ public:
+  StopSignals() {
+    gStopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = &onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // Ends the director once a signal came; true when one did.
+  static bool endOnSignal() {
+    if (gStopSignal == 0) return false;
+    Director* director = Director::getInstance();
+    if (!director->isEnded()) {
+      log("host: signal %d; ending the game", static_cast<int>(gStopSignal));
+      director->end();
+    }
+    return true;
+  }
+
+ private:
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
 
 bool parseLong(const std::string& s, long min, long& out) {
   if (s.empty()) return false;
@@ -80,6 +122,7 @@ int runWindow(SdlWindow& window, long frames) {
       director->end();
       break;
     }
+    if (StopSignals::endOnSignal()) break;
     const double dt = std::min(seconds(start - last), kMaxDt);
     last = start;
     interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : kHeadlessDt;
@@ -100,7 +143,8 @@ int runWindow(SdlWindow& window, long frames) {
 void runHeadless(long frames) {
   Director* director = Director::getInstance();
   const long n = frames > 0 ? frames : 1;
-  for (long i = 0; i < n && !director->isEnded(); ++i) director->mainLoop(kHeadlessDt);
+  for (long i = 0; i < n && !director->isEnded() && !StopSignals::endOnSignal(); ++i)
+    director->mainLoop(kHeadlessDt);
 }
 
 }  // namespace
@@ -185,6 +229,7 @@ HostOptions parseHostOptions(int argc, char** argv, std::string* error) {
 }
 
 int Host::run(Application& app, const HostOptions& options) {
+  const StopSignals signals;
   FileUtils* files = FileUtils::getInstance();
   if (!options.assets.empty()) files->setAssetRoot(options.assets);
   if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
@@ -239,6 +284,9 @@ int Host::run(Application& app, const HostOptions& options) {
     runHeadless(options.frames);
   }
   if (code == 0 && !options.screenshot.empty() && !saveFramePng(*renderer, options.screenshot)) code = 1;
+
+  // Every ordinary end passes here: nothing the game stored is lost with the process.
+  if (!UserDefault::getInstance()->flush()) code = code == 0 ? 1 : code;
 
   // Sound and textures go before the renderer and the window they belong to.
   if (window) AudioEngine::getInstance()->setDevice(nullptr);

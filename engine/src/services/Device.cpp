@@ -17,6 +17,7 @@ struct DeviceState {
   bool accelerometer = false;
   float interval = kDefaultInterval;
   Device::MessageBoxHandler handler;
+  Device::QuestionHandler question;
 };
 
 DeviceState& state() {
@@ -119,6 +120,27 @@ void Device::setMessageBoxHandler(MessageBoxHandler handler) {
   s.handler = std::move(handler);
 }
 
+bool Device::askYesNo(const char* message, const char* title) {
+  std::string m = message != nullptr ? message : "";
+  std::string t = title != nullptr ? title : "";
+  log("question: %s: %s", t.c_str(), m.c_str());
+  QuestionHandler handler;
+  {
+    DeviceState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    handler = s.question;
+  }
+  const bool yes = handler ? handler(m, t) : false;
+  log("question: %s: answered %s%s", t.c_str(), yes ? "yes" : "no", handler ? "" : " (nobody to ask)");
+  return yes;
+}
+
+void Device::setQuestionHandler(QuestionHandler handler) {
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.question = std::move(handler);
+}
+
 void Device::reset() {
   DeviceState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -126,6 +148,7 @@ void Device::reset() {
   s.accelerometer = false;
   s.interval = kDefaultInterval;
   s.handler = nullptr;
+  s.question = nullptr;
 }
 
 }  // namespace engine

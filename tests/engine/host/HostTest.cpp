@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/View.h"
+#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 
 using namespace engine;
@@ -237,6 +239,61 @@ TEST_F(Engine_HostRun, HeadlessStopsAtEndAndSkipsFramesWhileStopped) {
   EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr) << "the session was reset";
 }
 
+// A node that, in its third frame, stores a value without flushing and then ends the run its way.
+class EndsTheRun : public Node {
+ public:
+  static EndsTheRun* create(std::function<void()> end) {
+    auto* n = createAutoreleased<EndsTheRun>([](EndsTheRun* e) { return e->init(); });
+    n->end_ = std::move(end);
+    n->scheduleUpdate();
+    return n;
+  }
+  void update(float) override {
+    if (++frames_ != 3) return;
+    UserDefault::getInstance()->setIntegerForKey("CURRENT_PERSON_INDEX", 2);
+    end_();
+  }
+
+ private:
+  std::function<void()> end_;
+  int frames_ = 0;
+};
+
+// Each ordinary end of the program leaves the stored value on disk, read back by a new store.
+TEST_F(Engine_HostRun, EveryOrdinaryEndPutsTheStoreOnDisk) {
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"director ended", [] { Director::getInstance()->end(); }},
+      {"last scene popped", [] { Director::getInstance()->popScene(); }},
+      {"SIGINT", [] { std::raise(SIGINT); }},
+      {"SIGTERM", [] { std::raise(SIGTERM); }},
+  };
+  struct sigaction before {};
+  sigaction(SIGTERM, nullptr, &before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = path(std::string("data-") + c.name);
+    std::filesystem::create_directories(data);
+    TestApp app([&] {
+      Scene* scene = Scene::create();
+      scene->addChild(EndsTheRun::create(c.end));
+      Director::getInstance()->runWithScene(scene);
+      return true;
+    });
+    EXPECT_EQ(runHost(app, {"--null", "--frames", "1000", "--data-dir", data.c_str()}), 0);
+    FileUtils::getInstance()->setWritablePath(data);
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("CURRENT_PERSON_INDEX"), 2);
+    UserDefault::destroyInstance();
+  }
+  EXPECT_EQ(logCount("host: signal"), 2);
+  struct sigaction after {};
+  sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler) << "the run puts the previous handler back";
+}
+
 TEST_F(Engine_HostRun, FailuresGiveExitCodeOne) {
   TestApp refuses([] { return false; });
   EXPECT_EQ(runHost(refuses, {"--null"}), 1);
@@ -292,6 +349,24 @@ TEST_F(Engine_HostWindow, WindowRunKeepsTheLastFrameForTheScreenshot) {
   ASSERT_EQ(png.width(), 200);
   EXPECT_EQ(str(png.pixel(100, 50)), str(Color4B(0, 180, 0, 255)));
   EXPECT_EQ(str(png.pixel(10, 50)), str(Color4B(0, 0, 0, 255)));  // show-all letterbox
+}
+
+TEST_F(Engine_HostWindow, ClosingTheWindowPutsTheStoreOnDisk) {
+  const std::string data = path("data");
+  TestApp app([] {
+    Scene* scene = Scene::create();
+    scene->addChild(EndsTheRun::create([] {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }));
+    Director::getInstance()->runWithScene(scene);
+    return true;
+  });
+  EXPECT_EQ(runHost(app, {"--data-dir", data.c_str()}), 0);
+  FileUtils::getInstance()->setWritablePath(data);
+  EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("CURRENT_PERSON_INDEX"), 2);
+  UserDefault::destroyInstance();
 }
 
 struct Seen {

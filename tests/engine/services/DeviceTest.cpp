@@ -79,4 +79,26 @@ TEST_F(Engine_Device, AMessageBoxIsLoggedAndShownByTheHandler) {
   EXPECT_EQ(shown.size(), 2u);
 }
 
+TEST_F(Engine_Device, AQuestionIsNoUnlessTheHandlerAnswersYes) {
+  services_test::LogCapture log;
+  EXPECT_FALSE(Device::askYesNo("Leave?", "Exit")) << "nobody to ask";
+  std::vector<std::string> asked;
+  bool answer = true;
+  Device::setQuestionHandler([&](const std::string& m, const std::string& t) {
+    asked.push_back(t + ": " + m);
+    return answer;
+  });
+  EXPECT_TRUE(Device::askYesNo("Leave?", "Exit"));
+  answer = false;
+  EXPECT_FALSE(Device::askYesNo(nullptr, nullptr));
+  EXPECT_EQ(asked, (std::vector<std::string>{"Exit: Leave?", ": "}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"question: Exit: Leave?", "question: Exit: answered no (nobody to ask)",
+                                      "question: Exit: Leave?", "question: Exit: answered yes",
+                                      "question: : ", "question: : answered no"}));
+  Device::reset();
+  EXPECT_FALSE(Device::askYesNo("Leave?", "Exit"));
+  EXPECT_EQ(asked.size(), 2u);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/bridge/QKSharers.h"
 #include "app/bridge/QKSpread.h"
 #include "engine/scene/Director.h"
+#include "engine/services/Device.h"
 #include "flow/GameSharedService.h"
 
 namespace {
@@ -38,8 +39,7 @@ bool waitUntilNotPlaying(const DesktopJavaSide& side, std::chrono::seconds limit
 
 TEST_F(Game_Bridge, EveryQKJniMethodIsPresentAndLogsItsArguments) {
   GameSharedService::getGameInstance();  // made on the engine thread, as the launch does
-  DesktopJavaSide& side = installDesktop("3.4.5", 0.01);
-  side.confirmExit = [] { return false; };
+  installDesktop("3.4.5", 0.01);         // nobody answers the exit question: the game goes on
   for (const qkjni_test::BridgeCall& row : qkjni_test::allBridgeCalls()) {
     SCOPED_TRACE(row.function);
     driver().clearLog();
@@ -111,21 +111,28 @@ TEST_F(Game_Bridge, AVideoStillPlayingWhenTheSideGoesAwayNeverReports) {
   EXPECT_TRUE(driver().logContains("rewarded video stopped before its end"));
 }
 
-TEST_F(Game_Bridge, TheExitConfirmationEndsTheGameOnlyOnYes) {
-  DesktopJavaSide& side = installDesktop();
-  int asked = 0;
-  side.confirmExit = [&] {
-    ++asked;
-    return false;
-  };
+// The box's answer is injected where the window's Yes/No box would give it: no (also Escape or
+// closing the box) keeps playing, and the question can be asked again; only yes ends the game.
+TEST_F(Game_Bridge, TheExitQuestionEndsTheGameOnlyOnYes) {
+  installDesktop();
+  std::vector<std::string> asked;
+  bool answer = false;
+  engine::Device::setQuestionHandler([&](const std::string& message, const std::string& title) {
+    asked.push_back(title + ": " + message);
+    return answer;
+  });
   showExitConfirmDlgJNI();
-  EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(driver().logContains("message box: Exit"));
+  showExitConfirmDlgJNI();
+  EXPECT_EQ(asked, (std::vector<std::string>(2, "Exit: Do you want to leave the game?")));
+  EXPECT_TRUE(driver().logContains("desktop Java side: exit answered no"));
+  driver().step(2);
   EXPECT_FALSE(engine::Director::getInstance()->isEnded());
 
-  side.confirmExit = nullptr;  // unset answers yes
+  answer = true;
   showExitConfirmDlgJNI();
+  EXPECT_EQ(asked.size(), 3u);
   EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+  engine::Device::setQuestionHandler(nullptr);
 }
 
 TEST_F(Game_Bridge, TheShareSheetLogsThePicturesPath) {

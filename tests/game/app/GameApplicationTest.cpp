@@ -16,6 +16,7 @@
 #include "engine/scene/View.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/RecordingJavaBackend.h"
+#include "engine/services/UserDefault.h"
 #include "engine/testing/EngineTest.h"
 #include "flow/GameSharedService.h"
 #include "flow/ZOL_StartScene.h"
@@ -227,6 +228,16 @@ TEST_F(Game_Application, BackgroundStopsTheFrameLoopButNotTheMusic) {
     EXPECT_EQ(c.op.find("pause"), std::string::npos) << c.op;
     EXPECT_EQ(c.op.find("stop"), std::string::npos) << c.op;
   }
+}
+
+// A phone may end the app while it is away: what the game stored is on disk by then.
+TEST_F(Game_Application, GoingToTheBackgroundPutsTheStoreOnDisk) {
+  GameApplication game;
+  ASSERT_TRUE(launch(driver()));
+  engine::UserDefault::getInstance()->setIntegerForKey("CURRENT_PERSON_INDEX", 2);
+  driver().enterBackground();
+  engine::UserDefault::destroyInstance();  // the process is gone without another word
+  EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("CURRENT_PERSON_INDEX"), 2);
 }
 
 TEST_F(Game_Application, EveryReturnEnablesTheShareButtonAndRefreshesTheConfiguration0_4sLater) {

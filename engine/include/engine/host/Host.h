@@ -7,6 +7,10 @@
 // or until Director::end(). While the director is stopped (the app is in the background) no
 // frame runs, but window events are still handled (headless, such a frame simply passes).
 // Without a display, a window run falls back to headless and says so in the log.
+//
+// Every ordinary end (Director::end, the last scene popped, the window closed, --frames done,
+// SIGINT or SIGTERM, which run() catches for its length) flushes the key-value store before the
+// session ends; a failed flush makes the exit code 1.
 #pragma once
 
 #include <cstdint>
