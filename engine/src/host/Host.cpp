@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -228,7 +229,27 @@ HostOptions parseHostOptions(int argc, char** argv, std::string* error) {
   return o;
 }
 
+std::string folderProblem(const HostOptions& options) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!options.assets.empty()) {
+    const fs::path root(options.assets);
+    if (!fs::exists(root, ec)) return "host: the asset folder " + options.assets + " does not exist";
+    if (!fs::is_directory(root, ec)) return "host: the asset folder " + options.assets + " is not a folder";
+    if (!fs::is_regular_file(root / "placeholders.txt", ec))
+      return "host: the asset folder " + options.assets + " holds no placeholders.txt";
+  }
+  if (!options.dataDir.empty() && fs::exists(options.dataDir, ec) && !fs::is_directory(options.dataDir, ec))
+    return "host: the data folder " + options.dataDir + " is not a folder";
+  return {};
+}
+
 int Host::run(Application& app, const HostOptions& options) {
+  const std::string problem = folderProblem(options);
+  if (!problem.empty()) {
+    logError("%s", problem.c_str());
+    return 2;
+  }
   const StopSignals signals;
   FileUtils* files = FileUtils::getInstance();
   if (!options.assets.empty()) files->setAssetRoot(options.assets);

@@ -294,6 +294,41 @@ TEST_F(Engine_HostRun, EveryOrdinaryEndPutsTheStoreOnDisk) {
   EXPECT_EQ(after.sa_handler, before.sa_handler) << "the run puts the previous handler back";
 }
 
+TEST_F(Engine_HostRun, UnusableFoldersAreRefusedWithOneLineAndExitCodeTwo) {
+  writeFile("assets/placeholders.txt", "host_a.png 40x30\n");
+  writeFile("empty/.keep", "");
+  writeFile("file", "not a folder");
+  const std::string assets = path("assets"), empty = path("empty"), file = path("file");
+  const std::string missing = path("missing");
+  struct Case {
+    std::vector<const char*> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--assets", missing.c_str()}, "host: the asset folder " + missing + " does not exist"},
+      {{"--assets", file.c_str()}, "host: the asset folder " + file + " is not a folder"},
+      {{"--assets", empty.c_str()}, "host: the asset folder " + empty + " holds no placeholders.txt"},
+      {{"--assets", assets.c_str(), "--data-dir", file.c_str()},
+       "host: the data folder " + file + " is not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    log_.clear();
+    bool launched = false;
+    TestApp app([&] { return launched = true; });
+    std::vector<const char*> args = {"--null"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(runHost(app, args), 2);
+    EXPECT_FALSE(launched);
+    EXPECT_EQ(log_, std::vector<std::string>{c.line});
+  }
+  // A data folder that does not exist yet is made; a real asset folder is taken.
+  const std::string fresh = path("fresh/data");
+  TestApp app([] { return true; });
+  EXPECT_EQ(runHost(app, {"--null", "--assets", assets.c_str(), "--data-dir", fresh.c_str()}), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(fresh));
+}
+
 TEST_F(Engine_HostRun, FailuresGiveExitCodeOne) {
   TestApp refuses([] { return false; });
   EXPECT_EQ(runHost(refuses, {"--null"}), 1);

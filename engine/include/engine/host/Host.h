@@ -41,10 +41,16 @@ struct HostOptions {
 HostOptions parseHostOptions(int argc, char** argv, std::string* error);
 std::string hostUsage(const char* program);
 
+// Why the folders the options name cannot be used, in one line naming the path; empty when they
+// can. Refused: an asset root (when given) that is missing, not a folder or holds no
+// placeholders.txt, and a data folder that exists and is not a folder (a missing one is made).
+std::string folderProblem(const HostOptions& options);
+
 class Host {
  public:
-  // Returns the exit code: 0, or 1 when the application did not launch, no renderer could be
-  // made, or the screenshot could not be written.
+  // Returns the exit code: 0; 2 (logged, nothing launched) when folderProblem finds one; 1 when
+  // the application did not launch, no renderer could be made, the screenshot could not be
+  // written or the key-value store could not be flushed.
   int run(Application& app, const HostOptions& options);
 };
 
