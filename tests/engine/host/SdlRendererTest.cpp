@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 
 #include "HostTestSupport.h"
 #include "backends/headless/HeadlessRenderer.h"
@@ -102,6 +103,8 @@ struct PathCase {
   AffineTransform transform;
   const char* path;  // the call expected
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name << " (" << c.path << ")"; }
 
 class Engine_RenderPaths : public Engine_Render, public ::testing::WithParamInterface<PathCase> {};
 

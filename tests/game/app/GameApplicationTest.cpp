@@ -1,6 +1,7 @@
 // Start-up, design sizes and the trips to the background and back, through the test driver.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct DesignCase {
   engine::Size frame;
   engine::Size design;
 };
+
+void PrintTo(const DesignCase& c, std::ostream* os) {
+  *os << c.frame.width << "x" << c.frame.height << " -> " << c.design.width << "x" << c.design.height;
+}
 
 class GameApplicationDesignSize : public engine::test::EngineTest,
                                   public ::testing::WithParamInterface<DesignCase> {
@@ -90,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
     Game_Application, GameApplicationDesignSize,
     ::testing::Values(DesignCase{{640, 960}, {640, 960}}, DesignCase{{768, 1024}, {720, 960}},
                       DesignCase{{1536, 2048}, {720, 960}}, DesignCase{{1080, 1920}, {640, 1137.7778f}},
-                      DesignCase{{720, 1280}, {640, 1137.7778f}}, DesignCase{{1200, 1920}, {640, 1024}}));
+                      DesignCase{{720, 1280}, {640, 1137.7778f}}, DesignCase{{1200, 1920}, {640, 1024}}),
+    [](const ::testing::TestParamInfo<DesignCase>& info) {
+      return "Frame" + std::to_string(static_cast<int>(info.param.frame.width)) + "x" +
+             std::to_string(static_cast<int>(info.param.frame.height));
+    });
 
 class Game_Application : public engine::test::EngineTest {
  protected:

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +169,8 @@ struct VersionCase {
   bool fetchesConfiguration;
   bool retries;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 
 class Config_WorkerVersions : public Config_Worker, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -404,6 +407,8 @@ struct BadAnswer {
   Reply reply;
   const char* logLine;  // expected in the log, or null
 };
+
+void PrintTo(const BadAnswer& c, std::ostream* os) { *os << c.name; }
 
 std::string nested(int depth) {
   return R"({"ads":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
