@@ -1,6 +1,7 @@
 // The phone's Java side played on the desktop: a Java bridge backend on which every static method
 // of QKJni exists. Each call logs one line with its arguments. A rewarded video "plays" on a
-// thread of its own and then reports through the library's exported native method
+// thread of its own, shown by the device's notice (the window's title) while it lasts, and then
+// reports through the library's exported native method
 // PubShareService.didCompleteVideo, as the Java side reports from its own thread; the exit
 // confirmation asks the device's yes-or-no question (a Yes/No box in a window) and ends the
 // director only on yes: no, Escape, closing the box or nobody to ask keep the game playing.

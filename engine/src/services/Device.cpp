@@ -18,6 +18,7 @@ struct DeviceState {
   float interval = kDefaultInterval;
   Device::MessageBoxHandler handler;
   Device::QuestionHandler question;
+  Device::NoticeHandler notice;
 };
 
 DeviceState& state() {
@@ -141,6 +142,24 @@ void Device::setQuestionHandler(QuestionHandler handler) {
   s.question = std::move(handler);
 }
 
+void Device::showNotice(const char* text) {
+  const std::string t = text != nullptr ? text : "";
+  log("notice: %s", t.empty() ? "none" : t.c_str());
+  NoticeHandler handler;
+  {
+    DeviceState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    handler = s.notice;
+  }
+  if (handler) handler(t);
+}
+
+void Device::setNoticeHandler(NoticeHandler handler) {
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.notice = std::move(handler);
+}
+
 void Device::reset() {
   DeviceState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -149,6 +168,7 @@ void Device::reset() {
   s.interval = kDefaultInterval;
   s.handler = nullptr;
   s.question = nullptr;
+  s.notice = nullptr;
 }
 
 }  // namespace engine

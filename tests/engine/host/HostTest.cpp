@@ -6,6 +6,7 @@
 #include <csignal>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HostTestSupport.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/View.h"
+#include "engine/services/Device.h"
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 
@@ -402,6 +404,21 @@ TEST_F(Engine_HostWindow, ClosingTheWindowPutsTheStoreOnDisk) {
   FileUtils::getInstance()->setWritablePath(data);
   EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("CURRENT_PERSON_INDEX"), 2);
   UserDefault::destroyInstance();
+}
+
+TEST_F(Engine_HostWindow, TheDevicesNoticeShowsInTheTitleFromAnyThread) {
+  std::unique_ptr<SdlWindow> window = SdlWindow::open("spa", Size(100, 100), 1);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->title(), "spa");
+  std::thread([] { Device::showNotice("rewarded video playing"); }).join();
+  EXPECT_EQ(window->title(), "spa") << "shown by the engine thread only";
+  window->pumpEvents();
+  EXPECT_EQ(window->title(), "spa - rewarded video playing");
+  std::thread([] { Device::showNotice(""); }).join();
+  window->pumpEvents();
+  EXPECT_EQ(window->title(), "spa");
+  window.reset();
+  Device::showNotice("after the window");  // nobody to show it: only the log
 }
 
 struct Seen {

@@ -101,4 +101,18 @@ TEST_F(Engine_Device, AQuestionIsNoUnlessTheHandlerAnswersYes) {
   EXPECT_EQ(asked.size(), 2u);
 }
 
+TEST_F(Engine_Device, ANoticeIsLoggedAndHandedToTheHost) {
+  services_test::LogCapture log;
+  std::vector<std::string> shown;
+  Device::showNotice("before any host");
+  Device::setNoticeHandler([&](const std::string& text) { shown.push_back(text); });
+  Device::showNotice("rewarded video playing");
+  Device::showNotice("");
+  Device::showNotice(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"rewarded video playing", "", ""}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"notice: before any host", "notice: rewarded video playing",
+                                      "notice: none", "notice: none"}));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,15 +77,28 @@ TEST_F(Game_Bridge, RefusesWhatQKJniDoesNotHave) {
 TEST_F(Game_Bridge, ARewardedVideoReportsFromAnotherThreadAfterItsLength) {
   GameSharedService::getGameInstance();  // made on the engine thread, as the launch does
   DesktopJavaSide& side = installDesktop("1.0", 0.15);
+  std::mutex noticeMutex;
+  std::vector<std::string> notices;
+  engine::Device::setNoticeHandler([&](const std::string& text) {
+    std::lock_guard<std::mutex> lock(noticeMutex);
+    notices.push_back(text);
+  });
   driver().step(1);
+  const size_t nodes = engine::Director::getInstance()->nodesInDrawOrder().size();
   const Clock::time_point start = Clock::now();
   QKAD::showRewardedVideo();
   EXPECT_TRUE(side.isVideoPlaying());
   QKAD::showRewardedVideo();  // one at a time: dropped
   EXPECT_TRUE(driver().logContains("a rewarded video is already playing"));
 
+  EXPECT_EQ(engine::Director::getInstance()->nodesInDrawOrder().size(), nodes)
+      << "the video shows outside the game's scenes";
   ASSERT_TRUE(waitUntilNotPlaying(side, std::chrono::seconds(10)));
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(150));
+  {
+    std::lock_guard<std::mutex> lock(noticeMutex);
+    EXPECT_EQ(notices, (std::vector<std::string>{"rewarded video playing", ""}));
+  }
   EXPECT_TRUE(driver().logContains("desktop Java side: rewarded video completed"));
   EXPECT_EQ(unlocksPosted(driver()), 0u);
   driver().step(1);
@@ -95,6 +109,7 @@ TEST_F(Game_Bridge, ARewardedVideoReportsFromAnotherThreadAfterItsLength) {
   ASSERT_TRUE(waitUntilNotPlaying(side, std::chrono::seconds(10)));
   driver().step(2);
   EXPECT_EQ(unlocksPosted(driver()), 2u);
+  engine::Device::setNoticeHandler(nullptr);
 }
 
 TEST_F(Game_Bridge, AVideoStillPlayingWhenTheSideGoesAwayNeverReports) {

@@ -105,6 +105,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Size&
     SDL_Window* parent = std::this_thread::get_id() == engineThread ? handle : nullptr;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), parent);
   });
+  w->title_ = title;
+  std::shared_ptr<Notice> notice = w->notice_;
+  Device::setNoticeHandler([notice](const std::string& text) {
+    std::lock_guard<std::mutex> lock(notice->mutex);
+    notice->text = text;
+    notice->changed = true;
+  });
   Device::setQuestionHandler([handle, engineThread](const std::string& message, const std::string& title) {
     SDL_Window* parent = std::this_thread::get_id() == engineThread ? handle : nullptr;
     return askInBox(parent, title, message);
@@ -115,6 +122,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Size&
 SdlWindow::~SdlWindow() {
   Device::setMessageBoxHandler(nullptr);
   Device::setQuestionHandler(nullptr);
+  Device::setNoticeHandler(nullptr);
   renderer_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -160,7 +168,21 @@ KeyCode SdlWindow::keyCodeFor(SDL_Keycode key) {
   }
 }
 
+std::string SdlWindow::title() const { return SDL_GetWindowTitle(window_); }
+
+void SdlWindow::showNotice() {
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(notice_->mutex);
+    if (!notice_->changed) return;
+    notice_->changed = false;
+    text = notice_->text;
+  }
+  SDL_SetWindowTitle(window_, text.empty() ? title_.c_str() : (title_ + " - " + text).c_str());
+}
+
 bool SdlWindow::pumpEvents() {
+  showNotice();
   bool quit = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, quit);
