@@ -12,6 +12,7 @@
 
 #include "backends/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/host/Application.h"
 #include "engine/host/Backends.h"
 #include "engine/render/Renderer.h"
@@ -100,6 +101,20 @@ bool parseSize(const std::string& s, Size& out) {
   return true;
 }
 
+// "X,Y@F": whole view pixels and a frame of at least 1.
+bool parseTap(const std::string& s, HostTap& out) {
+  const auto comma = s.find(',');
+  const auto at = s.find('@');
+  if (comma == std::string::npos || at == std::string::npos || at < comma) return false;
+  long x = 0, y = 0, frame = 0;
+  if (!parseLong(s.substr(0, comma), 0, x) || !parseLong(s.substr(comma + 1, at - comma - 1), 0, y) ||
+      !parseLong(s.substr(at + 1), 1, frame))
+    return false;
+  out.pixel = Vec2(float(x), float(y));
+  out.frame = frame;
+  return true;
+}
+
 bool parseScale(const std::string& s, float& out) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -141,11 +156,26 @@ int runWindow(SdlWindow& window, long frames) {
   return 0;
 }
 
-void runHeadless(long frames) {
+void runHeadless(long frames, std::vector<HostTap> taps) {
   Director* director = Director::getInstance();
+  std::stable_sort(taps.begin(), taps.end(),
+                   [](const HostTap& a, const HostTap& b) { return a.frame < b.frame; });
   const long n = frames > 0 ? frames : 1;
-  for (long i = 0; i < n && !director->isEnded() && !StopSignals::endOnSignal(); ++i)
+  std::size_t next = 0;
+  const HostTap* down = nullptr;
+  for (long frame = 1; frame <= n && !director->isEnded() && !StopSignals::endOnSignal(); ++frame) {
+    EventDispatcher* events = director->getEventDispatcher();
+    if (down != nullptr) {
+      events->queueTouchEnded(0, down->pixel);
+      down = nullptr;
+    }
+    // Taps share the one finger: one that comes while it is down waits for the next frame.
+    if (next < taps.size() && taps[next].frame <= frame) {
+      down = &taps[next++];
+      events->queueTouchBegan(0, down->pixel);
+    }
     director->mainLoop(kHeadlessDt);
+  }
 }
 
 }  // namespace
@@ -164,6 +194,7 @@ std::string hostUsage(const char* program) {
       "  --seed N            seed of the random source\n"
       "  --size WxH          frame size in pixels (default 640x960)\n"
       "  --scale F           window scale (window size = size x F)\n"
+      "  --tap X,Y@F         headless: tap view pixel X,Y (y down) in frame F; repeatable\n"
       "  --help              this text\n";
   return usage;
 }
@@ -220,6 +251,11 @@ HostOptions parseHostOptions(int argc, char** argv, std::string* error) {
       if (!takeValue(v) || !parseSize(v, o.size)) return fail("--size needs WxH in pixels, e.g. 640x960");
     } else if (flag == "--scale") {
       if (!takeValue(v) || !parseScale(v, o.scale)) return fail("--scale needs a number above 0, e.g. 0.5");
+    } else if (flag == "--tap") {
+      HostTap tap;
+      if (!takeValue(v) || !parseTap(v, tap))
+        return fail("--tap needs X,Y@FRAME in view pixels, e.g. 320,480@60");
+      o.taps.push_back(tap);
     } else if (flag == "--headless" || flag == "--null" || flag == "--help") {
       return fail(flag + " takes no value");
     } else {
@@ -302,7 +338,7 @@ int Host::run(Application& app, const HostOptions& options) {
   } else if (window) {
     code = runWindow(*window, options.frames);
   } else {
-    runHeadless(options.frames);
+    runHeadless(options.frames, options.taps);
   }
   if (code == 0 && !options.screenshot.empty() && !saveFramePng(*renderer, options.screenshot)) code = 1;
 

@@ -15,12 +15,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 
 namespace engine {
 
 class Application;
+
+// A scripted tap for headless runs: down before frame `frame` (counted from 1), up before the
+// next one, at a view pixel (y down), as a finger would give it.
+struct HostTap {
+  Vec2 pixel;
+  long frame = 1;
+};
 
 struct HostOptions {
   bool headless = false;      // --headless: software rendering off screen, fixed dt
@@ -33,6 +41,7 @@ struct HostOptions {
   std::uint64_t seed = 0;     //   keeps the random source's fixed default
   Size size{640, 960};        // --size WxH: frame size in pixels
   float scale = 1.0f;         // --scale F: window size = size x scale, in screen units
+  std::vector<HostTap> taps;  // --tap X,Y@F (repeatable): headless only, in frame order
   bool help = false;          // --help: the caller prints hostUsage() and exits
 };
 
