@@ -68,6 +68,17 @@ TEST(Engine_Host, ParsesFlagsAndRefusesBadOnesWithUsage) {
        },
        ""},
       {{"--help"}, true, [](const HostOptions& o) { return o.help; }, ""},
+      {{"--tap", "10,20@3", "--tap=0,5@1"},
+       true,
+       [](const HostOptions& o) {
+         return o.taps.size() == 2 && o.taps[0].pixel == Vec2(10, 20) && o.taps[0].frame == 3 &&
+                o.taps[1].pixel == Vec2(0, 5) && o.taps[1].frame == 1;
+       },
+       ""},
+      {{"--tap", "10,20"}, false, nullptr, "--tap"},
+      {{"--tap", "10,20@0"}, false, nullptr, "--tap"},
+      {{"--tap", "-1,20@2"}, false, nullptr, "--tap"},
+      {{"--tap", "1@2,3"}, false, nullptr, "--tap"},
       {{"--frames", "0"}, false, nullptr, "--frames"},
       {{"--frames", "3x"}, false, nullptr, "--frames"},
       {{"--frames"}, false, nullptr, "--frames"},
@@ -294,6 +305,33 @@ TEST_F(Engine_HostRun, EveryOrdinaryEndPutsTheStoreOnDisk) {
   struct sigaction after {};
   sigaction(SIGTERM, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler) << "the run puts the previous handler back";
+}
+
+// Each scripted tap goes down in its frame and up in the next, at its view pixel; of two taps
+// asked for one frame, the second goes down as the first goes up.
+TEST_F(Engine_HostRun, ScriptedTapsArriveInTheirFrames) {
+  std::vector<std::string> seen;
+  TestApp app([&] {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    auto* touches = EventListenerTouchOneByOne::create();
+    auto note = [&seen](const char* what, Touch* t) {
+      const Vec2 at = t->getLocationInView();
+      seen.push_back(std::string(what) + " " + std::to_string(Director::getInstance()->getTotalFrames()) +
+                     " " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
+    };
+    touches->onTouchBegan = [note](Touch* t, Event*) {
+      note("down", t);
+      return true;
+    };
+    touches->onTouchEnded = [note](Touch* t, Event*) { note("up", t); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, scene);
+    return true;
+  });
+  EXPECT_EQ(
+      runHost(app, {"--null", "--frames", "10", "--tap", "30,40@5", "--tap", "7,8@2", "--tap", "1,2@5"}), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"down 2 7,8", "up 3 7,8", "down 5 30,40", "up 6 30,40",
+                                            "down 6 1,2", "up 7 1,2"}));
 }
 
 TEST_F(Engine_HostRun, UnusableFoldersAreRefusedWithOneLineAndExitCodeTwo) {
