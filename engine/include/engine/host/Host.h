@@ -23,8 +23,9 @@ namespace engine {
 
 class Application;
 
-// A scripted tap for headless runs: down before frame `frame` (counted from 1), up before the
-// next one, at a view pixel (y down), as a finger would give it.
+// A scripted tap for headless runs, at a view pixel (y down) as a finger gives it: down in frame
+// `frame` (counted from 1), up in the next. Taps share one finger, so a tap due while another is
+// down goes down as that one goes up.
 struct HostTap {
   Vec2 pixel;
   long frame = 1;
