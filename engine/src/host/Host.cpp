@@ -336,6 +336,7 @@ int Host::run(Application& app, const HostOptions& options) {
     logError("host: the application did not finish launching");
     code = 1;
   } else if (window) {
+    if (!options.taps.empty()) log("host: --tap works headless only; ignored in a window");
     code = runWindow(*window, options.frames);
   } else {
     runHeadless(options.frames, options.taps);
@@ -343,7 +344,7 @@ int Host::run(Application& app, const HostOptions& options) {
   if (code == 0 && !options.screenshot.empty() && !saveFramePng(*renderer, options.screenshot)) code = 1;
 
   // Every ordinary end passes here: nothing the game stored is lost with the process.
-  if (!UserDefault::getInstance()->flush()) code = code == 0 ? 1 : code;
+  if (!UserDefault::getInstance()->flush() && code == 0) code = 1;
 
   // Sound and textures go before the renderer and the window they belong to.
   if (window) AudioEngine::getInstance()->setDevice(nullptr);

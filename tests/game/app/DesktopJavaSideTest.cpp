@@ -10,11 +10,18 @@
 #include <vector>
 
 #include "BridgeTestSupport.h"
+#include "app/GameApplication.h"
 #include "app/bridge/QKAD.h"
 #include "app/bridge/QKSharers.h"
 #include "app/bridge/QKSpread.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/host/Application.h"
+#include "engine/host/Host.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/services/Device.h"
+#include "engine/services/UserDefault.h"
 #include "flow/GameSharedService.h"
 
 namespace {
@@ -148,6 +155,48 @@ TEST_F(Game_Bridge, TheExitQuestionEndsTheGameOnlyOnYes) {
   EXPECT_EQ(asked.size(), 3u);
   EXPECT_TRUE(engine::Director::getInstance()->isEnded());
   engine::Device::setQuestionHandler(nullptr);
+}
+
+// The whole program's way out: the game on the engine's host, Escape on the title, yes to the
+// question. The run ends there, and what the game stored without flushing is on disk.
+TEST_F(Game_Bridge, YesToTheExitQuestionEndsTheHostRunWithTheStoreOnDisk) {
+  installDesktop();
+  engine::Device::setQuestionHandler([](const std::string&, const std::string&) { return true; });
+  engine::Director* director = engine::Director::getInstance();
+  engine::Node* presser = engine::Node::create();
+  presser->retain();
+  unsigned long pressedAt = 0;
+  director->getScheduler()->schedule(
+      [&](float) {
+        engine::UserDefault::getInstance()->setIntegerForKey("CURRENT_PERSON_INDEX", 2);
+        pressedAt = director->getTotalFrames();
+        director->getEventDispatcher()->queueKey(engine::KeyCode::Back, true);
+        director->getEventDispatcher()->queueKey(engine::KeyCode::Back, false);
+      },
+      presser, "escape", 0, 0, 2.0f, false);
+  int code = -1;
+  unsigned long frames = 0;
+  {
+    GameApplication game;
+    char program[] = "spa", null[] = "--null", framesFlag[] = "--frames", many[] = "1000";
+    char* argv[] = {program, null, framesFlag, many};
+    std::string error;
+    const engine::HostOptions options = engine::parseHostOptions(4, argv, &error);
+    ASSERT_EQ(error, "");
+    engine::Node* counter = engine::Node::create();
+    counter->retain();
+    director->getScheduler()->schedule([&](float) { frames = director->getTotalFrames(); }, counter, "count",
+                                       0, engine::Node::kRepeatForever, 0, false);
+    code = engine::Host().run(*engine::Application::getInstance(), options);
+    counter->release();
+  }
+  presser->release();
+  engine::Device::setQuestionHandler(nullptr);
+  EXPECT_EQ(code, 0);
+  ASSERT_GT(pressedAt, 0u);
+  EXPECT_TRUE(driver().logContains("desktop Java side: exit answered yes"));
+  EXPECT_LT(frames, 1000u) << "the question's yes ended the run";
+  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("CURRENT_PERSON_INDEX"), 2);
 }
 
 TEST_F(Game_Bridge, TheShareSheetLogsThePicturesPath) {
