@@ -85,15 +85,15 @@ TEST(Engine_SoundPlaceholders, TheWaveBytesDecodeToTheSameSamples) {
   const PlaceholderTone tone = engine::makePlaceholderTone("tap.wav", PlaceholderKind::Effect);
   std::vector<std::uint8_t> wav = engine::encodeWav(tone);
   ASSERT_EQ(wav.size(), 44 + 2 * tone.samples.size());
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &spec, &data, &length),
+  ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &format, &data, &length),
             nullptr)
       << SDL_GetError();
-  EXPECT_EQ(spec.freq, PlaceholderTone::kSampleRate);
-  EXPECT_EQ(spec.channels, 1);
-  EXPECT_EQ(spec.format, AUDIO_S16LSB);
+  EXPECT_EQ(format.freq, PlaceholderTone::kSampleRate);
+  EXPECT_EQ(format.channels, 1);
+  EXPECT_EQ(format.format, AUDIO_S16LSB);
   ASSERT_EQ(length, 2 * tone.samples.size());
   std::vector<std::int16_t> decoded(tone.samples.size());
   SDL_memcpy(decoded.data(), data, length);
