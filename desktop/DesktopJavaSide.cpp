@@ -190,12 +190,15 @@ void DesktopJavaSide::playVideo() {
   // The previous video has reported and is only leaving its thread.
   if (videoThread_.joinable()) videoThread_.join();
   const auto length = std::chrono::duration<double>(videoSeconds_);
+  // Outside the game's scenes: the game shows nothing of its own while a video plays.
+  engine::Device::showNotice("rewarded video playing");
   videoThread_ = std::thread([video, length] {
     bool stopped;
     {
       std::unique_lock<std::mutex> lock(video->mutex);
       stopped = video->wake.wait_for(lock, length, [&] { return video->stopping; });
     }
+    engine::Device::showNotice("");
     if (stopped) {
       engine::log("desktop Java side: rewarded video stopped before its end");
     } else {
@@ -233,8 +236,7 @@ void DesktopJavaSide::stopVideosOfSession() {
 }
 
 void DesktopJavaSide::confirmExitAndEnd() {
-  engine::Device::messageBox("Do you want to leave the game?", "Exit");
-  const bool yes = confirmExit ? confirmExit() : true;
+  const bool yes = engine::Device::askYesNo("Do you want to leave the game?", "Exit");
   engine::log("desktop Java side: exit answered %s", yes ? "yes" : "no");
   if (yes) engine::Director::getInstance()->end();
 }

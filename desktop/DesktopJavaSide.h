@@ -1,8 +1,10 @@
 // The phone's Java side played on the desktop: a Java bridge backend on which every static method
 // of QKJni exists. Each call logs one line with its arguments. A rewarded video "plays" on a
-// thread of its own and then reports through the library's exported native method
+// thread of its own, shown by the device's notice (the window's title) while it lasts, and then
+// reports through the library's exported native method
 // PubShareService.didCompleteVideo, as the Java side reports from its own thread; the exit
-// confirmation asks through the message box and ends the director on yes.
+// confirmation asks the device's yes-or-no question (a Yes/No box in a window) and ends the
+// director only on yes: no, Escape, closing the box or nobody to ask keep the game playing.
 //
 // Limits: no ads, analytics, sharing or notifications happen; one video plays at a time (a request
 // while one plays is logged and dropped); no app counts as installed; the album path is empty.
@@ -26,10 +28,6 @@ class DesktopJavaSide : public engine::JavaBackend, public std::enable_shared_fr
   ~DesktopJavaSide() override;
   DesktopJavaSide(const DesktopJavaSide&) = delete;
   DesktopJavaSide& operator=(const DesktopJavaSide&) = delete;
-
-  // --- Hook; set it on the engine's thread before the game runs ---
-  // The player's answer to the exit confirmation; unset answers yes.
-  std::function<bool()> confirmExit;
 
   bool isVideoPlaying() const;
 

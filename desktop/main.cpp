@@ -83,6 +83,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.assets.empty()) options.assets = SPA_ASSETS_DIR;
+  // Before the game exists, so that the one line is all a wrong folder gives.
+  const std::string problem = engine::folderProblem(options);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 2;
+  }
 
   auto javaSide = std::make_shared<DesktopJavaSide>();
   std::shared_ptr<engine::JavaBackend> previous = engine::JavaBridge::setBackend(javaSide);

@@ -18,6 +18,7 @@
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/NotificationCenter.h"
+#include "engine/services/UserDefault.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameMainPage.h"
@@ -119,6 +120,8 @@ void GameApplication::applicationDidEnterBackground() {
   engine::log("---applicationDidEnterBackground");
   backgroundTime_ = secondsOfDay();
   inBackground_ = true;
+  // A phone may end an app in the background without a word.
+  engine::UserDefault::getInstance()->flush();
 }
 
 void GameApplication::applicationWillEnterForeground() {

@@ -1,6 +1,7 @@
 // The one object through which the engine hands the process to the game: launch, trips to the
 // background and back. The host owns it for the whole run; it retains the WeakListener it
-// creates at launch and lets it go only when it is itself destroyed.
+// creates at launch and lets it go only when it is itself destroyed. Going to the background
+// flushes the key-value store.
 #pragma once
 
 #include "engine/host/Application.h"

@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "backends/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/host/Application.h"
 #include "engine/host/Backends.h"
 #include "engine/render/Renderer.h"
@@ -19,6 +22,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Random.h"
+#include "engine/services/UserDefault.h"
 
 namespace engine {
 namespace {
@@ -26,6 +30,46 @@ namespace {
 constexpr double kHeadlessDt = 1.0 / 60;
 constexpr double kMaxDt = 0.1;
 constexpr double kBackgroundPoll = 0.05;  // seconds between event polls while stopped
+
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void onStopSignal(int signal) { gStopSignal = signal; }
+
+// SIGINT and SIGTERM end the run like a closed window, for the length of one run; the handlers
+// that were there before come back afterwards. Installed before SDL starts, which then leaves
+// them alone.
+class StopSignals {
+ public:
+  StopSignals() {
+    gStopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = &onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // Ends the director once a signal came; true when one did.
+  static bool endOnSignal() {
+    if (gStopSignal == 0) return false;
+    Director* director = Director::getInstance();
+    if (!director->isEnded()) {
+      log("host: signal %d; ending the game", static_cast<int>(gStopSignal));
+      director->end();
+    }
+    return true;
+  }
+
+ private:
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
 
 bool parseLong(const std::string& s, long min, long& out) {
   if (s.empty()) return false;
@@ -57,6 +101,20 @@ bool parseSize(const std::string& s, Size& out) {
   return true;
 }
 
+// "X,Y@F": whole view pixels and a frame of at least 1.
+bool parseTap(const std::string& s, HostTap& out) {
+  const auto comma = s.find(',');
+  const auto at = s.find('@');
+  if (comma == std::string::npos || at == std::string::npos || at < comma) return false;
+  long x = 0, y = 0, frame = 0;
+  if (!parseLong(s.substr(0, comma), 0, x) || !parseLong(s.substr(comma + 1, at - comma - 1), 0, y) ||
+      !parseLong(s.substr(at + 1), 1, frame))
+    return false;
+  out.pixel = Vec2(float(x), float(y));
+  out.frame = frame;
+  return true;
+}
+
 bool parseScale(const std::string& s, float& out) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -80,6 +138,7 @@ int runWindow(SdlWindow& window, long frames) {
       director->end();
       break;
     }
+    if (StopSignals::endOnSignal()) break;
     const double dt = std::min(seconds(start - last), kMaxDt);
     last = start;
     interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : kHeadlessDt;
@@ -97,10 +156,26 @@ int runWindow(SdlWindow& window, long frames) {
   return 0;
 }
 
-void runHeadless(long frames) {
+void runHeadless(long frames, std::vector<HostTap> taps) {
   Director* director = Director::getInstance();
+  std::stable_sort(taps.begin(), taps.end(),
+                   [](const HostTap& a, const HostTap& b) { return a.frame < b.frame; });
   const long n = frames > 0 ? frames : 1;
-  for (long i = 0; i < n && !director->isEnded(); ++i) director->mainLoop(kHeadlessDt);
+  std::size_t next = 0;
+  const HostTap* down = nullptr;
+  for (long frame = 1; frame <= n && !director->isEnded() && !StopSignals::endOnSignal(); ++frame) {
+    EventDispatcher* events = director->getEventDispatcher();
+    if (down != nullptr) {
+      events->queueTouchEnded(0, down->pixel);
+      down = nullptr;
+    }
+    // Taps share the one finger: one that comes while it is down waits for the next frame.
+    if (next < taps.size() && taps[next].frame <= frame) {
+      down = &taps[next++];
+      events->queueTouchBegan(0, down->pixel);
+    }
+    director->mainLoop(kHeadlessDt);
+  }
 }
 
 }  // namespace
@@ -119,6 +194,7 @@ std::string hostUsage(const char* program) {
       "  --seed N            seed of the random source\n"
       "  --size WxH          frame size in pixels (default 640x960)\n"
       "  --scale F           window scale (window size = size x F)\n"
+      "  --tap X,Y@F         headless: tap view pixel X,Y (y down) in frame F; repeatable\n"
       "  --help              this text\n";
   return usage;
 }
@@ -175,6 +251,11 @@ HostOptions parseHostOptions(int argc, char** argv, std::string* error) {
       if (!takeValue(v) || !parseSize(v, o.size)) return fail("--size needs WxH in pixels, e.g. 640x960");
     } else if (flag == "--scale") {
       if (!takeValue(v) || !parseScale(v, o.scale)) return fail("--scale needs a number above 0, e.g. 0.5");
+    } else if (flag == "--tap") {
+      HostTap tap;
+      if (!takeValue(v) || !parseTap(v, tap))
+        return fail("--tap needs X,Y@FRAME in view pixels, e.g. 320,480@60");
+      o.taps.push_back(tap);
     } else if (flag == "--headless" || flag == "--null" || flag == "--help") {
       return fail(flag + " takes no value");
     } else {
@@ -184,7 +265,28 @@ HostOptions parseHostOptions(int argc, char** argv, std::string* error) {
   return o;
 }
 
+std::string folderProblem(const HostOptions& options) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!options.assets.empty()) {
+    const fs::path root(options.assets);
+    if (!fs::exists(root, ec)) return "host: the asset folder " + options.assets + " does not exist";
+    if (!fs::is_directory(root, ec)) return "host: the asset folder " + options.assets + " is not a folder";
+    if (!fs::is_regular_file(root / "placeholders.txt", ec))
+      return "host: the asset folder " + options.assets + " holds no placeholders.txt";
+  }
+  if (!options.dataDir.empty() && fs::exists(options.dataDir, ec) && !fs::is_directory(options.dataDir, ec))
+    return "host: the data folder " + options.dataDir + " is not a folder";
+  return {};
+}
+
 int Host::run(Application& app, const HostOptions& options) {
+  const std::string problem = folderProblem(options);
+  if (!problem.empty()) {
+    logError("%s", problem.c_str());
+    return 2;
+  }
+  const StopSignals signals;
   FileUtils* files = FileUtils::getInstance();
   if (!options.assets.empty()) files->setAssetRoot(options.assets);
   if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
@@ -234,11 +336,15 @@ int Host::run(Application& app, const HostOptions& options) {
     logError("host: the application did not finish launching");
     code = 1;
   } else if (window) {
+    if (!options.taps.empty()) log("host: --tap works headless only; ignored in a window");
     code = runWindow(*window, options.frames);
   } else {
-    runHeadless(options.frames);
+    runHeadless(options.frames, options.taps);
   }
   if (code == 0 && !options.screenshot.empty() && !saveFramePng(*renderer, options.screenshot)) code = 1;
+
+  // Every ordinary end passes here: nothing the game stored is lost with the process.
+  if (!UserDefault::getInstance()->flush() && code == 0) code = 1;
 
   // Sound and textures go before the renderer and the window they belong to.
   if (window) AudioEngine::getInstance()->setDevice(nullptr);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/base/Hash.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 
@@ -100,15 +101,6 @@ std::string numbered(const std::string& prefix, int width, long n, const std::st
   std::string digits = std::to_string(n);
   if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
   return prefix + digits + suffix;
-}
-
-std::uint32_t fnv1a(const std::string& s) {
-  std::uint32_t h = 2166136261u;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return h;
 }
 
 // 3x5 glyphs for ' ' to '~': five rows, top first, each an octal digit (4 = left column).

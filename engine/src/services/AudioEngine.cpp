@@ -14,6 +14,10 @@ AudioEngine*& instance() {
   return engine;
 }
 
+// Keys of generated tones on the device; no file path starts so.
+const std::string kMusicKey = "generated music:";
+const std::string kEffectKey = "generated effect:";
+
 float clampVolume(float v) {
   if (std::isnan(v) || v < 0.f) return 0.f;
   return v > 1.f ? 1.f : v;
@@ -72,25 +76,51 @@ void AudioEngine::setDevice(std::unique_ptr<AudioDevice> device) {
     device_->stopMusic(true);
   }
   device_ = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
+  generated_.clear();
   device_->setMusicVolume(musicVolume_);
   device_->setEffectsVolume(effectsVolume_);
   if (musicPlaying_ && !musicPath_.empty()) {
+    if (musicPath_.rfind(kMusicKey, 0) == 0) generate(musicPath_, musicName_, PlaceholderKind::Music);
     device_->playMusic(musicPath_, musicLoop_);
     if (musicPaused_) device_->pauseMusic();
   }
 }
 
-std::string AudioEngine::resolve(const char* file, AudioCall& call) {
+void AudioEngine::loadSoundList() {
+  soundListLoaded_ = true;
+  if (!soundList_.load()) return;
+  FileUtils* files = FileUtils::getInstance();
+  std::size_t generated = 0;
+  for (const std::string& name : soundList_.names()) generated += files->fullPathForFilename(name).empty();
+  if (generated > 0)
+    log("audio: %zu of the %zu listed sounds have no file and play generated tones", generated,
+        soundList_.size());
+}
+
+void AudioEngine::generate(const std::string& key, const std::string& name, PlaceholderKind kind) {
+  if (!generated_.insert(key).second) return;
+  device_->addGeneratedSound(key, encodeWav(makePlaceholderTone(name, kind)));
+}
+
+std::string AudioEngine::resolve(const char* file, AudioCall& call, PlaceholderKind kind) {
   call.file = file ? file : "";
   call.found = false;
+  call.placeholder = false;
   if (call.file.empty()) return {};
+  if (!soundListLoaded_) loadSoundList();
   std::string path = FileUtils::getInstance()->fullPathForFilename(call.file);
-  if (path.empty()) {
-    if (missingLogged_.insert(call.file).second) logError("audio: file not found: %s", call.file.c_str());
-    return {};
+  if (!path.empty()) {
+    call.found = true;
+    return path;
   }
-  call.found = true;
-  return path;
+  if (soundList_.contains(call.file)) {
+    call.placeholder = true;
+    const std::string key = (kind == PlaceholderKind::Music ? kMusicKey : kEffectKey) + call.file;
+    generate(key, call.file, kind);
+    return key;
+  }
+  if (missingLogged_.insert(call.file).second) logError("audio: file not found: %s", call.file.c_str());
+  return {};
 }
 
 void AudioEngine::recordPlain(const char* op, unsigned id) {
@@ -105,7 +135,7 @@ void AudioEngine::recordPlain(const char* op, unsigned id) {
 void AudioEngine::preloadBackgroundMusic(const char* file) {
   AudioCall call;
   call.op = "preloadBackgroundMusic";
-  std::string path = resolve(file, call);
+  std::string path = resolve(file, call, PlaceholderKind::Music);
   record(call);
   if (!path.empty()) device_->preloadMusic(path);
 }
@@ -114,7 +144,7 @@ void AudioEngine::playBackgroundMusic(const char* file, bool loop) {
   AudioCall call;
   call.op = "playBackgroundMusic";
   call.loop = loop;
-  std::string path = resolve(file, call);
+  std::string path = resolve(file, call, PlaceholderKind::Music);
   record(call);
   if (musicPlaying_) device_->stopMusic(false);
   musicPaused_ = false;
@@ -179,7 +209,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 void AudioEngine::preloadEffect(const char* file) {
   AudioCall call;
   call.op = "preloadEffect";
-  std::string path = resolve(file, call);
+  std::string path = resolve(file, call, PlaceholderKind::Effect);
   record(call);
   if (!path.empty()) device_->preloadEffect(path);
 }
@@ -193,7 +223,7 @@ unsigned AudioEngine::playEffect(const char* file, bool loop, float pitch, float
   call.pitch = pitch;
   call.pan = pan;
   call.id = lastEffectId_;
-  std::string path = resolve(file, call);
+  std::string path = resolve(file, call, PlaceholderKind::Effect);
   record(call);
   if (!path.empty()) device_->playEffect(call.id, path, loop, pitch, pan, gain);
   return call.id;
@@ -241,7 +271,7 @@ void AudioEngine::setEffectsVolume(float volume) {
 void AudioEngine::unloadEffect(const char* file) {
   AudioCall call;
   call.op = "unloadEffect";
-  std::string path = resolve(file, call);
+  std::string path = resolve(file, call, PlaceholderKind::Effect);
   record(call);
   if (!path.empty()) device_->unloadEffect(path);
 }

@@ -17,11 +17,29 @@ struct DeviceState {
   bool accelerometer = false;
   float interval = kDefaultInterval;
   Device::MessageBoxHandler handler;
+  Device::QuestionHandler question;
+  Device::NoticeHandler notice;
 };
 
 DeviceState& state() {
   static DeviceState s;
   return s;
+}
+
+// Handlers are copied out under the lock and called unlocked: a handler may well ask the device
+// something.
+template <class Handler>
+Handler handlerOf(Handler DeviceState::*member) {
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.*member;
+}
+
+template <class Handler>
+void install(Handler DeviceState::*member, Handler handler) {
+  DeviceState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.*member = std::move(handler);
 }
 
 struct LanguageCode {
@@ -103,21 +121,34 @@ void Device::messageBox(const char* message, const char* title) {
   std::string m = message != nullptr ? message : "";
   std::string t = title != nullptr ? title : "";
   log("message box: %s: %s", t.c_str(), m.c_str());
-  MessageBoxHandler handler;
-  {
-    DeviceState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    handler = s.handler;
-  }
-  // Called unlocked: a handler may well ask the device something.
-  if (handler) handler(m, t);
+  if (MessageBoxHandler handler = handlerOf(&DeviceState::handler)) handler(m, t);
 }
 
 void Device::setMessageBoxHandler(MessageBoxHandler handler) {
-  DeviceState& s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.handler = std::move(handler);
+  install(&DeviceState::handler, std::move(handler));
 }
+
+bool Device::askYesNo(const char* message, const char* title) {
+  std::string m = message != nullptr ? message : "";
+  std::string t = title != nullptr ? title : "";
+  log("question: %s: %s", t.c_str(), m.c_str());
+  QuestionHandler handler = handlerOf(&DeviceState::question);
+  const bool yes = handler ? handler(m, t) : false;
+  log("question: %s: answered %s%s", t.c_str(), yes ? "yes" : "no", handler ? "" : " (nobody to ask)");
+  return yes;
+}
+
+void Device::setQuestionHandler(QuestionHandler handler) {
+  install(&DeviceState::question, std::move(handler));
+}
+
+void Device::showNotice(const char* text) {
+  const std::string t = text != nullptr ? text : "";
+  log("notice: %s", t.empty() ? "none" : t.c_str());
+  if (NoticeHandler handler = handlerOf(&DeviceState::notice)) handler(t);
+}
+
+void Device::setNoticeHandler(NoticeHandler handler) { install(&DeviceState::notice, std::move(handler)); }
 
 void Device::reset() {
   DeviceState& s = state();
@@ -126,6 +157,8 @@ void Device::reset() {
   s.accelerometer = false;
   s.interval = kDefaultInterval;
   s.handler = nullptr;
+  s.question = nullptr;
+  s.notice = nullptr;
 }
 
 }  // namespace engine

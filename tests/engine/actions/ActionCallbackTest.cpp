@@ -80,6 +80,11 @@ TEST_F(Engine_Actions, CallableCallbacksGetTheNodeAndData) {
 // call-back, the node's other action run after it, and a later sibling's action must not run.
 enum class Removal { OwnNode, Parent, ReplaceScene, RemoveSelfAction };
 
+void PrintTo(Removal r, std::ostream* os) {
+  const char* names[] = {"OwnNode", "Parent", "ReplaceScene", "RemoveSelfAction"};
+  *os << names[static_cast<int>(r)];
+}
+
 class Engine_ActionsRemoval : public testing_actions::ActionsTest,
                               public ::testing::WithParamInterface<Removal> {};
 
@@ -148,7 +153,10 @@ TEST_P(Engine_ActionsRemoval, CallbackRemovingItsNodeLeavesNothingToRun) {
 
 INSTANTIATE_TEST_SUITE_P(Engine_Actions, Engine_ActionsRemoval,
                          ::testing::Values(Removal::OwnNode, Removal::Parent, Removal::ReplaceScene,
-                                           Removal::RemoveSelfAction));
+                                           Removal::RemoveSelfAction),
+                         [](const ::testing::TestParamInfo<Removal>& info) {
+                           return ::testing::PrintToString(info.param);
+                         });
 
 TEST_F(Engine_Actions, RemoveSelfWithoutCleanupKeepsTheNodesOtherActions) {
   node->retain();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backends/sdl/AccelerometerSimulator.h"
@@ -19,6 +21,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/View.h"
+#include "engine/services/Device.h"
+#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "support/HostTestSupport.h"
 
@@ -64,6 +68,17 @@ TEST(Engine_Host, ParsesFlagsAndRefusesBadOnesWithUsage) {
        },
        ""},
       {{"--help"}, true, [](const HostOptions& o) { return o.help; }, ""},
+      {{"--tap", "10,20@3", "--tap=0,5@1"},
+       true,
+       [](const HostOptions& o) {
+         return o.taps.size() == 2 && o.taps[0].pixel == Vec2(10, 20) && o.taps[0].frame == 3 &&
+                o.taps[1].pixel == Vec2(0, 5) && o.taps[1].frame == 1;
+       },
+       ""},
+      {{"--tap", "10,20"}, false, nullptr, "--tap"},
+      {{"--tap", "10,20@0"}, false, nullptr, "--tap"},
+      {{"--tap", "-1,20@2"}, false, nullptr, "--tap"},
+      {{"--tap", "1@2,3"}, false, nullptr, "--tap"},
       {{"--frames", "0"}, false, nullptr, "--frames"},
       {{"--frames", "3x"}, false, nullptr, "--frames"},
       {{"--frames"}, false, nullptr, "--frames"},
@@ -237,6 +252,123 @@ TEST_F(Engine_HostRun, HeadlessStopsAtEndAndSkipsFramesWhileStopped) {
   EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr) << "the session was reset";
 }
 
+// A node that, in its third frame, stores a value without flushing and then ends the run its way.
+class EndsTheRun : public Node {
+ public:
+  static EndsTheRun* create(std::function<void()> end) {
+    auto* n = createAutoreleased<EndsTheRun>([](EndsTheRun* e) { return e->init(); });
+    n->end_ = std::move(end);
+    n->scheduleUpdate();
+    return n;
+  }
+  void update(float) override {
+    if (++frames_ != 3) return;
+    UserDefault::getInstance()->setIntegerForKey("CURRENT_PERSON_INDEX", 2);
+    end_();
+  }
+
+ private:
+  std::function<void()> end_;
+  int frames_ = 0;
+};
+
+// Each ordinary end of the program leaves the stored value on disk, read back by a new store.
+TEST_F(Engine_HostRun, EveryOrdinaryEndPutsTheStoreOnDisk) {
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"director ended", [] { Director::getInstance()->end(); }},
+      {"last scene popped", [] { Director::getInstance()->popScene(); }},
+      {"SIGINT", [] { std::raise(SIGINT); }},
+      {"SIGTERM", [] { std::raise(SIGTERM); }},
+  };
+  struct sigaction before {};
+  sigaction(SIGTERM, nullptr, &before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = path(std::string("data-") + c.name);
+    std::filesystem::create_directories(data);
+    TestApp app([&] {
+      Scene* scene = Scene::create();
+      scene->addChild(EndsTheRun::create(c.end));
+      Director::getInstance()->runWithScene(scene);
+      return true;
+    });
+    EXPECT_EQ(runHost(app, {"--null", "--frames", "1000", "--data-dir", data.c_str()}), 0);
+    FileUtils::getInstance()->setWritablePath(data);
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("CURRENT_PERSON_INDEX"), 2);
+    UserDefault::destroyInstance();
+  }
+  EXPECT_EQ(logCount("host: signal"), 2);
+  struct sigaction after {};
+  sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler) << "the run puts the previous handler back";
+}
+
+// Each scripted tap goes down in its frame and up in the next, at its view pixel; of two taps
+// asked for one frame, the second goes down as the first goes up.
+TEST_F(Engine_HostRun, ScriptedTapsArriveInTheirFrames) {
+  std::vector<std::string> seen;
+  TestApp app([&] {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    auto* touches = EventListenerTouchOneByOne::create();
+    auto note = [&seen](const char* what, Touch* t) {
+      const Vec2 at = t->getLocationInView();
+      seen.push_back(std::string(what) + " " + std::to_string(Director::getInstance()->getTotalFrames()) +
+                     " " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
+    };
+    touches->onTouchBegan = [note](Touch* t, Event*) {
+      note("down", t);
+      return true;
+    };
+    touches->onTouchEnded = [note](Touch* t, Event*) { note("up", t); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, scene);
+    return true;
+  });
+  EXPECT_EQ(
+      runHost(app, {"--null", "--frames", "10", "--tap", "30,40@5", "--tap", "7,8@2", "--tap", "1,2@5"}), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"down 2 7,8", "up 3 7,8", "down 5 30,40", "up 6 30,40",
+                                            "down 6 1,2", "up 7 1,2"}));
+}
+
+TEST_F(Engine_HostRun, UnusableFoldersAreRefusedWithOneLineAndExitCodeTwo) {
+  writeFile("assets/placeholders.txt", "host_a.png 40x30\n");
+  writeFile("empty/.keep", "");
+  writeFile("file", "not a folder");
+  const std::string assets = path("assets"), empty = path("empty"), file = path("file");
+  const std::string missing = path("missing");
+  struct Case {
+    std::vector<const char*> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--assets", missing.c_str()}, "host: the asset folder " + missing + " does not exist"},
+      {{"--assets", file.c_str()}, "host: the asset folder " + file + " is not a folder"},
+      {{"--assets", empty.c_str()}, "host: the asset folder " + empty + " holds no placeholders.txt"},
+      {{"--assets", assets.c_str(), "--data-dir", file.c_str()},
+       "host: the data folder " + file + " is not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    log_.clear();
+    bool launched = false;
+    TestApp app([&] { return launched = true; });
+    std::vector<const char*> args = {"--null"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(runHost(app, args), 2);
+    EXPECT_FALSE(launched);
+    EXPECT_EQ(log_, std::vector<std::string>{c.line});
+  }
+  // A data folder that does not exist yet is made; a real asset folder is taken.
+  const std::string fresh = path("fresh/data");
+  TestApp app([] { return true; });
+  EXPECT_EQ(runHost(app, {"--null", "--assets", assets.c_str(), "--data-dir", fresh.c_str()}), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(fresh));
+}
+
 TEST_F(Engine_HostRun, FailuresGiveExitCodeOne) {
   TestApp refuses([] { return false; });
   EXPECT_EQ(runHost(refuses, {"--null"}), 1);
@@ -292,6 +424,39 @@ TEST_F(Engine_HostWindow, WindowRunKeepsTheLastFrameForTheScreenshot) {
   ASSERT_EQ(png.width(), 200);
   EXPECT_EQ(str(png.pixel(100, 50)), str(Color4B(0, 180, 0, 255)));
   EXPECT_EQ(str(png.pixel(10, 50)), str(Color4B(0, 0, 0, 255)));  // show-all letterbox
+}
+
+TEST_F(Engine_HostWindow, ClosingTheWindowPutsTheStoreOnDisk) {
+  const std::string data = path("data");
+  TestApp app([] {
+    Scene* scene = Scene::create();
+    scene->addChild(EndsTheRun::create([] {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }));
+    Director::getInstance()->runWithScene(scene);
+    return true;
+  });
+  EXPECT_EQ(runHost(app, {"--data-dir", data.c_str()}), 0);
+  FileUtils::getInstance()->setWritablePath(data);
+  EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("CURRENT_PERSON_INDEX"), 2);
+  UserDefault::destroyInstance();
+}
+
+TEST_F(Engine_HostWindow, TheDevicesNoticeShowsInTheTitleFromAnyThread) {
+  std::unique_ptr<SdlWindow> window = SdlWindow::open("spa", Size(100, 100), 1);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->title(), "spa");
+  std::thread([] { Device::showNotice("rewarded video playing"); }).join();
+  EXPECT_EQ(window->title(), "spa") << "shown by the engine thread only";
+  window->pumpEvents();
+  EXPECT_EQ(window->title(), "spa - rewarded video playing");
+  std::thread([] { Device::showNotice(""); }).join();
+  window->pumpEvents();
+  EXPECT_EQ(window->title(), "spa");
+  window.reset();
+  Device::showNotice("after the window");  // nobody to show it: only the log
 }
 
 struct Seen {

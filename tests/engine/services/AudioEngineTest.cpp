@@ -14,6 +14,7 @@
 #include "engine/services/AudioDevices.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/SoundPlaceholders.h"
 
 namespace {
 
@@ -22,28 +23,14 @@ using engine::AudioEngine;
 
 // A short 16-bit mono sine, enough for SDL_mixer to decode and play.
 void writeSineWav(const std::string& path, double seconds = 0.1) {
-  const std::uint32_t rate = 22050;
-  const auto frames = static_cast<std::uint32_t>(rate * seconds);
-  std::vector<std::int16_t> samples(frames);
-  for (std::uint32_t i = 0; i < frames; ++i)
-    samples[i] = static_cast<std::int16_t>(8000 * std::sin(2 * 3.14159265358979 * 440.0 * i / rate));
-  const std::uint32_t dataBytes = frames * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(dataBytes);
-  out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+  engine::PlaceholderTone tone;
+  const auto frames = static_cast<std::size_t>(engine::PlaceholderTone::kSampleRate * seconds);
+  for (std::size_t i = 0; i < frames; ++i)
+    tone.samples.push_back(static_cast<std::int16_t>(
+        8000 * std::sin(2 * 3.14159265358979 * 440.0 * double(i) / engine::PlaceholderTone::kSampleRate)));
+  const std::vector<std::uint8_t> bytes = engine::encodeWav(tone);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Records what reaches the device, so tests see what the engine decided to sound.
@@ -51,6 +38,9 @@ class RecordingDevice : public engine::AudioDevice {
  public:
   explicit RecordingDevice(std::vector<std::string>* calls) : calls_(calls) {}
   const char* name() const override { return "recording"; }
+  void addGeneratedSound(const std::string& key, std::vector<std::uint8_t> wav) override {
+    add("generated " + key + (wav.size() > 44 ? " with samples" : " empty"));
+  }
   bool preloadMusic(const std::string& p) override { return add("preloadMusic " + p); }
   bool playMusic(const std::string& p, bool loop) override {
     return add("playMusic " + p + (loop ? " loop" : ""));
@@ -236,6 +226,67 @@ TEST_F(Engine_Audio, MissingFileIsLoggedOncePerNameAndPlaysNothing) {
   for (const std::string& call : deviceCalls_) EXPECT_EQ(call.find("gone.wav"), std::string::npos) << call;
 }
 
+// Listed sounds without a file play their generated tones, made once per device; a real file
+// wins; an unlisted missing name is still an error. One info line says how many are generated.
+TEST_F(Engine_Audio, ListedSoundsWithoutAFilePlayGeneratedTones) {
+  std::ofstream(dir_ + "/sounds.txt") << "# sounds\ntheme.mp3\ntap.wav\nclick.wav\n";
+  useRecordingDevice();
+  audio_->preloadBackgroundMusic("theme.mp3");
+  audio_->playBackgroundMusic("theme.mp3", true);
+  const unsigned first = audio_->playEffect("tap.wav");
+  const unsigned second = audio_->playEffect("tap.wav");
+  audio_->playEffect("click.wav");
+  audio_->playEffect("gone.wav");
+  audio_->unloadEffect("tap.wav");
+
+  EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
+  EXPECT_EQ(audio_->getCurrentBackgroundMusic(), "theme.mp3");
+  const std::string click = dir_ + "/click.wav";
+  EXPECT_EQ(deviceCalls_, (std::vector<std::string>{
+                              "generated generated music:theme.mp3 with samples",
+                              "preloadMusic generated music:theme.mp3",
+                              "playMusic generated music:theme.mp3 loop",
+                              "generated generated effect:tap.wav with samples",
+                              "playEffect " + std::to_string(first) + " generated effect:tap.wav",
+                              "playEffect " + std::to_string(second) + " generated effect:tap.wav",
+                              "playEffect " + std::to_string(second + 1) + " " + click,
+                              "unloadEffect generated effect:tap.wav",
+                          }));
+  struct Row {
+    const char* op;
+    const char* file;
+    bool found, placeholder;
+  };
+  const Row expected[] = {
+      {"preloadBackgroundMusic", "theme.mp3", false, true},
+      {"playBackgroundMusic", "theme.mp3", false, true},
+      {"playEffect", "tap.wav", false, true},
+      {"playEffect", "tap.wav", false, true},
+      {"playEffect", "click.wav", true, false},
+      {"playEffect", "gone.wav", false, false},
+      {"unloadEffect", "tap.wav", false, true},
+  };
+  ASSERT_EQ(audio_->journal().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(audio_->journal()[i].op, expected[i].op);
+    EXPECT_EQ(audio_->journal()[i].file, expected[i].file);
+    EXPECT_EQ(audio_->journal()[i].found, expected[i].found);
+    EXPECT_EQ(audio_->journal()[i].placeholder, expected[i].placeholder);
+  }
+  EXPECT_EQ(errors_, std::vector<std::string>{"audio: file not found: gone.wav"});
+  int summaries = 0;
+  for (const std::string& line : infos_)
+    summaries += line == "audio: 2 of the 3 listed sounds have no file and play generated tones";
+  EXPECT_EQ(summaries, 1);
+
+  // A new device learns the current track's tone before it plays it again.
+  audio_->setDevice(std::make_unique<RecordingDevice>(&deviceCalls_));
+  ASSERT_GE(deviceCalls_.size(), 2u);
+  EXPECT_EQ(deviceCalls_[deviceCalls_.size() - 2], "generated generated music:theme.mp3 with samples");
+  EXPECT_EQ(deviceCalls_.back(), "playMusic generated music:theme.mp3 loop");
+}
+
 TEST_F(Engine_Audio, NullAndEmptyNamesPlayNothingQuietly) {
   useRecordingDevice();
   for (const char* name : {static_cast<const char*>(nullptr), ""}) {
@@ -393,6 +444,19 @@ TEST_F(Engine_AudioSdlMixer, PlaysAGeneratedWavWithoutError) {
   std::ofstream(dir_ + "/noise.wav") << "not a wave file";
   EXPECT_FALSE(device->playEffect(26, dir_ + "/noise.wav", false, 1.f, 0.f, 1.f));
   EXPECT_EQ(errorsMentioning("noise.wav"), 1);
+}
+
+TEST_F(Engine_AudioSdlMixer, PlaysGeneratedTonesFromMemory) {
+  std::unique_ptr<engine::AudioDevice> device = engine::createSdlMixerAudioDevice();
+  for (auto kind : {engine::PlaceholderKind::Music, engine::PlaceholderKind::Effect})
+    device->addGeneratedSound(kind == engine::PlaceholderKind::Music ? "m" : "e",
+                              engine::encodeWav(engine::makePlaceholderTone("game.mp3", kind)));
+  EXPECT_TRUE(device->playMusic("m", true));
+  EXPECT_TRUE(device->playEffect(1, "e", false, 1.f, 0.f, 1.f));
+  device->stopMusic(true);
+  EXPECT_TRUE(device->playMusic("m", false)) << "the bytes outlive the released track";
+  device->stopMusic(false);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
 TEST_F(Engine_AudioSdlMixer, EngineAnswersTheSameWithTheMixerDevice) {

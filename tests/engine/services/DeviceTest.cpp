@@ -76,4 +76,40 @@ TEST_F(Engine_Device, AMessageBoxIsLoggedAndShownByTheHandler) {
   EXPECT_EQ(shown.size(), 2u);
 }
 
+TEST_F(Engine_Device, AQuestionIsNoUnlessTheHandlerAnswersYes) {
+  services_test::LogCapture log;
+  EXPECT_FALSE(Device::askYesNo("Leave?", "Exit")) << "nobody to ask";
+  std::vector<std::string> asked;
+  bool answer = true;
+  Device::setQuestionHandler([&](const std::string& m, const std::string& t) {
+    asked.push_back(t + ": " + m);
+    return answer;
+  });
+  EXPECT_TRUE(Device::askYesNo("Leave?", "Exit"));
+  answer = false;
+  EXPECT_FALSE(Device::askYesNo(nullptr, nullptr));
+  EXPECT_EQ(asked, (std::vector<std::string>{"Exit: Leave?", ": "}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"question: Exit: Leave?", "question: Exit: answered no (nobody to ask)",
+                                      "question: Exit: Leave?", "question: Exit: answered yes",
+                                      "question: : ", "question: : answered no"}));
+  Device::reset();
+  EXPECT_FALSE(Device::askYesNo("Leave?", "Exit"));
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(Engine_Device, ANoticeIsLoggedAndHandedToTheHost) {
+  services_test::LogCapture log;
+  std::vector<std::string> shown;
+  Device::showNotice("before any host");
+  Device::setNoticeHandler([&](const std::string& text) { shown.push_back(text); });
+  Device::showNotice("rewarded video playing");
+  Device::showNotice("");
+  Device::showNotice(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"rewarded video playing", "", ""}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"notice: before any host", "notice: rewarded video playing",
+                                      "notice: none", "notice: none"}));
+}
+
 }  // namespace

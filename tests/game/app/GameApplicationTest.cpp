@@ -1,6 +1,7 @@
 // Start-up, design sizes and the trips to the background and back, through the test driver.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/scene/View.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/RecordingJavaBackend.h"
+#include "engine/services/UserDefault.h"
 #include "engine/testing/EngineTest.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/state/GameSharedService.h"
@@ -39,6 +41,10 @@ struct DesignCase {
   engine::Size frame;
   engine::Size design;
 };
+
+void PrintTo(const DesignCase& c, std::ostream* os) {
+  *os << c.frame.width << "x" << c.frame.height << " -> " << c.design.width << "x" << c.design.height;
+}
 
 class GameApplicationDesignSize : public engine::test::EngineTest,
                                   public ::testing::WithParamInterface<DesignCase> {
@@ -89,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
     Game_Application, GameApplicationDesignSize,
     ::testing::Values(DesignCase{{640, 960}, {640, 960}}, DesignCase{{768, 1024}, {720, 960}},
                       DesignCase{{1536, 2048}, {720, 960}}, DesignCase{{1080, 1920}, {640, 1137.7778f}},
-                      DesignCase{{720, 1280}, {640, 1137.7778f}}, DesignCase{{1200, 1920}, {640, 1024}}));
+                      DesignCase{{720, 1280}, {640, 1137.7778f}}, DesignCase{{1200, 1920}, {640, 1024}}),
+    [](const ::testing::TestParamInfo<DesignCase>& info) {
+      return "Frame" + std::to_string(static_cast<int>(info.param.frame.width)) + "x" +
+             std::to_string(static_cast<int>(info.param.frame.height));
+    });
 
 class Game_Application : public engine::test::EngineTest {
  protected:
@@ -227,6 +237,16 @@ TEST_F(Game_Application, BackgroundStopsTheFrameLoopButNotTheMusic) {
     EXPECT_EQ(c.op.find("pause"), std::string::npos) << c.op;
     EXPECT_EQ(c.op.find("stop"), std::string::npos) << c.op;
   }
+}
+
+// A phone may end the app while it is away: what the game stored is on disk by then.
+TEST_F(Game_Application, GoingToTheBackgroundPutsTheStoreOnDisk) {
+  GameApplication game;
+  ASSERT_TRUE(launch(driver()));
+  engine::UserDefault::getInstance()->setIntegerForKey("CURRENT_PERSON_INDEX", 2);
+  driver().enterBackground();
+  engine::UserDefault::destroyInstance();  // the process is gone without another word
+  EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("CURRENT_PERSON_INDEX"), 2);
 }
 
 TEST_F(Game_Application, EveryReturnEnablesTheShareButtonAndRefreshesTheConfiguration0_4sLater) {

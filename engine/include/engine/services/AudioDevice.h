@@ -3,7 +3,9 @@
 // turns those decisions into sound, addressed by full path and effect id. Engine thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -12,6 +14,10 @@ class AudioDevice {
   virtual ~AudioDevice() = default;
 
   virtual const char* name() const = 0;
+
+  // A sound made in memory (the bytes of a RIFF WAVE file), known from then on under `key` in
+  // every call that takes a path. A device that makes no sound ignores it.
+  virtual void addGeneratedSound(const std::string& /*key*/, std::vector<std::uint8_t> /*wav*/) {}
 
   // Background music: one track at a time. False when the track could not be loaded or started.
   virtual bool preloadMusic(const std::string& path) = 0;

@@ -3,8 +3,12 @@
 // state itself, so it answers the same with or without a sound device. Engine thread only.
 //
 // Rules:
-// - Files are found through FileUtils::fullPathForFilename. A null, empty or missing name plays
-//   nothing and never fails the caller; a missing name is logged once per name.
+// - Files are found through FileUtils::fullPathForFilename. A name without a file that the asset
+//   root's sounds.txt lists plays its generated tone instead (see SoundPlaceholders.h; music gets
+//   the music tone, effects the effect tone); the first call of a session that names a sound says
+//   in one line how many listed sounds have no file. A null or empty name, or one neither on disk
+//   nor listed, plays nothing and never fails the caller; an unlisted missing name is logged as
+//   an error once per name. The journal records the same calls either way.
 // - Playing music stops the current track first; when the new one is not found, music is left
 //   stopped. Music plays until stopped or replaced: the end of a non-looping track is not tracked.
 // - rewindBackgroundMusic plays the current track again from its start (unpaused).
@@ -19,6 +23,7 @@
 
 #include "engine/base/Journal.h"
 #include "engine/services/AudioDevice.h"
+#include "engine/services/SoundPlaceholders.h"
 
 namespace engine {
 
@@ -26,11 +31,12 @@ struct AudioCall {
   std::string op;    // the method name, e.g. "playEffect"
   std::string file;  // the name as given ("" for null); empty for calls without a file
   bool loop = false;
-  float value = 0.f;   // volume for set*Volume, gain for playEffect, releaseData (1/0) for stop
-  float pitch = 1.f;   // playEffect only
-  float pan = 0.f;     // playEffect only
-  unsigned id = 0;     // the effect id, for playEffect and the calls by id
-  bool found = false;  // the file was found; false for calls without a file
+  float value = 0.f;         // volume for set*Volume, gain for playEffect, releaseData (1/0) for stop
+  float pitch = 1.f;         // playEffect only
+  float pan = 0.f;           // playEffect only
+  unsigned id = 0;           // the effect id, for playEffect and the calls by id
+  bool found = false;        // the file was found; false for calls without a file
+  bool placeholder = false;  // no file, but a generated tone stands in for it
 };
 
 class AudioEngine {
@@ -90,17 +96,24 @@ class AudioEngine {
  private:
   AudioEngine();
 
-  // Fills the call's file and found; returns the full path, empty when null, empty or missing.
-  std::string resolve(const char* file, AudioCall& call);
+  // Fills the call's file, found and placeholder; returns what the device plays (the full path
+  // or a generated tone's key), empty when null, empty or missing and unlisted.
+  std::string resolve(const char* file, AudioCall& call, PlaceholderKind kind);
+  void loadSoundList();
+  // Makes the tone known to the device under its key, once per device.
+  void generate(const std::string& key, const std::string& name, PlaceholderKind kind);
   void record(const AudioCall& call) { appendToJournal(journal_, call); }
   void recordPlain(const char* op, unsigned id = 0);
 
   std::unique_ptr<AudioDevice> device_;  // never null
   std::vector<AudioCall> journal_;
   std::set<std::string> missingLogged_;  // names already logged as missing
-  std::string musicName_;                // current track as given
-  std::string musicPath_;                // its full path
-  bool musicPlaying_ = false;            // a track is current (maybe paused)
+  SoundPlaceholderCatalogue soundList_;
+  bool soundListLoaded_ = false;
+  std::set<std::string> generated_;  // tone keys the current device knows
+  std::string musicName_;            // current track as given
+  std::string musicPath_;            // its full path
+  bool musicPlaying_ = false;        // a track is current (maybe paused)
   bool musicPaused_ = false;
   bool musicLoop_ = false;
   float musicVolume_ = 1.f;

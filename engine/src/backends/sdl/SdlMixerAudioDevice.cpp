@@ -67,13 +67,21 @@ SdlMixerAudioDevice::~SdlMixerAudioDevice() {
   if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlMixerAudioDevice::addGeneratedSound(const std::string& key, std::vector<std::uint8_t> wav) {
+  // A track or chunk already made from these bytes keeps them.
+  if (generated_.count(key) == 0) generated_.emplace(key, std::move(wav));
+}
+
 // Music
 
 Mix_Music* SdlMixerAudioDevice::music(const std::string& path) {
   if (!open_) return nullptr;
   auto it = musics_.find(path);
   if (it != musics_.end()) return it->second;
-  Mix_Music* m = Mix_LoadMUS(path.c_str());
+  auto made = generated_.find(path);
+  Mix_Music* m = made == generated_.end()
+                     ? Mix_LoadMUS(path.c_str())
+                     : Mix_LoadMUS_RW(SDL_RWFromConstMem(made->second.data(), int(made->second.size())), 1);
   if (!m) {
     logError("audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
     return nullptr;
@@ -126,7 +134,10 @@ Mix_Chunk* SdlMixerAudioDevice::chunk(const std::string& path) {
   if (!open_) return nullptr;
   auto it = chunks_.find(path);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  auto made = generated_.find(path);
+  Mix_Chunk* c = made == generated_.end()
+                     ? Mix_LoadWAV(path.c_str())
+                     : Mix_LoadWAV_RW(SDL_RWFromConstMem(made->second.data(), int(made->second.size())), 1);
   if (!c) {
     logError("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
     return nullptr;

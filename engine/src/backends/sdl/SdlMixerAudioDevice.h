@@ -1,6 +1,8 @@
 // Sound through SDL_mixer: music with Mix_LoadMUS / Mix_PlayMusic, effects with Mix_LoadWAV /
 // Mix_PlayChannel, one mixer channel per playing effect id. Owns every chunk and track it loaded
-// (cached by path) and the SDL audio subsystem reference it took. Engine thread only.
+// (cached by path), the bytes of every generated sound it was given (for its whole life, since a
+// track made from memory reads them while it plays) and the SDL audio subsystem reference it
+// took. Engine thread only.
 // Limits:
 // - pitch is not supported: effects play at normal pitch (logged once);
 // - one device open at a time (SDL_mixer is global); a second one stays silent;
@@ -8,6 +10,7 @@
 // - at most 64 effects sound at once; a play beyond that is logged once and returns false.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +31,8 @@ class SdlMixerAudioDevice : public AudioDevice {
 
   const char* name() const override { return "sdl_mixer"; }
   bool isOpen() const { return open_; }
+
+  void addGeneratedSound(const std::string& key, std::vector<std::uint8_t> wav) override;
 
   bool preloadMusic(const std::string& path) override;
   bool playMusic(const std::string& path, bool loop) override;
@@ -66,6 +71,8 @@ class SdlMixerAudioDevice : public AudioDevice {
   int mixInitFlags_ = 0;        // what Mix_Init gave us, for Mix_Quit
   std::map<std::string, Mix_Music*> musics_;
   std::map<std::string, Mix_Chunk*> chunks_;
+  std::map<std::string, std::vector<std::uint8_t>>
+      generated_;                       // key -> WAVE bytes; music reads them while it plays
   std::map<unsigned, Play> plays_;      // effect id -> where it sounds
   std::vector<unsigned> channelOwner_;  // channel -> effect id last started on it
   std::string currentMusic_;            // path of the track last played

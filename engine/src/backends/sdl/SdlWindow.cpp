@@ -16,6 +16,28 @@ namespace {
 
 EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
+// Return picks yes, Escape no; closing the box (button -1) or a box that cannot open is no too.
+bool askInBox(SDL_Window* parent, const std::string& title, const std::string& message) {
+  enum { kNo = 0, kYes = 1 };
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNo, "No"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYes, "Yes"},
+  };
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_INFORMATION;
+  box.window = parent;
+  box.title = title.c_str();
+  box.message = message.c_str();
+  box.numbuttons = SDL_arraysize(buttons);
+  box.buttons = buttons;
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    log("window: the question box cannot open (%s); answered no", SDL_GetError());
+    return false;
+  }
+  return pressed == kYes;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Size& framePixels, float scale) {
@@ -83,11 +105,24 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Size&
     SDL_Window* parent = std::this_thread::get_id() == engineThread ? handle : nullptr;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), parent);
   });
+  w->title_ = title;
+  std::shared_ptr<Notice> notice = w->notice_;
+  Device::setNoticeHandler([notice](const std::string& text) {
+    std::lock_guard<std::mutex> lock(notice->mutex);
+    notice->text = text;
+    notice->changed = true;
+  });
+  Device::setQuestionHandler([handle, engineThread](const std::string& message, const std::string& title) {
+    SDL_Window* parent = std::this_thread::get_id() == engineThread ? handle : nullptr;
+    return askInBox(parent, title, message);
+  });
   return w;
 }
 
 SdlWindow::~SdlWindow() {
   Device::setMessageBoxHandler(nullptr);
+  Device::setQuestionHandler(nullptr);
+  Device::setNoticeHandler(nullptr);
   renderer_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -133,7 +168,21 @@ KeyCode SdlWindow::keyCodeFor(SDL_Keycode key) {
   }
 }
 
+std::string SdlWindow::title() const { return SDL_GetWindowTitle(window_); }
+
+void SdlWindow::showNotice() {
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(notice_->mutex);
+    if (!notice_->changed) return;
+    notice_->changed = false;
+    text = notice_->text;
+  }
+  SDL_SetWindowTitle(window_, text.empty() ? title_.c_str() : (title_ + " - " + text).c_str());
+}
+
 bool SdlWindow::pumpEvents() {
+  showNotice();
   bool quit = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, quit);

@@ -12,7 +12,9 @@
 // - Escape (and the Android back key) is the back key; arrows tilt and S shakes the simulated
 //   accelerometer; key repeats are dropped;
 // - minimising (or an app-background event) is background, restoring is foreground, each sent
-//   once; losing focus or going to the background cancels the live touches.
+//   once; losing focus or going to the background cancels the live touches;
+// - the device's notice shows in the title ("<title> - <notice>"), from whatever thread it
+//   comes, once the engine thread next handles events.
 // Limits:
 // - the frame is the window's drawable: --size x --scale sets the window's first size in screen
 //   units, shrunk to fit the display;
@@ -22,6 +24,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,7 @@ class SdlWindow {
   // Produces accelerometer readings for dt of wall time (queued to the dispatcher).
   void advanceAccelerometer(double dt);
   bool isInBackground() const { return background_; }
+  std::string title() const;
 
   // Screen coordinates (window units, y down) to view pixels (y down).
   Vec2 toViewPixels(float windowX, float windowY) const;
@@ -70,7 +74,17 @@ class SdlWindow {
   void enterBackground();
   void enterForeground();
 
+  // Written by the notice handler on any thread, shown by pumpEvents on the engine thread.
+  struct Notice {
+    std::mutex mutex;
+    std::string text;
+    bool changed = false;
+  };
+  void showNotice();
+
   SDL_Window* window_ = nullptr;
+  std::string title_;
+  std::shared_ptr<Notice> notice_ = std::make_shared<Notice>();
   std::unique_ptr<SdlRenderer> renderer_;
   bool ownsVideo_ = false;
   bool background_ = false;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 
 #include "backends/headless/HeadlessRenderer.h"
 #include "backends/null/NullRenderer.h"
@@ -102,6 +103,8 @@ struct PathCase {
   AffineTransform transform;
   const char* path;  // the call expected
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name << " (" << c.path << ")"; }
 
 class Engine_RenderPaths : public Engine_Render, public ::testing::WithParamInterface<PathCase> {};
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,8 @@ struct VersionCase {
   bool fetchesConfiguration;
   bool retries;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 
 class Config_WorkerVersions : public Config_Worker, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -440,6 +443,8 @@ struct BadAnswer {
   Reply reply;
   const char* logLine;  // expected in the log, or null
 };
+
+void PrintTo(const BadAnswer& c, std::ostream* os) { *os << c.name; }
 
 std::string nested(int depth) {
   return R"({"ads":)" + std::string(depth, '[') + std::string(depth, ']') + "}";

@@ -11,7 +11,6 @@ import java.util.concurrent.Callable;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
-import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicInteger;
 
 // Every native method of PubShareService and AppConfig called through a real VM, from several
@@ -164,12 +163,16 @@ public final class NativesTest {
     Set<Integer> knownIds = new HashSet<>(Arrays.asList(-1, 1, 2, 3, 11, 12));
     int before = onEngine(() -> SpaHarness.postedCount(UNLOCK));
 
-    AtomicBoolean stop = new AtomicBoolean(false);
+    // A fixed amount of work on both sides, so the time taken does not hang on the scheduler:
+    // the engine steps FRAMES frames, yielding after each so that the readers get their turn,
+    // while each reader does its 400 rounds.
+    final int FRAMES = 240;
     AtomicInteger frames = new AtomicInteger();
     Future<?> loop = engine.submit(() -> {
-      while (!stop.get()) {
+      for (int f = 0; f < FRAMES; ++f) {
         SpaHarness.step(1, true);
         frames.incrementAndGet();
+        Thread.yield();
       }
     });
     AtomicInteger videos = new AtomicInteger();
@@ -215,10 +218,9 @@ public final class NativesTest {
       }
     };
     onJavaThreads(worker, worker, worker, worker, worker, worker);
-    stop.set(true);
     loop.get();
     onEngine(() -> SpaHarness.step(1, false));
-    check(frames.get() > 0, "the engine stepped " + frames.get() + " frames meanwhile");
+    check(frames.get() == FRAMES, "the engine stepped " + frames.get() + " frames meanwhile");
     check(bad.get() == 0, "every answer is one of the two configurations' " +
           (badSamples.isEmpty() ? "" : badSamples.subList(0, Math.min(5, badSamples.size())).toString()));
     check(onEngine(() -> SpaHarness.postedCount(UNLOCK)) == before + videos.get(),
