@@ -16,6 +16,9 @@
 #include "engine/widgets/MenuItem.h"
 #include "testscenes/HelloWorld.h"
 #include "testscenes/LabelTest.h"
+#include "testscenes/SpineTestA.h"
+#include "testscenes/SpineTestB.h"
+#include "testscenes/SpineTestC.h"
 
 namespace {
 
@@ -37,11 +40,14 @@ bool holdsOnly(engine::Scene* scene) {
 TEST_F(TestScenes_Frame, EveryFactoryGivesASceneOfItsLayerAloneThatCanBePushed) {
   EXPECT_TRUE(holdsOnly<HelloWorld>(HelloWorld::createScene()));
   EXPECT_TRUE(holdsOnly<LabelTest>(LabelTest::createScene()));
+  EXPECT_TRUE(holdsOnly<SpineTestA>(SpineTestA::createScene()));
+  EXPECT_TRUE(holdsOnly<SpineTestB>(SpineTestB::createScene()));
+  EXPECT_TRUE(holdsOnly<SpineTestC>(SpineTestC::createScene()));
   driver().runScene(HelloWorld::createScene());
-  engine::Director::getInstance()->pushScene(LabelTest::createScene());
+  engine::Director::getInstance()->pushScene(SpineTestC::createScene());
   driver().step(2);
   EXPECT_EQ(engine::Director::getInstance()->getSceneStackDepth(), 2u);
-  EXPECT_NE(driver().findByClass<LabelTest>(), nullptr);
+  EXPECT_NE(driver().findByClass<SpineTestC>(), nullptr);
 }
 
 TEST_F(TestScenes_Frame, AgeButtonsCarryTheirAgesAndChangeNothing) {
