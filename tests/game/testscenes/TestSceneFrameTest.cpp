@@ -19,6 +19,8 @@
 #include "testscenes/SpineTestA.h"
 #include "testscenes/SpineTestB.h"
 #include "testscenes/SpineTestC.h"
+#include "testscenes/SpineTestD.h"
+#include "testscenes/SpineTestE.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ TEST_F(TestScenes_Frame, EveryFactoryGivesASceneOfItsLayerAloneThatCanBePushed) 
   EXPECT_TRUE(holdsOnly<SpineTestA>(SpineTestA::createScene()));
   EXPECT_TRUE(holdsOnly<SpineTestB>(SpineTestB::createScene()));
   EXPECT_TRUE(holdsOnly<SpineTestC>(SpineTestC::createScene()));
+  EXPECT_TRUE(holdsOnly<SpineTestD>(SpineTestD::createScene()));
+  EXPECT_TRUE(holdsOnly<SpineTestE>(SpineTestE::createScene()));
   driver().runScene(HelloWorld::createScene());
   engine::Director::getInstance()->pushScene(SpineTestC::createScene());
   driver().step(2);
