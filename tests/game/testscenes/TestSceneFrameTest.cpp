@@ -15,6 +15,7 @@
 #include "engine/widgets/Label.h"
 #include "engine/widgets/MenuItem.h"
 #include "testscenes/HelloWorld.h"
+#include "testscenes/HelloWorld2.h"
 #include "testscenes/LabelTest.h"
 #include "testscenes/SpineTestA.h"
 #include "testscenes/SpineTestB.h"
@@ -42,6 +43,7 @@ bool holdsOnly(engine::Scene* scene) {
 TEST_F(TestScenes_Frame, EveryFactoryGivesASceneOfItsLayerAloneThatCanBePushed) {
   EXPECT_TRUE(holdsOnly<HelloWorld>(HelloWorld::createScene()));
   EXPECT_TRUE(holdsOnly<LabelTest>(LabelTest::createScene()));
+  EXPECT_TRUE(holdsOnly<HelloWorld2>(HelloWorld2::createScene()));
   EXPECT_TRUE(holdsOnly<SpineTestA>(SpineTestA::createScene()));
   EXPECT_TRUE(holdsOnly<SpineTestB>(SpineTestB::createScene()));
   EXPECT_TRUE(holdsOnly<SpineTestC>(SpineTestC::createScene()));
