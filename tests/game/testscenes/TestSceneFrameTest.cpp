@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Director.h"
@@ -22,6 +23,7 @@
 #include "testscenes/SpineTestC.h"
 #include "testscenes/SpineTestD.h"
 #include "testscenes/SpineTestE.h"
+#include "testscenes/TestSceneCatalogue.h"
 
 namespace {
 
@@ -54,6 +56,20 @@ TEST_F(TestScenes_Frame, EveryFactoryGivesASceneOfItsLayerAloneThatCanBePushed) 
   driver().step(2);
   EXPECT_EQ(engine::Director::getInstance()->getSceneStackDepth(), 2u);
   EXPECT_NE(driver().findByClass<SpineTestC>(), nullptr);
+}
+
+TEST_F(TestScenes_Frame, TheHostFindsEveryTestSceneByItsClassName) {
+  const std::vector<std::string> names = TestSceneCatalogue::names();
+  ASSERT_EQ(names.size(), 8u);
+  for (const std::string& name : names) {
+    engine::Scene* scene = TestSceneCatalogue::createScene(name);
+    ASSERT_NE(scene, nullptr) << name;
+    ASSERT_EQ(scene->getChildrenCount(), 1u) << name;
+    const std::string type = typeid(*scene->getChildren()[0]).name();
+    EXPECT_NE(type.find(name), std::string::npos) << name << " made " << type;
+  }
+  EXPECT_EQ(TestSceneCatalogue::createScene("SpineTestF"), nullptr);
+  EXPECT_EQ(TestSceneCatalogue::createScene(""), nullptr);
 }
 
 TEST_F(TestScenes_Frame, AgeButtonsCarryTheirAgesAndChangeNothing) {
