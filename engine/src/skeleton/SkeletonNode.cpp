@@ -1,7 +1,7 @@
 #include "engine/skeleton/SkeletonNode.h"
 
+#include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -28,14 +28,8 @@ SkeletonNode* SkeletonNode::createWithFile(const std::string& skeletonFile, cons
 }
 
 SkeletonNode* SkeletonNode::createWithData(std::shared_ptr<const SkeletonData> data) {
-  auto* node = new (std::nothrow) SkeletonNode();
-  if (node == nullptr) return nullptr;
-  if (!node->initWithData(std::move(data))) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return createAutoreleased<SkeletonNode>(
+      [&](SkeletonNode* node) { return node->initWithData(std::move(data)); });
 }
 
 bool SkeletonNode::initWithData(std::shared_ptr<const SkeletonData> data) {
