@@ -9,6 +9,7 @@
 
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/testing/EngineTest.h"
+#include "game/testscenes/SkeletonSceneFixture.h"
 #include "testscenes/HelloWorld2.h"
 
 namespace {
@@ -17,16 +18,8 @@ using engine::Vec2;
 
 const char* const kHit = "------  Touche Attachment balloon";
 
-class TestScenes_HelloWorld2 : public engine::test::EngineTest {
+class TestScenes_HelloWorld2 : public SkeletonSceneFixture<HelloWorld2> {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    driver().runScene(HelloWorld2::createScene());
-    scene = driver().findByClass<HelloWorld2>();
-    skeleton = driver().findByClass<engine::SkeletonNode>();
-    ASSERT_NE(scene, nullptr);
-    ASSERT_NE(skeleton, nullptr);
-  }
   // The balloon body's box in world space, from its vertices.
   engine::Rect balloonBox() {
     std::vector<float> v;
@@ -40,8 +33,6 @@ class TestScenes_HelloWorld2 : public engine::test::EngineTest {
     for (const std::string& line : driver().logLines()) n += line == kHit ? 1 : 0;
     return n;
   }
-  HelloWorld2* scene = nullptr;
-  engine::SkeletonNode* skeleton = nullptr;
 };
 
 TEST_F(TestScenes_HelloWorld2, StartsInNoneWithoutAnimationAndWithSlotOutlines) {

@@ -8,21 +8,15 @@
 
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/testing/EngineTest.h"
+#include "game/testscenes/SkeletonSceneFixture.h"
 #include "testscenes/SpineTestA.h"
 
 namespace {
 
-class TestScenes_SpineTestA : public engine::test::EngineTest {
+class TestScenes_SpineTestA : public SkeletonSceneFixture<SpineTestA> {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    driver().runScene(SpineTestA::createScene());
-    skeleton = driver().findByClass<engine::SkeletonNode>();
-    ASSERT_NE(skeleton, nullptr);
-  }
   // Away from the quit button, on the layer's own listener.
   void touch() { driver().tap(engine::Vec2(320, 600)); }
-  engine::SkeletonNode* skeleton = nullptr;
 };
 
 TEST_F(TestScenes_SpineTestA, JumpedIsLoggedOnceWhenTheFirstQueuedJumpStarts) {

@@ -4,19 +4,13 @@
 
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/testing/EngineTest.h"
+#include "game/testscenes/SkeletonSceneFixture.h"
 #include "testscenes/SpineTestB.h"
 
 namespace {
 
-class TestScenes_SpineTestB : public engine::test::EngineTest {
+class TestScenes_SpineTestB : public SkeletonSceneFixture<SpineTestB> {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    driver().runScene(SpineTestB::createScene());
-    skeleton = driver().findByClass<engine::SkeletonNode>();
-    ASSERT_NE(skeleton, nullptr);
-  }
-  engine::SkeletonNode* skeleton = nullptr;
 };
 
 TEST_F(TestScenes_SpineTestB, ButtonsPickTheStrokesInTheSkinRw1) {
@@ -39,7 +33,7 @@ TEST_F(TestScenes_SpineTestB, PressingThePlayingStrokeRestartsItFromTheSetUpPose
   const engine::Bone* arm = skeleton->findBone("arm_l");
   EXPECT_GT(skeleton->getCurrent(0)->getTime(), 0.2f);
   // The button's handler itself, so that no frame runs between the press and the check.
-  driver().findByClass<SpineTestB>()->menuChangeClothesCallback(driver().findByTag(3));
+  scene->menuChangeClothesCallback(driver().findByTag(3));
   EXPECT_FLOAT_EQ(skeleton->getCurrent(0)->getTime(), 0);
   EXPECT_FLOAT_EQ(arm->rotation, arm->data->rotation);
 }

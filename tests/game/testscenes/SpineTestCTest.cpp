@@ -7,23 +7,17 @@
 
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/testing/EngineTest.h"
+#include "game/testscenes/SkeletonSceneFixture.h"
 #include "testscenes/SpineTestC.h"
 
 namespace {
 
-class TestScenes_SpineTestC : public engine::test::EngineTest {
+class TestScenes_SpineTestC : public SkeletonSceneFixture<SpineTestC> {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    driver().runScene(SpineTestC::createScene());
-    skeleton = driver().findByClass<engine::SkeletonNode>();
-    ASSERT_NE(skeleton, nullptr);
-  }
   std::string dress() {
     const engine::Slot* slot = skeleton->findSlot("dress_5");
     return slot != nullptr && slot->attachment != nullptr ? slot->attachment->name : "";
   }
-  engine::SkeletonNode* skeleton = nullptr;
 };
 
 TEST_F(TestScenes_SpineTestC, EveryTouchCyclesTheLookAndDrawsADress) {

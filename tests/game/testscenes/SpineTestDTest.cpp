@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/testing/EngineTest.h"
+#include "game/testscenes/SkeletonSceneFixture.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "testscenes/SpineTestD.h"
 
@@ -14,24 +15,16 @@ namespace {
 
 using engine::Vec2;
 
-class TestScenes_SpineTestD : public engine::test::EngineTest {
+class TestScenes_SpineTestD : public SkeletonSceneFixture<SpineTestD> {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    driver().runScene(SpineTestD::createScene());
-    scene = driver().findByClass<SpineTestD>();
-    skeleton = driver().findByClass<engine::SkeletonNode>();
+    SkeletonSceneFixture::SetUp();
     handle = driver().findByPicture("kzt_ui_get_1.png");
-    ASSERT_NE(scene, nullptr);
-    ASSERT_NE(skeleton, nullptr);
     ASSERT_NE(handle, nullptr);
   }
-  float played() { return skeleton->getCurrent(0)->getTime(); }
   // Drags the handle by finger from where it is to x, y.
   void slideTo(float x, float y = 100, int steps = 6) { driver().drag(handle, Vec2(x, y), steps); }
 
-  SpineTestD* scene = nullptr;
-  engine::SkeletonNode* skeleton = nullptr;
   engine::Node* handle = nullptr;
 };
 

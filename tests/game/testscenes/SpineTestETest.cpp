@@ -7,6 +7,7 @@
 
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/testing/EngineTest.h"
+#include "game/testscenes/SkeletonSceneFixture.h"
 #include "testscenes/SpineTestE.h"
 
 namespace {
@@ -15,16 +16,11 @@ using engine::Vec2;
 
 constexpr float kPi = 3.14159265f;
 
-class TestScenes_SpineTestE : public engine::test::EngineTest {
+class TestScenes_SpineTestE : public SkeletonSceneFixture<SpineTestE> {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    driver().runScene(SpineTestE::createScene());
-    scene = driver().findByClass<SpineTestE>();
-    skeleton = driver().findByClass<engine::SkeletonNode>();
+    SkeletonSceneFixture::SetUp();
     handle = driver().findByPicture("ui_pbj_6.png");
-    ASSERT_NE(scene, nullptr);
-    ASSERT_NE(skeleton, nullptr);
     ASSERT_NE(handle, nullptr);
   }
   Vec2 onCircle(float degrees) {
@@ -39,7 +35,6 @@ class TestScenes_SpineTestE : public engine::test::EngineTest {
       driver().touchMove(onCircle(a));
     driver().touchUp(onCircle(degrees));
   }
-  float played() { return skeleton->getCurrent(0)->getTime(); }
   float angleOfHandle() {
     const Vec2 c = scene->getCentre();
     return std::atan2(handle->getPositionY() - c.y, handle->getPositionX() - c.x) * 180 / kPi;
@@ -49,8 +44,6 @@ class TestScenes_SpineTestE : public engine::test::EngineTest {
     return std::hypot(handle->getPositionX() - c.x, handle->getPositionY() - c.y);
   }
 
-  SpineTestE* scene = nullptr;
-  engine::SkeletonNode* skeleton = nullptr;
   engine::Node* handle = nullptr;
 };
 
