@@ -112,6 +112,26 @@ TEST_F(TestScenes_Frame, LabelTestLogsReadingsTicksEachSecondAndRecoloursEachFra
   EXPECT_EQ(colourChanges, 240);
 }
 
+// An asset root with the pictures of the frame and no skeleton files.
+class TestScenes_NoSkeletons : public TestScenes_Frame {
+ protected:
+  engine::test::DriverOptions driverOptions() const override {
+    engine::test::DriverOptions o;
+    o.placeholders = "CloseNormal.png 40x40\nCloseSelected.png 40x40\nHelloWorld.png 120x80\n";
+    return o;
+  }
+};
+
+TEST_F(TestScenes_NoSkeletons, AMissingSkeletonLeavesTheSceneEmptyWithALogLine) {
+  engine::Scene* scene = SpineTestA::createScene();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
+  EXPECT_TRUE(driver().logContains("ipad/armature/spineboy.atlas: missing or empty"));
+  driver().runScene(scene);  // runs as an empty scene
+  driver().tap(engine::Vec2(320, 480));
+  EXPECT_EQ(running(), scene);
+}
+
 class TestScenes_FarClock : public TestScenes_Frame {
  protected:
   engine::test::DriverOptions driverOptions() const override {
