@@ -169,6 +169,7 @@ void AnimationState::update(float dt) {
 void AnimationState::updateTrack(const std::shared_ptr<TrackEntry>& start, float dt) {
   std::shared_ptr<TrackEntry> entry = start;
   entry->time_ += dt;
+  float step = dt;  // what a newly started entry may have played within this update
   if (entry->previous_) {
     entry->previous_->time_ += dt;
     entry->mixTime_ += dt;
@@ -185,8 +186,6 @@ void AnimationState::updateTrack(const std::shared_ptr<TrackEntry>& start, float
         notices_.push_back({NoticeKind::Complete, entry, loops, SkeletonEvent()});
     } else if (!entry->loop_ && from < duration - kTimeEpsilon && to >= duration - kTimeEpsilon) {
       notices_.push_back({NoticeKind::Complete, entry, 1, SkeletonEvent()});
-    } else if (!entry->loop_ && duration <= 0 && from < 0) {
-      notices_.push_back({NoticeKind::Complete, entry, 1, SkeletonEvent()});
     }
     entry->lastTime_ = to;
 
@@ -194,7 +193,9 @@ void AnimationState::updateTrack(const std::shared_ptr<TrackEntry>& start, float
     if (!next) return;
     const float threshold = next->delay_ > 0 ? next->delay_ : duration;
     if (entry->time_ < threshold - kTimeEpsilon) return;
-    const float leftover = std::max(0.f, entry->time_ - threshold);
+    // An entry queued after its start time had passed starts now, not in the past.
+    const float leftover = std::min(step, std::max(0.f, entry->time_ - threshold));
+    step = leftover;
     makeCurrent(next);
     next->time_ = leftover;
     if (next->previous_) next->mixTime_ = leftover;

@@ -167,6 +167,14 @@ TEST_F(Engine_Skeleton, DelayCountsFromTheEntryBeforeAndCarriesTheRestOver) {
   EXPECT_NEAR(node_->getCurrent(0)->getTime(), 0.1f, 1e-6);
   // idle at 0.1 s turns the root by -18.
   EXPECT_NEAR(angleDiff(bone("root").getWorldRotation(), -18), 0, 1e-4);
+
+  // Queued long after its delay has passed, an entry starts with this update's step only.
+  node_->setAnimation(0, "swing", true);
+  node_->advance(2.5f);
+  node_->addAnimation(0, "idle", false, 0);
+  node_->advance(0.1f);
+  EXPECT_EQ(currentName(0), "idle");
+  EXPECT_NEAR(node_->getCurrent(0)->getTime(), 0.1f, 1e-6);
 }
 
 TEST_F(Engine_Skeleton, MixCrossFadesFromTheOldPoseOverItsTime) {

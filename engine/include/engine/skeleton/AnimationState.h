@@ -6,7 +6,9 @@
 // - addAnimation queues after the track's last entry. A queued entry with delay d > 0 starts once
 //   the entry before it has played d seconds; with delay 0, once that entry has played its
 //   animation's duration (the end of its first loop when it loops). Time left over in that update
-//   carries into the new entry. Added to an empty track, an entry starts at once, as with set.
+//   carries into the new entry (never more than the update's step, so an entry queued after its
+//   start time has passed starts fresh). Added to an empty track, an entry starts at once, as
+//   with set.
 // - update(dt) moves every current entry on by dt and fires, in this order for each track: the
 //   animation events whose time was passed (later < t <= now; an event at 0 fires in the first
 //   update), "complete" each time a loop ends (with the number of loops done) or once when a
