@@ -13,18 +13,23 @@
 #include "app/config/AppConfigAux.h"
 #include "engine/host/Application.h"
 #include "engine/host/Host.h"
+#include "engine/scene/Director.h"
 #include "engine/services/JavaBridge.h"
+#include "testscenes/TestSceneCatalogue.h"
 
 namespace {
 
 const char* const kGameUsage =
     "  --config-endpoint URL            remote configuration folder (http or https)\n"
-    "  --cross-promotion-endpoint URL   cross-promotion list folder (http or https)\n";
+    "  --cross-promotion-endpoint URL   cross-promotion list folder (http or https)\n"
+    "  --test-scene NAME                start on a test scene (HelloWorld, LabelTest, HelloWorld2,\n"
+    "                                   SpineTestA .. SpineTestE) in place of the title\n";
 
 // The game's own flags, each when given.
 struct GameFlags {
   std::optional<std::string> configEndpoint;
   std::optional<std::string> promotionEndpoint;
+  std::optional<std::string> testScene;
 };
 
 // Takes the game's own flags ("--name value" or "--name=value") out of argv, leaving the host's.
@@ -39,6 +44,8 @@ bool takeGameFlags(std::vector<char*>& args, GameFlags& flags, std::string* erro
       out = &flags.configEndpoint;
     } else if (i > 0 && name == "--cross-promotion-endpoint") {
       out = &flags.promotionEndpoint;
+    } else if (i > 0 && name == "--test-scene") {
+      out = &flags.testScene;
     }
     if (out == nullptr) {
       rest.push_back(args[i]);
@@ -57,6 +64,19 @@ bool takeGameFlags(std::vector<char*>& args, GameFlags& flags, std::string* erro
   return true;
 }
 
+// The launch runs as always; the test scene then replaces the title in the first frame, before
+// anything is drawn.
+void startOnTestScene(const std::string& name) {
+  engine::Director::getInstance()->performOnEngineThread(
+      [name] { engine::Director::getInstance()->replaceScene(TestSceneCatalogue::createScene(name)); });
+}
+
+bool isTestScene(const std::string& name) {
+  for (const std::string& known : TestSceneCatalogue::names())
+    if (known == name) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +85,11 @@ int main(int argc, char** argv) {
   std::string error;
   if (!takeGameFlags(args, flags, &error)) {
     std::fputs(error.c_str(), stderr);
+    std::fputs(kGameUsage, stderr);
+    return 2;
+  }
+  if (flags.testScene && !isTestScene(*flags.testScene)) {
+    std::fprintf(stderr, "unknown test scene: %s\n", flags.testScene->c_str());
     std::fputs(kGameUsage, stderr);
     return 2;
   }
@@ -101,6 +126,7 @@ int main(int argc, char** argv) {
     if (flags.configEndpoint || flags.promotionEndpoint)
       config->setEndpoints(flags.configEndpoint.value_or(config->getConfigEndpoint()),
                            flags.promotionEndpoint.value_or(config->getCrossPromotionEndpoint()));
+    if (flags.testScene) startOnTestScene(*flags.testScene);
     engine::Host host;
     code = host.run(*engine::Application::getInstance(), options);
   }
