@@ -353,14 +353,14 @@ TEST_F(Engine_HostRun, UnusableFoldersAreRefusedWithOneLineAndExitCodeTwo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    log_.clear();
+    driver().clearLog();
     bool launched = false;
     TestApp app([&] { return launched = true; });
     std::vector<const char*> args = {"--null"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     EXPECT_EQ(runHost(app, args), 2);
     EXPECT_FALSE(launched);
-    EXPECT_EQ(log_, std::vector<std::string>{c.line});
+    EXPECT_EQ(driver().logLines(), std::vector<std::string>{c.line});
   }
   // A data folder that does not exist yet is made; a real asset folder is taken.
   const std::string fresh = path("fresh/data");
