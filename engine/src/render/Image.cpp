@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -51,18 +54,45 @@ bool Image::decode(const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-bool Image::savePNG(const std::string& path) const {
-  if (empty() || path.empty()) return false;
-  // The surface only borrows the pixels; IMG_SavePNG does not write through it.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
-                                                            height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) {
-    logError("Image: cannot wrap %dx%d pixels: %s", width_, height_, SDL_GetError());
+namespace {
+
+// libpng reports errors by longjmp; nothing here needs unwinding, and the file is closed by the
+// caller whatever happens.
+bool writePng(std::FILE* file, const std::uint8_t* pixels, int width, int height) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return false;
   }
-  bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!ok) logError("Image: cannot save %s: %s", path.c_str(), SDL_GetError());
-  SDL_FreeSurface(surface);
+  png_init_io(png, file);
+  // The fastest level: screenshots are taken during play, and size matters little here.
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, pixels + std::size_t(y) * std::size_t(width) * 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool Image::savePNG(const std::string& path) const {
+  if (empty() || path.empty()) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    logError("Image: cannot save %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  bool ok = writePng(file, pixels_.data(), width_, height_);
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok) {
+    logError("Image: cannot save %s", path.c_str());
+    std::remove(path.c_str());  // no half-written picture left behind
+  }
   return ok;
 }
 
