@@ -134,7 +134,7 @@ void BM_GameFrame(benchmark::State& state) {
 
   using Clock = std::chrono::steady_clock;
   double fast = 0, plain = 0;
-  long frames = 0, draws = 0;
+  long frames = 0, draws = 0, doubled = 0, copies = 0, other = 0;
   for (auto _ : state) {
     double thisFast = 0;
     for (bool on : {true, false}) {
@@ -149,7 +149,13 @@ void BM_GameFrame(benchmark::State& state) {
       }
       const double s = std::chrono::duration<double>(Clock::now() - t0).count();
       (on ? fast : plain) += s;
-      if (on) thisFast = s;
+      if (on) {
+        thisFast = s;
+        const engine::SdlRenderer::PathCounts& p = renderer->pathCounts();
+        doubled += p.doubledCopies;
+        copies += p.copies + p.copiesEx;
+        other += p.rotatedCopies + p.geometry + p.fills;
+      }
       draws += renderer->drawCalls();
     }
     ++frames;
@@ -158,6 +164,10 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["fast_ms"] = fast / double(frames) * 1e3;
   state.counters["plain_ms"] = plain / double(frames) * 1e3;
   state.counters["draw_calls"] = double(draws) / double(2 * frames);
+  // Of the fast frames' draws: from a doubled texture, other copies, and rotated, geometry or fills.
+  state.counters["doubled"] = double(doubled) / double(frames);
+  state.counters["copies"] = double(copies) / double(frames);
+  state.counters["other"] = double(other) / double(frames);
   state.counters["content_scale"] = engine::Director::getInstance()->getContentScaleFactor();
 }
 

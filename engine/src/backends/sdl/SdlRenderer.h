@@ -65,7 +65,7 @@ class SdlRenderer : public Renderer {
     long rotatedCopies = 0;
     long geometry = 0;
     long fills = 0;
-    long doubledCopies = 0;  // of the copies, those drawn from a texture's 2x copy
+    long doubledCopies = 0;  // copies from a texture's 2x copy (not in copies)
   };
 
   SdlRenderer(SDL_Renderer* renderer, Options options);
