@@ -67,8 +67,10 @@ bool writePng(std::FILE* file, const std::uint8_t* pixels, int width, int height
     return false;
   }
   png_init_io(png, file);
-  // The fastest level: screenshots are taken during play, and size matters little here.
+  // The fastest level and one filter, not a trial of five per row: screenshots are taken during
+  // play, and a few more kilobytes matter little.
   png_set_compression_level(png, 1);
+  png_set_filter(png, 0, PNG_FILTER_SUB);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);

@@ -349,14 +349,22 @@ void Node::visit(const DrawContext& parent) {
   drawSubtree(ctx);
 }
 
+namespace {
+// The whole of a sprite-sized node, so that drawing it finds its fields in cache.
+inline void prefetchNode(const Node* n) {
+  const char* p = reinterpret_cast<const char*>(n);
+  for (int line = 0; line < 4; ++line) __builtin_prefetch(p + 64 * line);
+}
+}  // namespace
+
 void Node::drawSubtree(const DrawContext& ctx) {
   sortChildrenIfNeeded();
   // The walk waits on memory more than it computes: ask for the children a few ahead early.
   constexpr std::size_t kAhead = 4;
-  for (std::size_t k = 0; k < children_.size() && k < kAhead; ++k) __builtin_prefetch(children_[k]);
+  for (std::size_t k = 0; k < children_.size() && k < kAhead; ++k) prefetchNode(children_[k]);
   std::size_t i = 0;
   for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {
-    if (i + kAhead < children_.size()) __builtin_prefetch(children_[i + kAhead]);
+    if (i + kAhead < children_.size()) prefetchNode(children_[i + kAhead]);
     children_[i]->visit(ctx);
   }
   if (ctx.commands != nullptr)
@@ -364,7 +372,7 @@ void Node::drawSubtree(const DrawContext& ctx) {
   else
     draw(ctx);
   for (; i < children_.size(); ++i) {
-    if (i + kAhead < children_.size()) __builtin_prefetch(children_[i + kAhead]);
+    if (i + kAhead < children_.size()) prefetchNode(children_[i + kAhead]);
     children_[i]->visit(ctx);
   }
 }
