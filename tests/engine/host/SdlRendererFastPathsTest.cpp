@@ -105,7 +105,10 @@ TEST_F(Engine_RenderFastPaths, AMixedSceneHasTheSamePixelsAsWithBlendingForcedOn
       quad(soft_, place(50, 10, 1, 1)),                                 // translucent unscaled
       quad(opaque_, place(40, 60, 2, 2), Color4B(255, 255, 255, 128)),  // opaque picture faded
       quad(opaque_, place(60, 30, 1, 1), Color4B(255, 255, 255, 1)),    // nearly gone
-      quad(opaque_, place(10, 70, 2, 2), Color4B(255, 120, 60, 255)),   // tinted
+      quad(opaque_, place(20, 20, 2, 2), Color4B(255, 255, 255, 0)),    // faded out
+      quad(soft_, place(5, 5, 3, 3), Color4B(255, 255, 255, 0), BlendMode::Additive),
+      quad(opaque_, place(75, 5, 1, 1), Color4B(255, 255, 255, 0), BlendMode::None),  // still copies
+      quad(opaque_, place(10, 70, 2, 2), Color4B(255, 120, 60, 255)),                 // tinted
       quad(opaque_, place(70, 70, 1.5f, 1.5f), Color4B(90, 255, 200, 200)),
       quad(opaque_, place(0, 0, 2, 2), Color4B(255, 255, 255, 255), BlendMode::Additive),
   };
@@ -115,9 +118,11 @@ TEST_F(Engine_RenderFastPaths, AMixedSceneHasTheSamePixelsAsWithBlendingForcedOn
 
   const Image fast = draw(scene, true);
   const SdlRenderer::PathCounts paths = renderer_->pathCounts();
+  const long fastDraws = renderer_->drawCalls();
   const Image blended = draw(scene, false);
   EXPECT_EQ(mismatches(fast, blended, 0), 0);
-  EXPECT_EQ(paths.doubledCopies, 2);  // the plain and the tinted opaque 2x copies
+  EXPECT_EQ(fastDraws, renderer_->drawCalls() - 2);  // the two faded-out quads that blend or add
+  EXPECT_EQ(paths.doubledCopies, 2);                 // the plain and the tinted opaque 2x copies
   EXPECT_EQ(renderer_->pathCounts().doubledCopies, 0);
   // The faded opaque picture still lets the background through.
   const Image under = draw({scene[0]}, true);

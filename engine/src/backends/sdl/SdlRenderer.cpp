@@ -256,6 +256,8 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   if (!clips_.empty() && clips_.back().empty) return;
   const float w = quad.size.width, h = quad.size.height;
   if (!(w > 0) || !(h > 0)) return;
+  // Blended or added at opacity 0, a quad leaves every pixel as it was (pictures faded out).
+  if (fastPaths_ && quad.color.a == 0 && quad.blend != BlendMode::None) return;
 
   SdlTextureHandle* handle = nullptr;  // null: a fill
   int texW = 1, texH = 1;

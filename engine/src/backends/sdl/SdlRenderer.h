@@ -18,6 +18,7 @@
 // - textures are uploaded in the target's pixel layout, so copies convert nothing;
 // - a texture is scanned for alpha at upload (again after its image changes); an opaque one drawn
 //   at opacity 255 with the normal blend is copied without blending;
+// - a quad at opacity 0 that blends or adds is skipped (it changes no pixel);
 // - on the software renderer with nearest sampling, an unmirrored copy at exactly twice the
 //   source size is an unscaled copy from a 2x copy of the texture, made on the first such draw
 //   and dropped with the handle when the image changes. Its price is four times the texture's
