@@ -1,8 +1,11 @@
 // Visiting and transforming a large node tree each frame with the null renderer, so that the
-// scene graph's own cost shows: 10k and 50k sprites under 100 groups, static or all moving
-// (groups turning and every sprite moving, so every transform is recomputed).
+// scene graph's own cost shows: 1k to 50k sprites under 100 groups, static or all moving
+// (groups turning and every sprite moving, so every transform is recomputed). The reference in
+// the same run is the arithmetic alone: as many transform products over a packed array.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -17,6 +20,23 @@
 using namespace engine;
 
 namespace {
+
+// Each sprite's products (parent, own, quad) over packed transforms, ns a sprite.
+double packedNanoseconds(int n) {
+  std::vector<AffineTransform> own(std::size_t(n), AffineTransform::make(1, 0, 0, 1, 3, 4));
+  std::vector<AffineTransform> out(static_cast<std::size_t>(n));
+  const AffineTransform parent = AffineTransform::make(0.9f, 0.1f, -0.1f, 0.9f, 10, 20);
+  const AffineTransform quad = AffineTransform::make(1, 0, 0, 1, -4, -4);
+  const int rounds = std::max(1, 2000000 / n);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int r = 0; r < rounds; ++r) {
+    for (int i = 0; i < n; ++i) out[std::size_t(i)] = parent * own[std::size_t(i)] * quad;
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return s / (double(rounds) * n) * 1e9;
+}
 
 void BM_NodeTree(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -48,6 +68,7 @@ void BM_NodeTree(benchmark::State& state) {
   director->mainLoop(1.0 / 60);
 
   long frame = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     ++frame;
     if (moving) {
@@ -57,7 +78,11 @@ void BM_NodeTree(benchmark::State& state) {
     }
     director->mainLoop(1.0 / 60);
   }
-  state.counters["nodes"] = double(n + groups.size());
+  const double walked = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double nodes = double(n + groups.size());
+  state.counters["nodes"] = nodes;
+  state.counters["ns_per_node"] = walked / (double(state.iterations()) * nodes) * 1e9;
+  state.counters["packed_ns_per_node"] = packedNanoseconds(n);
   state.counters["draw_calls"] = double(renderer->drawCalls());
   state.SetItemsProcessed(state.iterations() * (n + long(groups.size())));
   Director::reset();
@@ -67,10 +92,7 @@ void BM_NodeTree(benchmark::State& state) {
 
 BENCHMARK(BM_NodeTree)
     ->ArgNames({"nodes", "moving"})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Args({50000, 0})
-    ->Args({50000, 1})
+    ->ArgsProduct({{1000, 5000, 10000, 20000, 50000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

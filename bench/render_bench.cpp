@@ -1,7 +1,8 @@
-// N moving 32x32 blended sprites per frame, drawn headless two ways in the same run: through the
-// engine (scene graph, director, SdlRenderer on the software surface) and through a plain SDL loop
-// of the same copies on an identical software renderer. Reports both times per frame and the
-// engine's cost relative to the plain loop (ratio).
+// N moving 32x32 sprites per frame in the conditions of SDL's own sprite test: one shared texture
+// whose alpha is 0 or 255, blended, on a 640x480 software surface, 1,000 and 5,000 of them. Drawn
+// two ways in the same run: through the engine (scene graph, director, SdlRenderer) and through a
+// plain SDL loop of the same copies on an identical renderer, its texture made the way that test
+// makes it. Reports both times per frame and the engine's cost relative to the plain loop (ratio).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -21,16 +22,15 @@ using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 960, kSprite = 32;
+constexpr int kWidth = 640, kHeight = 480, kSprite = 32;
 
-// A soft disc, so that blending has real work at the edges.
+// A hard-edged disc: alpha 0 outside, 255 inside, like a colour-keyed icon.
 Image spriteImage() {
   Image image(kSprite, kSprite);
   for (int y = 0; y < kSprite; ++y)
     for (int x = 0; x < kSprite; ++x) {
-      const float d = std::hypot(x - 15.5f, y - 15.5f) / 16.f;
-      const int a = d >= 1 ? 0 : int(255 * (1 - d * d));
-      image.setPixel(x, y, Color4B(uint8_t(60 + 6 * x), uint8_t(200 - 5 * y), 150, uint8_t(a)));
+      const bool inside = std::hypot(x - 15.5f, y - 15.5f) < 16.f;
+      image.setPixel(x, y, Color4B(uint8_t(60 + 6 * x), uint8_t(200 - 5 * y), 150, inside ? 255 : 0));
     }
   return image;
 }
@@ -66,11 +66,14 @@ void BM_Sprites(benchmark::State& state) {
   // The plain loop, on its own surface of the same kind.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* plain = SDL_CreateSoftwareRenderer(surface);
+  // The test converts its picture to the display's format before making the texture.
   SDL_Surface* pixels =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels().data()), kSprite, kSprite,
                                          32, kSprite * 4, SDL_PIXELFORMAT_RGBA32);
-  SDL_Texture* plainTexture = SDL_CreateTextureFromSurface(plain, pixels);
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(pixels);
+  SDL_Texture* plainTexture = SDL_CreateTextureFromSurface(plain, converted);
+  SDL_FreeSurface(converted);
   SDL_SetTextureBlendMode(plainTexture, SDL_BLENDMODE_BLEND);
 
   using Clock = std::chrono::steady_clock;

@@ -5,6 +5,7 @@ find_package(SDL2_image REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 
+find_package(PNG REQUIRED)
 find_package(CURL REQUIRED)
 find_package(pugixml REQUIRED CONFIG)
 

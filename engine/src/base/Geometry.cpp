@@ -25,19 +25,12 @@ Rect AffineTransform::apply(const Rect& r) const {
   return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-AffineTransform AffineTransform::operator*(const AffineTransform& o) const {
-  return make(a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-              a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty);
-}
-
 AffineTransform AffineTransform::inverse() const {
   float det = a * d - b * c;
   if (det == 0) return identity();
   float inv = 1.0f / det;
   return make(d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv);
 }
-
-AffineTransform AffineTransform::translated(float x, float y) const { return *this * make(1, 0, 0, 1, x, y); }
 
 AffineTransform AffineTransform::rotated(float radians) const {
   float s = std::sin(radians), co = std::cos(radians);

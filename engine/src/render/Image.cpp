@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -54,41 +57,34 @@ bool Image::decode(const std::vector<std::uint8_t>& bytes) {
 
 namespace {
 
-// An SDL stream that appends to a byte vector, so the PNG is made in memory and written whole.
-struct MemoryWriter {
-  std::vector<std::uint8_t>* bytes;
-  std::size_t at = 0;
-};
-
-Sint64 memorySize(SDL_RWops* rw) {
-  return static_cast<Sint64>(static_cast<MemoryWriter*>(rw->hidden.unknown.data1)->bytes->size());
+// libpng reports errors by longjmp; nothing here needs unwinding.
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
 }
 
-Sint64 memorySeek(SDL_RWops* rw, Sint64 offset, int whence) {
-  auto* m = static_cast<MemoryWriter*>(rw->hidden.unknown.data1);
-  Sint64 base = whence == RW_SEEK_SET   ? 0
-                : whence == RW_SEEK_CUR ? static_cast<Sint64>(m->at)
-                                        : memorySize(rw);
-  Sint64 to = base + offset;
-  if (to < 0) return SDL_SetError("seek before the start");
-  m->at = static_cast<std::size_t>(to);
-  return to;
-}
+void noFlush(png_structp) {}
 
-size_t memoryRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-
-size_t memoryWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-  auto* m = static_cast<MemoryWriter*>(rw->hidden.unknown.data1);
-  const std::size_t n = size * count;
-  if (m->at + n > m->bytes->size()) m->bytes->resize(m->at + n);
-  std::memcpy(m->bytes->data() + m->at, data, n);
-  m->at += n;
-  return count;
-}
-
-int memoryClose(SDL_RWops* rw) {
-  SDL_FreeRW(rw);
-  return 0;
+bool writePng(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, int width, int height) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    return false;
+  }
+  png_set_write_fn(png, &out, appendBytes, noFlush);
+  // The fastest level and one filter, not a trial of five per row: screenshots are taken during
+  // play, and a few more kilobytes matter little.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, 0, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, pixels + std::size_t(y) * std::size_t(width) * 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace
@@ -96,28 +92,11 @@ int memoryClose(SDL_RWops* rw) {
 bool Image::encodePNG(std::vector<std::uint8_t>& out) const {
   out.clear();
   if (empty()) return false;
-  // The surface only borrows the pixels; IMG_SavePNG does not write through it.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
-                                                            height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) {
-    logError("Image: cannot wrap %dx%d pixels: %s", width_, height_, SDL_GetError());
-    return false;
+  const bool ok = writePng(out, pixels_.data(), width_, height_);
+  if (!ok) {
+    logError("Image: cannot encode a %dx%d PNG", width_, height_);
+    out.clear();
   }
-  MemoryWriter writer{&out};
-  SDL_RWops* rw = SDL_AllocRW();
-  bool ok = rw != nullptr;
-  if (ok) {
-    rw->size = memorySize;
-    rw->seek = memorySeek;
-    rw->read = memoryRead;
-    rw->write = memoryWrite;
-    rw->close = memoryClose;
-    rw->hidden.unknown.data1 = &writer;
-    ok = IMG_SavePNG_RW(surface, rw, 1) == 0;
-  }
-  if (!ok) logError("Image: cannot encode a %dx%d PNG: %s", width_, height_, SDL_GetError());
-  SDL_FreeSurface(surface);
-  if (!ok) out.clear();
   return ok;
 }
 

@@ -221,20 +221,44 @@ void Node::resume() { paused_ = false; }
 
 // --- Geometry ---
 
-void Node::setPosition(const Vec2& p) { position_ = p; }
-void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
-void Node::setContentSize(const Size& size) { contentSize_ = size; }
-void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+void Node::setPosition(const Vec2& p) {
+  position_ = p;
+  transformDirty_ = true;
+}
+void Node::setAnchorPoint(const Vec2& anchor) {
+  anchor_ = anchor;
+  transformDirty_ = true;
+}
+void Node::setContentSize(const Size& size) {
+  contentSize_ = size;
+  transformDirty_ = true;
+}
+void Node::setScale(float s) {
+  scaleX_ = scaleY_ = s;
+  transformDirty_ = true;
+}
+void Node::setScaleX(float s) {
+  scaleX_ = s;
+  transformDirty_ = true;
+}
+void Node::setScaleY(float s) {
+  scaleY_ = s;
+  transformDirty_ = true;
+}
+void Node::setRotation(float degrees) {
+  rotation_ = degrees;
+  transformDirty_ = true;
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+  ignoreAnchor_ = ignore;
+  transformDirty_ = true;
+}
 
 Vec2 Node::getAnchorPointInPoints() const {
   return Vec2(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
 }
 
-AffineTransform Node::getNodeToParentTransform() const {
+void Node::updateNodeToParentTransform() const {
   // Scale and rotation turn about the anchor; position places the anchor (or, when the anchor is
   // ignored for placement, the bottom-left corner).
   Vec2 ap = getAnchorPointInPoints();
@@ -249,7 +273,8 @@ AffineTransform Node::getNodeToParentTransform() const {
   Vec2 offset = t.applyVector(ap);
   t.tx = pos.x - offset.x;
   t.ty = pos.y - offset.y;
-  return t;
+  transform_ = t;
+  transformDirty_ = false;
 }
 
 AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
@@ -322,15 +347,32 @@ void Node::visit(const DrawContext& parent) {
   drawSubtree(ctx);
 }
 
+namespace {
+// The whole of a sprite-sized node, so that drawing it finds its fields in cache.
+inline void prefetchNode(const Node* n) {
+  const char* p = reinterpret_cast<const char*>(n);
+  for (int line = 0; line < 4; ++line) __builtin_prefetch(p + 64 * line);
+}
+}  // namespace
+
 void Node::drawSubtree(const DrawContext& ctx) {
   sortChildrenIfNeeded();
+  // The walk waits on memory more than it computes: ask for the children a few ahead early.
+  constexpr std::size_t kAhead = 4;
+  for (std::size_t k = 0; k < children_.size() && k < kAhead; ++k) prefetchNode(children_[k]);
   std::size_t i = 0;
-  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(ctx);
+  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {
+    if (i + kAhead < children_.size()) prefetchNode(children_[i + kAhead]);
+    children_[i]->visit(ctx);
+  }
   if (ctx.commands != nullptr)
     ctx.commands->push_back(DrawCommand{globalZ_, this, ctx});
   else
     draw(ctx);
-  for (; i < children_.size(); ++i) children_[i]->visit(ctx);
+  for (; i < children_.size(); ++i) {
+    if (i + kAhead < children_.size()) prefetchNode(children_[i + kAhead]);
+    children_[i]->visit(ctx);
+  }
 }
 
 // --- Actions ---

@@ -72,7 +72,7 @@ Sprite::~Sprite() {
 bool Sprite::setUp(Texture2D* texture, const Rect& rect) {
   // Node::init, not init(): a subclass's init() may be what called us.
   if (!Node::init()) return false;
-  anchor_ = Vec2(0.5f, 0.5f);
+  Node::setAnchorPoint(Vec2(0.5f, 0.5f));
   show(texture, rect, Vec2(), rect.size);
   return true;
 }

@@ -1,6 +1,10 @@
 // Transforms, boxes, the design size rule, child order and what reaches children.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
@@ -66,6 +70,45 @@ TEST_F(Engine_Node, BoundingBoxUnderRotationAndNegativeScale) {
     n->setRotation(c.rotation);
     Rect r = n->getBoundingBox();
     expectRect(r, c.expected.origin.x, c.expected.origin.y, c.expected.size.width, c.expected.size.height);
+  }
+}
+
+TEST_F(Engine_Node, EveryGeometrySetterRefreshesTheKeptTransform) {
+  struct Change {
+    const char* name;
+    std::function<void(Node*)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"position", [](Node* n) { n->setPosition(7, -3); }},
+      {"anchor", [](Node* n) { n->setAnchorPoint(Vec2(1, 0.25f)); }},
+      {"size", [](Node* n) { n->setContentSize(Size(40, 10)); }},
+      {"scale", [](Node* n) { n->setScale(3); }},
+      {"scale x", [](Node* n) { n->setScaleX(-2); }},
+      {"scale y", [](Node* n) { n->setScaleY(0.5f); }},
+      {"rotation", [](Node* n) { n->setRotation(30); }},
+      {"anchor ignored", [](Node* n) { n->setIgnoreAnchorPointForPosition(true); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    Node* n = box(20, 30);
+    n->setAnchorPoint(Vec2(0.5f, 0.5f));
+    const AffineTransform before = n->getNodeToParentTransform();  // kept from here
+    change.apply(n);
+    // A fresh node given the same geometry computes it from scratch.
+    Node* fresh = box(20, 30);
+    fresh->setAnchorPoint(Vec2(0.5f, 0.5f));
+    change.apply(fresh);
+    const AffineTransform want = fresh->getNodeToParentTransform();
+    const AffineTransform got = n->getNodeToParentTransform();
+    EXPECT_FALSE(got.a == before.a && got.b == before.b && got.c == before.c && got.d == before.d &&
+                 got.tx == before.tx && got.ty == before.ty);
+    for (auto [g, w] : {std::pair{got.a, want.a},
+                        {got.b, want.b},
+                        {got.c, want.c},
+                        {got.d, want.d},
+                        {got.tx, want.tx},
+                        {got.ty, want.ty}})
+      EXPECT_FLOAT_EQ(g, w);
   }
 }
 

@@ -89,9 +89,15 @@ struct AffineTransform {
   // The axis-aligned box of the transformed rectangle.
   Rect apply(const Rect& r) const;
   // this after other: (this * other)(p) == this(other(p)).
-  AffineTransform operator*(const AffineTransform& o) const;
+  // Inline: the scene walk multiplies several times per node.
+  AffineTransform operator*(const AffineTransform& o) const {
+    return make(a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty);
+  }
   AffineTransform inverse() const;
-  AffineTransform translated(float x, float y) const;
+  AffineTransform translated(float x, float y) const {
+    return make(a, b, c, d, a * x + c * y + tx, b * x + d * y + ty);
+  }
   AffineTransform rotated(float radians) const;
   AffineTransform scaled(float sx, float sy) const;
   bool isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }

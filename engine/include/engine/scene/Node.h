@@ -124,7 +124,11 @@ class Node : public Ref {
   void setIgnoreAnchorPointForPosition(bool ignore);
   bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
-  AffineTransform getNodeToParentTransform() const;
+  // Kept until a geometry setter changes it.
+  const AffineTransform& getNodeToParentTransform() const {
+    if (transformDirty_) updateNodeToParentTransform();
+    return transform_;
+  }
   AffineTransform getParentToNodeTransform() const;
   AffineTransform getNodeToWorldTransform() const;
   AffineTransform getWorldToNodeTransform() const;
@@ -213,33 +217,36 @@ class Node : public Ref {
   void insertChild(Node* child, int z);
   void detachChild(Node* child, std::size_t index, bool cleanup);
   void drawSubtree(const DrawContext& context);  // what visit does once the context is known
+  void updateNodeToParentTransform() const;
 
+  // What each frame's walk reads comes first, so that a node's walk touches few cache lines.
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
-  bool childrenDirty_ = false;
-  int tag_ = -1;
-  std::string name_;
-  void* userData_ = nullptr;
-  Ref* userObject_ = nullptr;
   int localZ_ = 0;
   float globalZ_ = 0;
-  unsigned orderOfArrival_ = 0;
+  mutable AffineTransform transform_;  // node to parent, when not dirty
+  mutable bool transformDirty_ = true;
+  bool childrenDirty_ = false;
+  bool visible_ = true;
+  uint8_t opacity_ = 255;
+  Color3B color_;
+  bool cascadeOpacity_ = false;
+  bool cascadeColor_ = false;
+  bool running_ = false;
+  bool paused_ = true;
+  bool ignoreAnchor_ = false;
 
   Vec2 position_;
   Vec2 anchor_;
   Size contentSize_;
   float scaleX_ = 1, scaleY_ = 1;
   float rotation_ = 0;
-  bool ignoreAnchor_ = false;
 
-  bool visible_ = true;
-  uint8_t opacity_ = 255;
-  Color3B color_;
-  bool cascadeOpacity_ = false;
-  bool cascadeColor_ = false;
-
-  bool running_ = false;
-  bool paused_ = true;
+  int tag_ = -1;
+  unsigned orderOfArrival_ = 0;
+  std::string name_;
+  void* userData_ = nullptr;
+  Ref* userObject_ = nullptr;
 };
 
 }  // namespace engine

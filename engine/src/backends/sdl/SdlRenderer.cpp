@@ -21,24 +21,30 @@ constexpr float kCutMargin = 4;  // pixels
 
 bool drawable(const Vec2& p) { return std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate; }
 
+}  // namespace
+
 // Uploaded pixels of one texture, tied to the renderer that made them.
 class SdlTextureHandle : public TextureHandle {
  public:
-  SdlTextureHandle(SDL_Texture* t, const void* ownerId, std::weak_ptr<char> alive, unsigned generation)
-      : texture(t), ownerId(ownerId), alive(std::move(alive)), generation(generation) {}
+  SdlTextureHandle(SDL_Texture* t, bool opaque, const void* ownerId, std::weak_ptr<char> alive,
+                   unsigned generation)
+      : texture(t), opaque(opaque), ownerId(ownerId), alive(std::move(alive)), generation(generation) {}
   ~SdlTextureHandle() override {
     // The SDL_Renderer frees its textures itself when it goes first.
-    if (!alive.expired()) SDL_DestroyTexture(texture);
+    if (alive.expired()) return;
+    SDL_DestroyTexture(texture);
+    if (doubled != nullptr) SDL_DestroyTexture(doubled);
   }
   bool belongsTo(const void* id) const { return ownerId == id && !alive.expired(); }
 
   SDL_Texture* texture;
+  bool opaque;                     // every pixel's alpha is 255
+  SDL_Texture* doubled = nullptr;  // the pixels at twice the size, made on the first exact-2x copy
+  bool doubledFailed = false;      // not tried again
   const void* ownerId;
   std::weak_ptr<char> alive;
   unsigned generation;
 };
-
-}  // namespace
 
 // An SDL_TEXTUREACCESS_TARGET texture; unbinds itself when it dies while bound.
 class SdlRenderTarget : public RenderTarget {
@@ -76,6 +82,44 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
 
 bool integral(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
 
+bool allOpaque(const Image& image) {
+  const std::vector<std::uint8_t>& p = image.pixels();
+  for (std::size_t i = 3; i < p.size(); i += 4)
+    if (p[i] != 255) return false;
+  return true;
+}
+
+// The same layout as the target with an alpha channel, so that copies need no conversion.
+Uint32 textureFormatFor(Uint32 target) {
+  switch (target) {
+    case SDL_PIXELFORMAT_ABGR8888:
+    case SDL_PIXELFORMAT_XBGR8888:
+      return SDL_PIXELFORMAT_ABGR8888;
+    case SDL_PIXELFORMAT_RGBA8888:
+    case SDL_PIXELFORMAT_RGBX8888:
+      return SDL_PIXELFORMAT_RGBA8888;
+    case SDL_PIXELFORMAT_BGRA8888:
+    case SDL_PIXELFORMAT_BGRX8888:
+      return SDL_PIXELFORMAT_BGRA8888;
+    default:
+      return SDL_PIXELFORMAT_ARGB8888;
+  }
+}
+
+// Each pixel repeated into a 2x2 block: what a nearest-neighbour 2x stretch shows.
+Image doubledImage(const Image& image) {
+  const int w = image.width(), h = image.height();
+  Image out(w * 2, h * 2);
+  const auto* src = reinterpret_cast<const std::uint32_t*>(image.pixels().data());
+  auto* dst = reinterpret_cast<std::uint32_t*>(out.pixels().data());
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = dst + std::size_t(2 * y) * std::size_t(2 * w);
+    for (int x = 0; x < w; ++x) row[2 * x] = row[2 * x + 1] = src[std::size_t(y) * w + x];
+    std::copy(row, row + 2 * w, row + 2 * w);
+  }
+  return out;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options)
@@ -88,6 +132,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options)
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_GetRendererOutputSize(renderer_, &frameW_, &frameH_);
   boundW_ = frameW_, boundH_ = frameH_;
+  Uint32 target = SDL_PIXELFORMAT_ARGB8888;
+  if (options_.ownedSurface != nullptr)
+    target = options_.ownedSurface->format->format;
+  else if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+    target = SDL_GetWindowPixelFormat(window);
+  textureFormat_ = textureFormatFor(target);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -153,29 +203,60 @@ void SdlRenderer::endFrame() {
 
 // --- Drawing ---
 
-SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
+SDL_Texture* SdlRenderer::upload(const Image& image) {
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, image.width(), image.height());
+  if (t != nullptr) {
+    void* pixels = nullptr;
+    std::vector<std::uint8_t> converted(image.pixels().size());
+    const int pitch = image.width() * 4;
+    if (SDL_ConvertPixels(image.width(), image.height(), SDL_PIXELFORMAT_RGBA32, image.pixels().data(), pitch,
+                          textureFormat_, converted.data(), pitch) == 0)
+      pixels = converted.data();
+    if (pixels == nullptr || SDL_UpdateTexture(t, nullptr, pixels, pitch) != 0) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+  }
+  if (t == nullptr) {
+    // A renderer without that format: let SDL pick one.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels().data()), image.width(),
+                                           image.height(), 32, image.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface != nullptr) {
+      t = SDL_CreateTextureFromSurface(renderer_, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
+  if (t == nullptr) {
+    logOnce(2, "texture upload failed");
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(t, options_.linearFiltering ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  return t;
+}
+
+SdlTextureHandle* SdlRenderer::handleFor(const Texture2D* texture) {
   auto* handle = dynamic_cast<SdlTextureHandle*>(texture->getHandle());
   if (handle != nullptr && handle->belongsTo(alive_.get()) && handle->generation == texture->getGeneration())
-    return handle->texture;
+    return handle;
   const Image& image = texture->getImage();
   if (image.empty()) return nullptr;
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels().data()), image.width(),
-                                         image.height(), 32, image.width() * 4, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) {
-    logOnce(2, "texture upload failed");
-    return nullptr;
+  SDL_Texture* uploaded = upload(image);
+  if (uploaded == nullptr) return nullptr;
+  auto made = std::make_unique<SdlTextureHandle>(uploaded, allOpaque(image), alive_.get(), alive_,
+                                                 texture->getGeneration());
+  handle = made.get();
+  texture->setHandle(std::move(made));
+  return handle;
+}
+
+SDL_Texture* SdlRenderer::doubledFor(const Texture2D* texture, SdlTextureHandle* handle) {
+  if (handle->doubled == nullptr && !handle->doubledFailed) {
+    handle->doubled = upload(doubledImage(texture->getImage()));
+    handle->doubledFailed = handle->doubled == nullptr;
   }
-  SDL_Texture* uploaded = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
-  if (uploaded == nullptr) {
-    logOnce(2, "texture upload failed");
-    return nullptr;
-  }
-  SDL_SetTextureScaleMode(uploaded, options_.linearFiltering ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  texture->setHandle(
-      std::make_unique<SdlTextureHandle>(uploaded, alive_.get(), alive_, texture->getGeneration()));
-  return uploaded;
+  return handle->doubled;
 }
 
 void SdlRenderer::drawQuad(const Quad& quad) {
@@ -183,20 +264,28 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   if (!clips_.empty() && clips_.back().empty) return;
   const float w = quad.size.width, h = quad.size.height;
   if (!(w > 0) || !(h > 0)) return;
+  // Blended or added at opacity 0, a quad leaves every pixel as it was (pictures faded out).
+  if (fastPaths_ && quad.color.a == 0 && quad.blend != BlendMode::None) return;
 
-  SDL_Texture* texture = nullptr;  // null: a fill
+  SdlTextureHandle* handle = nullptr;  // null: a fill
   int texW = 1, texH = 1;
   Rect source(0, 0, 1, 1);
   bool repeat = false;
   if (quad.texture != nullptr) {
-    texture = textureFor(quad.texture);
-    if (texture == nullptr) return;
+    handle = handleFor(quad.texture);
+    if (handle == nullptr) return;
     texW = quad.texture->getPixelsWide();
     texH = quad.texture->getPixelsHigh();
     source = quad.source;
     if (!(source.size.width > 0) || !(source.size.height > 0)) source = Rect(0, 0, float(texW), float(texH));
     repeat = quad.repeat || quad.texture->isRepeat();
   }
+
+  // An opaque picture at full opacity covers what is under it: blending would give the same pixels.
+  Quad drawn = quad;
+  if (fastPaths_ && handle != nullptr && handle->opaque && quad.color.a == 255 &&
+      quad.blend == BlendMode::Alpha)
+    drawn.blend = BlendMode::None;
 
   // Texture top-left lands at the node's top-left corner; texture y runs down the quad.
   const AffineTransform m = view_ * quad.transform;
@@ -266,10 +355,10 @@ void SdlRenderer::drawQuad(const Quad& quad) {
       f.vx = (pv1 - pv0) * v.x, f.vy = (pv1 - pv0) * v.y;
       const SDL_FRect srcF{tx0 - i * texW, ty0 - j * texH, tx1 - tx0, ty1 - ty0};
       // A cut piece may span a sliver of a texel, which the copies would round away.
-      if (huge && texture != nullptr)
-        drawGeometry(texture, srcF, texW, texH, f, quad);
+      if (huge && handle != nullptr)
+        drawGeometry(handle->texture, srcF, texW, texH, f, drawn);
       else
-        drawPiece(texture, srcF, texW, texH, f, quad, tiled);
+        drawPiece(handle, srcF, texW, texH, f, drawn, tiled);
     }
   }
 }
@@ -291,8 +380,9 @@ void SdlRenderer::modulate(SDL_Texture* texture, const Quad& quad, bool viaVerti
   }
 }
 
-void SdlRenderer::drawPiece(SDL_Texture* texture, const SDL_FRect& srcF, int texW, int texH, const Frame& f,
-                            const Quad& quad, bool tiled) {
+void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int texW, int texH,
+                            const Frame& f, const Quad& quad, bool tiled) {
+  SDL_Texture* texture = handle != nullptr ? handle->texture : nullptr;
   const bool straight = std::fabs(f.uy) < kStraight && std::fabs(f.vx) < kStraight;
   // Edges rounded to whole pixels, the same way for neighbouring tiles, so that tiles meet.
   SDL_Rect dst{0, 0, 0, 0};
@@ -335,6 +425,18 @@ void SdlRenderer::drawPiece(SDL_Texture* texture, const SDL_FRect& srcF, int tex
     if (software_ && !clips_.empty() && (src.w != dst.w || src.h != dst.h)) {
       const SDL_Rect& c = clips_.back().rect;
       cutByClip = dst.x < c.x || dst.y < c.y || dst.x + dst.w > c.x + c.w || dst.y + dst.h > c.y + c.h;
+    }
+    // A nearest-neighbour 2x stretch is the doubled copy unscaled, which clips exactly.
+    if (fastPaths_ && software_ && !options_.linearFiltering && flip == 0 && quad.blend == BlendMode::None &&
+        dst.w == 2 * src.w && dst.h == 2 * src.h) {
+      if (SDL_Texture* doubled = doubledFor(quad.texture, handle)) {
+        const SDL_Rect src2{src.x * 2, src.y * 2, dst.w, dst.h};
+        countDraw(texture);
+        modulate(doubled, quad, false);
+        ++paths_.doubledCopies;
+        SDL_RenderCopy(renderer_, doubled, &src2, &dst);
+        return;
+      }
     }
     countDraw(texture);
     modulate(texture, quad, false);

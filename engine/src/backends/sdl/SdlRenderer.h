@@ -14,12 +14,25 @@
 //   source rects and rotated repeat tiles (SDL_RenderGeometry, two triangles).
 // Solid fills: SDL_RenderFillRect when axis-aligned, untextured geometry otherwise.
 //
+// Fast paths, each giving the same pixels as the plain one (setFastPaths(false) turns them off):
+// - textures are uploaded in the target's pixel layout, so copies convert nothing;
+// - a texture is scanned for alpha at upload (again after its image changes); an opaque one drawn
+//   at opacity 255 with the normal blend is copied without blending;
+// - a quad at opacity 0 that blends or adds is skipped (it changes no pixel);
+// - on the software renderer with nearest sampling, an unmirrored copy at exactly twice the
+//   source size is an unscaled copy from a 2x copy of the texture, made on the first such draw
+//   and dropped with the handle when the image changes. Its price is four times the texture's
+//   pixels again, for each texture ever drawn that way (the game's content scale 0.5 draws every
+//   picture so).
+//
 // Limits:
 // - source rects beyond the texture tile it only when the quad repeats; otherwise the part
 //   outside the texture is left undrawn (as SDL clamps);
 // - SDL's software triangles sample a texture up to a texel off where a texture axis runs
 //   right to left or bottom to top (mirrored or rotated), so geometry is kept to what the copies
 //   cannot draw; a GPU renderer samples exactly;
+// - SDL's clipped scaled copies (and its software triangles) drop a quad's last pixel column
+//   when it is all the clip lets through; the doubled 2x copy draws it;
 // - clips are axis-aligned pixel rects: a clip under a rotated view transform uses its box;
 // - readFrame in a window reads the kept copy of the last frame (setKeepFrame), since a presented
 //   back buffer is undefined; without it, it logs once and answers false;
@@ -39,6 +52,8 @@
 
 namespace engine {
 
+class SdlTextureHandle;
+
 class SdlRenderer : public Renderer {
  public:
   struct Options {
@@ -54,6 +69,7 @@ class SdlRenderer : public Renderer {
     long rotatedCopies = 0;
     long geometry = 0;
     long fills = 0;
+    long doubledCopies = 0;  // copies from a texture's 2x copy (not in copies)
   };
 
   SdlRenderer(SDL_Renderer* renderer, Options options);
@@ -90,6 +106,8 @@ class SdlRenderer : public Renderer {
   const PathCounts& pathCounts() const { return paths_; }
   // Draws every quad as geometry (the reference the cheaper paths are checked against).
   void setForceGeometry(bool on) { forceGeometry_ = on; }
+  // Off: every picture blends and 2x stretches scale (the reference for the fast paths).
+  void setFastPaths(bool on) { fastPaths_ = on; }
 
  private:
   struct PixelClip {
@@ -103,9 +121,11 @@ class SdlRenderer : public Renderer {
 
   friend class SdlRenderTarget;
   SDL_Texture* boundTarget() const { return boundTarget_; }
-  SDL_Texture* textureFor(const Texture2D* texture);
-  // texture null: a fill. tiled: the quad is drawn as several tiles.
-  void drawPiece(SDL_Texture* texture, const SDL_FRect& src, int texW, int texH, const Frame& f,
+  SDL_Texture* upload(const Image& image);  // in textureFormat_; null (logged) on failure
+  SdlTextureHandle* handleFor(const Texture2D* texture);
+  SDL_Texture* doubledFor(const Texture2D* texture, SdlTextureHandle* handle);
+  // handle null: a fill. tiled: the quad is drawn as several tiles.
+  void drawPiece(SdlTextureHandle* handle, const SDL_FRect& src, int texW, int texH, const Frame& f,
                  const Quad& quad, bool tiled);
   void drawGeometry(SDL_Texture* texture, const SDL_FRect& src, int texW, int texH, const Frame& f,
                     const Quad& quad);
@@ -129,6 +149,8 @@ class SdlRenderer : public Renderer {
   bool keepFrame_ = false;
   Image kept_;  // the last frame, when kept
   bool forceGeometry_ = false;
+  bool fastPaths_ = true;
+  Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the target's layout, with alpha
   long drawCalls_ = 0;
   long textureSwitches_ = 0;
   PathCounts paths_;

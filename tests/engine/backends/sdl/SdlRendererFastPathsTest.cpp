@@ -1,0 +1,173 @@
+// The SDL renderer's fast paths (opaque pictures copied without blending, exact-2x copies from a
+// doubled texture) against the same frames with them off: the pixels must not change.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "backends/headless/HeadlessRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "support/HostTestSupport.h"
+
+using namespace engine;
+using host_test::mismatches;
+using host_test::str;
+
+namespace {
+
+constexpr int kSize = 96;
+const Color4B kClear(10, 20, 30, 255);
+
+AffineTransform place(float x, float y, float sx, float sy) {
+  return AffineTransform::make(sx, 0, 0, sy, x, y);
+}
+
+// Every pixel different, so that a texel drawn one place off shows.
+Image opaqueImage(int w, int h) {
+  Image image(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      image.setPixel(x, y, Color4B(uint8_t(20 * x + 7), uint8_t(25 * y + 3), 90, 255));
+  return image;
+}
+
+// Alpha falling from the centre: real blending work at every pixel.
+Image softImage(int size, Color4B c) {
+  Image image(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x - (size - 1) / 2.f, y - (size - 1) / 2.f) / (size / 2.f);
+      image.setPixel(x, y, Color4B(c.r, c.g, c.b, uint8_t(d >= 1 ? 0 : 255 * (1 - d))));
+    }
+  return image;
+}
+
+class Engine_RenderFastPaths : public host_test::HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    renderer_ = createHeadlessSdlRenderer(kSize, kSize);
+    ASSERT_TRUE(renderer_);
+    opaque_ = keep(Texture2D::createWithImage(opaqueImage(12, 10), "opaque"));
+    soft_ = keep(Texture2D::createWithImage(softImage(16, Color4B(240, 200, 60, 255)), "soft"));
+    spark_ = keep(Texture2D::createWithImage(softImage(8, Color4B(90, 160, 255, 255)), "spark"));
+  }
+  void TearDown() override {
+    for (Texture2D* t : kept_) t->release();
+    renderer_.reset();
+    HostFixture::TearDown();
+  }
+  Texture2D* keep(Texture2D* t) {
+    EXPECT_NE(t, nullptr);
+    t->retain();
+    kept_.push_back(t);
+    return t;
+  }
+
+  static Quad quad(const Texture2D* texture, const AffineTransform& t, Color4B color = Color4B(),
+                   BlendMode blend = BlendMode::Alpha) {
+    Quad q;
+    q.texture = texture;
+    q.source = Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+    q.size = Size(float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+    q.transform = t;
+    q.color = color;
+    q.blend = blend;
+    return q;
+  }
+  Image draw(const std::vector<Quad>& quads, bool fast, const Rect* clip = nullptr) {
+    renderer_->setFastPaths(fast);
+    renderer_->beginFrame(kClear);
+    renderer_->setViewTransform(AffineTransform::make(1, 0, 0, -1, 0, kSize));
+    if (clip != nullptr) renderer_->pushClip(*clip);
+    for (const Quad& q : quads) renderer_->drawQuad(q);
+    if (clip != nullptr) renderer_->popClip();
+    renderer_->endFrame();
+    Image out;
+    EXPECT_TRUE(renderer_->readFrame(out));
+    return out;
+  }
+
+  std::unique_ptr<SdlRenderer> renderer_;
+  Texture2D* opaque_ = nullptr;
+  Texture2D* soft_ = nullptr;
+  Texture2D* spark_ = nullptr;
+  std::vector<Texture2D*> kept_;
+};
+
+TEST_F(Engine_RenderFastPaths, AMixedSceneHasTheSamePixelsAsWithBlendingForcedOn) {
+  std::vector<Quad> scene = {
+      quad(opaque_, place(0, 0, 8, 9.6f)),                              // background, stretched
+      quad(opaque_, place(4, 50, 2, 2)),                                // opaque at exactly 2x
+      quad(opaque_, place(30, 40, 1, 1)),                               // opaque unscaled
+      quad(soft_, place(20, 30, 2, 2)),                                 // translucent at 2x
+      quad(soft_, place(50, 10, 1, 1)),                                 // translucent unscaled
+      quad(opaque_, place(40, 60, 2, 2), Color4B(255, 255, 255, 128)),  // opaque picture faded
+      quad(opaque_, place(60, 30, 1, 1), Color4B(255, 255, 255, 1)),    // nearly gone
+      quad(opaque_, place(20, 20, 2, 2), Color4B(255, 255, 255, 0)),    // faded out
+      quad(soft_, place(5, 5, 3, 3), Color4B(255, 255, 255, 0), BlendMode::Additive),
+      quad(opaque_, place(75, 5, 1, 1), Color4B(255, 255, 255, 0), BlendMode::None),  // still copies
+      quad(opaque_, place(10, 70, 2, 2), Color4B(255, 120, 60, 255)),                 // tinted
+      quad(opaque_, place(70, 70, 1.5f, 1.5f), Color4B(90, 255, 200, 200)),
+      quad(opaque_, place(0, 0, 2, 2), Color4B(255, 255, 255, 255), BlendMode::Additive),
+  };
+  for (int i = 0; i < 12; ++i)  // water drops
+    scene.push_back(quad(spark_, place(float(7 * i), float(5 * i + 20), i % 2 ? 2.f : 1.f, i % 2 ? 2.f : 1.f),
+                         Color4B(255, 255, 255, uint8_t(120 + 10 * i)), BlendMode::Additive));
+
+  const Image fast = draw(scene, true);
+  const SdlRenderer::PathCounts paths = renderer_->pathCounts();
+  const long fastDraws = renderer_->drawCalls();
+  const Image blended = draw(scene, false);
+  EXPECT_EQ(mismatches(fast, blended, 0), 0);
+  EXPECT_EQ(fastDraws, renderer_->drawCalls() - 2);  // the two faded-out quads that blend or add
+  EXPECT_EQ(paths.doubledCopies, 2);                 // the plain and the tinted opaque 2x copies
+  EXPECT_EQ(renderer_->pathCounts().doubledCopies, 0);
+  // The faded opaque picture still lets the background through.
+  const Image under = draw({scene[0]}, true);
+  const Image alone = draw({quad(opaque_, place(40, 60, 2, 2))}, true);
+  const int x = 45, y = kSize - 65;
+  EXPECT_NE(str(fast.pixel(x, y)), str(under.pixel(x, y)));
+  EXPECT_NE(str(fast.pixel(x, y)), str(alone.pixel(x, y)));
+}
+
+TEST_F(Engine_RenderFastPaths, ADoubledCopyEqualsTheStretchedOneUnderACutClip) {
+  // Odd clip edges through the 2x quads of an opaque and a translucent picture, one of them placed
+  // partly off the surface.
+  const std::vector<Quad> quads = {quad(opaque_, place(13, 17, 2, 2)), quad(soft_, place(31, 9, 2, 2)),
+                                   quad(opaque_, place(-5, 80, 2, 2))};
+  for (const Rect& clip : {Rect(17, 21, 23, 31), Rect(0, 83, 9, 7), Rect(12, 16, 26, 22)}) {
+    SCOPED_TRACE(testing::Message() << clip.origin.x << "," << clip.origin.y);
+    const Image doubled = draw(quads, true, &clip);
+    EXPECT_GE(renderer_->pathCounts().doubledCopies, 1);
+    const Image stretched = draw(quads, false, &clip);
+    EXPECT_EQ(renderer_->pathCounts().doubledCopies, 0);
+    EXPECT_EQ(mismatches(doubled, stretched, 0), 0);
+  }
+  // One pixel column of the quad inside the clip: SDL's clipped scaled copy leaves it out, the
+  // doubled copy draws it as the unclipped frame has it.
+  const std::vector<Quad> one = {quads[0]};
+  const Image whole = draw(one, true);
+  const Rect sliver(36, 0, 5, 96);
+  const Image cut = draw(one, true, &sliver);
+  for (int y = kSize - 37; y < kSize - 17; ++y)
+    EXPECT_EQ(str(cut.pixel(36, y)), str(whole.pixel(36, y))) << y;
+  EXPECT_EQ(str(cut.pixel(35, kSize - 20)), str(kClear));
+}
+
+TEST_F(Engine_RenderFastPaths, AChangedImageDropsTheOpaqueFlagAndTheDoubledCopy) {
+  const std::vector<Quad> quads = {quad(opaque_, place(0, 0, 2, 2)), quad(opaque_, place(40, 40, 1, 1))};
+  draw(quads, true);  // uploads, marks opaque and makes the doubled copy
+  // The same size, so a stale upload would still fit; now half transparent and another colour.
+  ASSERT_TRUE(opaque_->updateImage(Image(12, 10, Color4B(200, 0, 0, 128))));
+  const Image fast = draw(quads, true);
+  EXPECT_EQ(mismatches(fast, draw(quads, false), 0), 0);
+  const Color4B mixed = fast.pixel(3, kSize - 3);
+  EXPECT_NE(str(mixed), str(Color4B(200, 0, 0, 255)));  // blended over the clear colour
+  EXPECT_GT(mixed.r, kClear.r);
+  const Color4B unscaled = fast.pixel(42, kSize - 42);  // the same new pixels (SDL rounds alpha apart)
+  EXPECT_EQ(str(Color4B(unscaled.r, unscaled.g, unscaled.b, 0)), str(Color4B(mixed.r, mixed.g, mixed.b, 0)));
+}
+
+}  // namespace
