@@ -671,35 +671,7 @@ DeskReturnTreatmentScene::DeskCheck ZOL_FootSpaScene::deskCheck(int step) const 
 
 bool ZOL_FootSpaScene::anyDropShown() const { return water().anyDropShown(kDropTagBase); }
 
-void ZOL_FootSpaScene::dropsAppears(bool fadeAway) {
-  using namespace engine;
-  const float s = sizeScale;
-  for (int i = 0; i < 3; ++i) foot_->removeChildByTag(kDropTagBase + i, true);
-  for (int i = 0; i < 3; ++i) {
-    ZOL_Element* drop = ZOL_Element::spriteWithFileName(
-        format("foot_tool_sz_%d.png", static_cast<int>(engine::random() % 3 + 1)).c_str());
-    if (drop == nullptr) continue;
-    const Vec2 base = i < 2 ? Vec2(198 * s, 264 * s) : Vec2(415 * s, 316 * s);
-    Vec2 offset;
-    if (i == 0) {
-      offset = Vec2(1, std::trunc(40 * s + static_cast<float>(engine::random() % 10) * s));
-    } else if (i == 1) {
-      offset = Vec2(std::trunc(-20 * s), std::trunc(-30 * s - static_cast<float>(engine::random() % 10) * s));
-    } else {
-      offset = Vec2(std::trunc(-30 * s), std::trunc(-20 * s));
-    }
-    drop->setPosition(base + offset);
-    drop->setScale(1.0f + static_cast<float>(engine::random() % 4) * 0.1f);
-    drop->setOpacity(0);
-    foot_->addChild(drop, 6, kDropTagBase + i);
-    FiniteTimeAction* appear =
-        Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3)), nullptr);
-    // A fade-out running alongside the fade-in would keep the drop invisible; it follows instead.
-    drop->runAction(
-        fadeAway ? static_cast<FiniteTimeAction*>(Sequence::create(appear, FadeOut::create(1.8f), nullptr))
-                 : appear);
-  }
-}
+void ZOL_FootSpaScene::dropsAppears(bool fadeAway) { water().putDrops(kDropTagBase, fadeAway); }
 
 void ZOL_FootSpaScene::dropsDisAppear() { water().fadeDrops(kDropTagBase); }
 
