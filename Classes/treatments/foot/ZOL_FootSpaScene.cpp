@@ -18,6 +18,8 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
+#include "treatments/frame/TreatmentFishTank.h"
+#include "treatments/frame/TreatmentPictures.h"
 
 using engine::Node;
 using engine::Sprite;
@@ -30,37 +32,9 @@ namespace {
 constexpr float kFootAnchorY = 132.0f / 355.0f;
 constexpr float kVesselRestScale = 0.4f;
 
-std::string format(const char* pattern, int n) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, pattern, n);
-  return buffer;
-}
+std::string format(const char* pattern, int n) { return TreatmentPictures::numbered(pattern, n); }
 
-engine::Size pictureSize(const char* picture) {
-  engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(picture);
-  return texture != nullptr ? texture->getContentSize() : engine::Size();
-}
-
-engine::SpriteFrame* wholeFrame(const char* picture) {
-  engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(picture);
-  if (texture == nullptr) {
-    engine::logError("ZOL_FootSpaScene: no picture %s", picture);
-    return nullptr;
-  }
-  const engine::Size sz = texture->getContentSize();
-  return engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, sz.width, sz.height));
-}
-
-// The pictures in turn, or null when one is missing.
-engine::Animation* animationOf(const std::vector<const char*>& pictures, float perFrame) {
-  std::vector<engine::SpriteFrame*> frames;
-  for (const char* picture : pictures) {
-    engine::SpriteFrame* frame = wholeFrame(picture);
-    if (frame == nullptr) return nullptr;
-    frames.push_back(frame);
-  }
-  return engine::Animation::createWithSpriteFrames(frames, perFrame);
-}
+engine::Size pictureSize(const char* picture) { return TreatmentPictures::sizeOf(picture); }
 
 struct Spot {
   float x, y;
@@ -77,17 +51,6 @@ const char* const kDeadSkinPictures[] = {"foot_problem_sp_1.png", "foot_problem_
 // Where the blade tip meets nail k (tag 100 + k), in the nail's own space.
 const Spot kCuttingPoints[] = {{15, 22}, {9, 16},  {9, 16}, {8, 14},  {12, 18},
                                {16, 24}, {12, 19}, {9, 17}, {12, 15}, {11, 14}};
-
-struct Fish {
-  float x, y, scaleX;
-  bool firstLegLeft;
-  float distance, speed;
-};
-const Fish kFish[] = {{640, 596, 1, true, 420, 210},
-                      {158, 474, -1, false, 528, 150},
-                      {622, 415, 1, true, 452, 100},
-                      {180, 330, -1, false, 472, 150},
-                      {602, 246, 1, true, 356, 200}};
 
 std::string nailPicture(int k, bool longNail) {
   if (k <= 5) return format(longNail ? "foot_tool_zzj_%d.png" : "foot_tool_zzj_%d_2.png", k);
@@ -264,31 +227,9 @@ bool ZOL_FootSpaScene::initTool() {
 }
 
 void ZOL_FootSpaScene::initFish() {
-  using namespace engine;
-  Node* tank = toolAt(kFishTank);
-  if (tank == nullptr) return;
-  const float s = sizeScale;
-  for (const Fish& f : kFish) {
-    Sprite* fish = Sprite::create("foot_tool_yu_1.png");
-    if (fish == nullptr) return;
-    fish->setPosition(f.x * s, f.y * s);
-    fish->setScaleX(f.scaleX);
-    tank->addChild(fish, 1);
-    if (Animation* swim = animationOf({"foot_tool_yu_1.png", "foot_tool_yu_2.png"}, 0.2f)) {
-      fish->runAction(RepeatForever::create(Animate::create(swim)));
-    }
-    const float d = f.distance * s;
-    const float t = d / (f.speed * s);
-    const float first = f.firstLegLeft ? -d : d;
-    // A leg to the left ends facing -1, one to the right ends facing 1.
-    auto endOf = [this](bool left) {
-      return left ? CallFuncN::create(this, &ZOL_FootSpaScene::fishScaleTo2Callback)
-                  : CallFuncN::create(this, &ZOL_FootSpaScene::fishScaleTo1Callback);
-    };
-    fish->runAction(RepeatForever::create(
-        Sequence::create(MoveBy::create(t, Vec2(first, 0)), endOf(f.firstLegLeft),
-                         MoveBy::create(t, Vec2(-first, 0)), endOf(!f.firstLegLeft), nullptr)));
-  }
+  TreatmentFishTank::fill(
+      toolAt(kFishTank), [this](Node* fish) { fishScaleTo1Callback(fish); },
+      [this](Node* fish) { fishScaleTo2Callback(fish); });
 }
 
 void ZOL_FootSpaScene::fishScaleTo1Callback(Node* fish) {
@@ -307,45 +248,14 @@ void ZOL_FootSpaScene::secondPageToolsMoveToDeskCallBack() {
 // --- Soak clock ---
 
 void ZOL_FootSpaScene::initTime(Node* vessel) {
-  using namespace engine;
-  if (clock_ != nullptr) return;
-  clock_ = Sprite::create("biao.png");
-  if (clock_ == nullptr) {
-    // Without the clock the soak would never end.
-    logError("ZOL_FootSpaScene: no soak clock picture; the soak ends at once");
-    timeEndCallBack(nullptr, vessel);
-    return;
-  }
-  const float w = clock_->getContentSize().width;
-  const float y = 0.4f * size_.height;
-  clock_->setPosition(-0.6f * w, y);
-  getSubLayer(kTopLayer)->addChild(clock_, 11, kClockTag);
-  clock_->runAction(MoveTo::create(0.2f, Vec2(0.6f * w, y)));
-  Sprite* hand = Sprite::create("biaozhizheng1.png");
-  FiniteTimeAction* turn = RotateBy::create(3.0f, 720);
-  CallFuncN* end = CallFuncN::create([this, vessel](Node* h) { timeEndCallBack(h, vessel); });
-  if (hand != nullptr) {
-    hand->setAnchorPoint(Vec2(0.5f, 0));
-    hand->setPosition(clock_->getContentSize().width * 0.5f, clock_->getContentSize().height * 0.5f);
-    clock_->addChild(hand, 1, 1);
-    hand->runAction(Sequence::create(turn, end, nullptr));
-  } else {
-    clock_->runAction(Sequence::create(DelayTime::create(3.0f), end, nullptr));
-  }
+  soakClock_.show(getSubLayer(kTopLayer), 0.4f * size_.height,
+                  [this, vessel](Node* h) { timeEndCallBack(h, vessel); });
 }
 
 void ZOL_FootSpaScene::timeEndCallBack(Node* /*hand*/, void* vesselPtr) {
   using namespace engine;
   auto* vessel = static_cast<VQTouchableSprite*>(vesselPtr);
-  if (clock_ != nullptr) {
-    const float w = clock_->getContentSize().width;
-    clock_->runAction(Sequence::create(
-        MoveTo::create(0.2f, Vec2(-w, clock_->getPositionY())),
-        CallFuncN::create([this, vessel](Node* clock) { toolMoveOutRemoveCallback(clock, vessel); }),
-        nullptr));
-  } else {
-    toolMoveOutRemoveCallback(nullptr, vessel);
-  }
+  soakClock_.slideOut([this, vessel](Node* clock) { toolMoveOutRemoveCallback(clock, vessel); });
   if (vessel == toolAt(kBucket)) dropsAppears(false);
   endSoak(vessel);
 }
@@ -383,11 +293,7 @@ void ZOL_FootSpaScene::toolMoveOutRemoveCallback(Node* node, void* vesselPtr) {
     if (vessel == toolAt(kBucket) && bucketWater_ != nullptr) bucketWater_->setOpacity(255);
   }
   bodyNode_->removeChildByTag(kBasinTag, true);
-  if (clock_ != nullptr) {
-    // Removed at the end of this frame's actions: the clock's own sequence is still running.
-    clock_->runAction(engine::RemoveSelf::create(true));
-    clock_ = nullptr;
-  }
+  soakClock_.remove();
 }
 
 // --- Moves ---
@@ -586,7 +492,8 @@ void ZOL_FootSpaScene::zhiJiaDaoMoveToTargetCallback(Node* clipper, void* nailPt
                  : k <= 5 ? Vec2(2 * s, 0)
                  : k == 6 ? Vec2(15 * s, 2 * s)
                           : Vec2(2 * s, 2 * s);
-  Animation* snip = animationOf({"foot_tool_zjq_3.png", "foot_tool_zjq_2.png", "foot_tool_zjq_3.png"}, 0.2f);
+  Animation* snip = TreatmentPictures::animation(
+      {"foot_tool_zjq_3.png", "foot_tool_zjq_2.png", "foot_tool_zjq_3.png"}, 0.2f);
   auto a = [snip]() -> FiniteTimeAction* {
     return snip != nullptr ? static_cast<FiniteTimeAction*>(Animate::create(snip)) : DelayTime::create(0.6f);
   };

@@ -22,6 +22,8 @@
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
+#include "treatments/frame/TreatmentFishTank.h"
+#include "treatments/frame/TreatmentPictures.h"
 
 using engine::Node;
 using engine::Sprite;
@@ -34,33 +36,9 @@ namespace {
 constexpr float kBowlRestScale = 0.4f;
 constexpr int kLongNailLimit = 4;
 
-std::string format(const char* pattern, int n) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, pattern, n);
-  return buffer;
-}
+std::string format(const char* pattern, int n) { return TreatmentPictures::numbered(pattern, n); }
 
-engine::Size pictureSize(const char* picture) {
-  engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(picture);
-  return texture != nullptr ? texture->getContentSize() : engine::Size();
-}
-
-// The pictures in turn, each its whole file, or null when one is missing.
-engine::Animation* animationOf(const std::vector<const char*>& pictures, float perFrame) {
-  engine::Animation* animation = engine::Animation::create();
-  if (animation == nullptr) return nullptr;
-  for (const char* picture : pictures) {
-    if (!animation->addSpriteFrameWithFile(picture)) return nullptr;
-  }
-  animation->setDelayPerUnit(perFrame);
-  return animation;
-}
-
-// The animation, or a pause as long when its pictures are missing (the chain must go on).
-engine::FiniteTimeAction* playOrWait(engine::Animation* animation, float seconds) {
-  if (animation == nullptr) return engine::DelayTime::create(seconds);
-  return engine::Animate::create(animation);
-}
+engine::Size pictureSize(const char* picture) { return TreatmentPictures::sizeOf(picture); }
 
 struct Spot {
   float x, y;
@@ -115,17 +93,6 @@ engine::MenuItem* giftItemIn(Node* buttonLayer) {
   }
   return nullptr;
 }
-
-struct Fish {
-  float x, y, scaleX;
-  bool firstLegLeft;
-  float distance, speed;
-};
-const Fish kFish[] = {{640, 596, 1, true, 420, 210},
-                      {158, 474, -1, false, 528, 150},
-                      {622, 415, 1, true, 452, 100},
-                      {180, 330, -1, false, 472, 150},
-                      {602, 246, 1, true, 356, 200}};
 
 }  // namespace
 
@@ -374,43 +341,14 @@ void ZOL_HandSpaScene::continueAfterStep(int step) {
 // --- Soak clock ---
 
 void ZOL_HandSpaScene::initTime(Node* vessel) {
-  using namespace engine;
-  if (clock_ != nullptr) return;
-  clock_ = Sprite::create("biao.png");
-  if (clock_ == nullptr) {
-    // Without the clock the soak would never end.
-    logError("ZOL_HandSpaScene: no soak clock picture; the soak ends at once");
-    timeEndCallBack(nullptr, vessel);
-    return;
-  }
-  const float w = clock_->getContentSize().width;
-  const float y = 0.4f * size_.height;
-  clock_->setPosition(-0.6f * w, y);
-  getSubLayer(kTopLayer)->addChild(clock_, 11, kClockTag);
-  clock_->runAction(MoveTo::create(0.2f, Vec2(0.6f * w, y)));
-  CallFuncN* end = CallFuncN::create([this, vessel](Node* h) { timeEndCallBack(h, vessel); });
-  if (Sprite* hand = Sprite::create("biaozhizheng1.png")) {
-    hand->setAnchorPoint(Vec2(0.5f, 0));
-    hand->setPosition(w * 0.5f, clock_->getContentSize().height * 0.5f);
-    clock_->addChild(hand, 1, 1);
-    hand->runAction(Sequence::create(RotateBy::create(3.0f, 720), end, nullptr));
-  } else {
-    clock_->runAction(Sequence::create(DelayTime::create(3.0f), end, nullptr));
-  }
+  soakClock_.show(getSubLayer(kTopLayer), 0.4f * size_.height,
+                  [this, vessel](Node* h) { timeEndCallBack(h, vessel); });
 }
 
 void ZOL_HandSpaScene::timeEndCallBack(Node* /*hand*/, void* vesselPtr) {
   using namespace engine;
   auto* vessel = static_cast<Node*>(vesselPtr);
-  if (clock_ != nullptr) {
-    const float w = clock_->getContentSize().width;
-    clock_->runAction(Sequence::create(
-        MoveTo::create(0.2f, Vec2(-w, clock_->getPositionY())),
-        CallFuncN::create([this, vessel](Node* clock) { toolMoveOutRemoveCallback(clock, vessel); }),
-        nullptr));
-  } else {
-    toolMoveOutRemoveCallback(nullptr, vessel);
-  }
+  soakClock_.slideOut([this, vessel](Node* clock) { toolMoveOutRemoveCallback(clock, vessel); });
   if (vessel != nullptr) {
     vessel->runAction(Sequence::create(
         DelayTime::create(0.5f),
@@ -433,11 +371,7 @@ void ZOL_HandSpaScene::toolMoveOutRemoveCallback(Node* node, void* vesselPtr) {
   }
   if (vessel != nullptr) vessel->setOpacity(255);
   if (Node* parent = bodySprite_->getParent()) parent->removeChildByTag(kBowlCopyTag, true);
-  if (clock_ != nullptr) {
-    // Removed at the end of this frame's actions: the clock's own sequence is still running.
-    clock_->runAction(engine::RemoveSelf::create(true));
-    clock_ = nullptr;
-  }
+  soakClock_.remove();
 }
 
 // --- Moves ---
@@ -493,7 +427,7 @@ void ZOL_HandSpaScene::moveXiShouYe(VQTouchableSprite* soap) {
   const Vec2 m = pointIn(dropMarker_->getParent(), dropMarker_->getPosition(), soap->getParent());
   soap->runAction(
       Sequence::create(MoveTo::create(0.1f, Vec2(m.x, m.y + 30 * sizeScale)), RotateBy::create(0.2f, -45),
-                       playOrWait(animationOf({"hand_tool_xsy_1.png", "hand_tool_xsy_2.png"}, 0.3f), 0.6f),
+                       TreatmentPictures::playOrWait({"hand_tool_xsy_1.png", "hand_tool_xsy_2.png"}, 0.3f),
                        CallFuncN::create(this, &ZOL_HandSpaScene::toolMoveToTargetCallback), nullptr));
 }
 
@@ -666,12 +600,15 @@ void ZOL_HandSpaScene::zhiJiaDaoMoveToTargetCallback(Node* clipper, void* nailPt
   auto* nail = static_cast<Node*>(nailPtr);
   const int n = nail != nullptr ? nail->getTag() - kNailTagBase : 0;
   const float d = (n <= 6 ? 6.0f : 8.0f) * sizeScale;
-  Animation* clip = animationOf({"hand_tool_zjd_1.png", "hand_tool_zjd_2.png", "hand_tool_zjd_1.png"}, 0.2f);
+  auto clip = []() {
+    return TreatmentPictures::playOrWait(
+        {"hand_tool_zjd_1.png", "hand_tool_zjd_2.png", "hand_tool_zjd_1.png"}, 0.2f);
+  };
   auto turn = [d]() {
     return Spawn::create(RotateBy::create(0.2f, -10), MoveBy::create(0.2f, Vec2(d, 0)), nullptr);
   };
   clipper->runAction(Sequence::create(
-      playOrWait(clip, 0.6f), turn(), playOrWait(clip, 0.6f), turn(), playOrWait(clip, 0.6f),
+      clip(), turn(), clip(), turn(), clip(),
       CallFuncN::create([this, nail](Node* c) { jianZhiJiaEndCallback(c, nail); }), nullptr));
 }
 
@@ -1070,33 +1007,14 @@ void ZOL_HandSpaScene::shuiTongFinishfootResetEndCallback(Node* /*hand*/) {
 }
 
 void ZOL_HandSpaScene::initFish() {
-  using namespace engine;
   VQTouchableSprite* bowl = toolAt(kMilk);
   if (bowl == nullptr || bowl->getParent() == nullptr) {
-    logError("ZOL_HandSpaScene: no milk bowl on the desk for the fish");
+    engine::logError("ZOL_HandSpaScene: no milk bowl on the desk for the fish");
     return;
   }
-  const float s = sizeScale;
-  for (const Fish& f : kFish) {
-    Sprite* fish = Sprite::create("foot_tool_yu_1.png");
-    if (fish == nullptr) return;
-    fish->setPosition(f.x * s, f.y * s);
-    fish->setScaleX(f.scaleX);
-    bowl->addChild(fish, 1);
-    if (Animation* swim = animationOf({"foot_tool_yu_1.png", "foot_tool_yu_2.png"}, 0.2f)) {
-      fish->runAction(RepeatForever::create(Animate::create(swim)));
-    }
-    const float d = f.distance * s;
-    const float t = d / (f.speed * s);
-    const float first = f.firstLegLeft ? -d : d;
-    auto endOf = [this](bool left) {
-      return left ? CallFuncN::create(this, &ZOL_HandSpaScene::fishScaleTo2Callback)
-                  : CallFuncN::create(this, &ZOL_HandSpaScene::fishScaleTo1Callback);
-    };
-    fish->runAction(RepeatForever::create(
-        Sequence::create(MoveBy::create(t, Vec2(first, 0)), endOf(f.firstLegLeft),
-                         MoveBy::create(t, Vec2(-first, 0)), endOf(!f.firstLegLeft), nullptr)));
-  }
+  TreatmentFishTank::fill(
+      bowl, [this](Node* fish) { fishScaleTo1Callback(fish); },
+      [this](Node* fish) { fishScaleTo2Callback(fish); });
 }
 
 void ZOL_HandSpaScene::fishScaleTo1Callback(Node* fish) {
@@ -1113,7 +1031,7 @@ void ZOL_HandSpaScene::playBoyZhaYanAnimation(float /*dt*/) {
   babyFace_->stopAllActions();
   const std::string a = format("baby%d_zc1.png", c);
   const std::string b = format("baby%d_zc2.png", c);
-  babyFace_->runAction(playOrWait(animationOf({a.c_str(), b.c_str(), a.c_str()}, 0.2f), 0.6f));
+  babyFace_->runAction(TreatmentPictures::playOrWait({a.c_str(), b.c_str(), a.c_str()}, 0.2f));
 }
 
 void ZOL_HandSpaScene::playBoySmile() {
@@ -1144,10 +1062,9 @@ void ZOL_HandSpaScene::playBoyEatAnimation() {
   using namespace engine;
   if (babyFace_ == nullptr) return;
   babyFace_->stopAllActions();
-  Animation* eat = animationOf({"boy_face4_2.png", "boy_face4_3.png"}, 0.2f);
-  if (eat != nullptr) eat->setLoops(3);
   babyFace_->runAction(
-      Sequence::create(playOrWait(eat, 1.2f), CallFunc::create([this]() { boyupdateLook(); }), nullptr));
+      Sequence::create(TreatmentPictures::playOrWait({"boy_face4_2.png", "boy_face4_3.png"}, 0.2f, 3),
+                       CallFunc::create([this]() { boyupdateLook(); }), nullptr));
 }
 
 void ZOL_HandSpaScene::boyCloseEye() {

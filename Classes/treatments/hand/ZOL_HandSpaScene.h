@@ -11,6 +11,7 @@
 
 #include "engine/base/RefContainers.h"
 #include "treatments/frame/DeskReturnTreatmentScene.h"
+#include "treatments/frame/TreatmentSoakClock.h"
 
 namespace engine {
 class Event;
@@ -29,7 +30,7 @@ class ZOL_HandSpaScene : public DeskReturnTreatmentScene {
   static constexpr int kDropTagBase = 1000;   // the three water drops on the hand
   static constexpr int kStainTagBase = 1100;  // the five milk stains on the hand
   static constexpr int kBowlCopyTag = 2000;   // the bowl the hand dips into, in the body node
-  static constexpr int kClockTag = 200;       // the soak clock in the top layer
+  static constexpr int kClockTag = TreatmentSoakClock::kClockTag;
   static const char* const kUnlockKey;
 
   static engine::Scene* scene();
@@ -121,7 +122,7 @@ class ZOL_HandSpaScene : public DeskReturnTreatmentScene {
   engine::Sprite* getHand() const { return bodySprite_; }
   engine::Sprite* getHandDirt() const { return handDirt_; }
   engine::Sprite* getDropMarker() const { return dropMarker_; }
-  engine::Sprite* getClock() const { return clock_; }
+  engine::Sprite* getClock() const { return soakClock_.clock(); }
   engine::Sprite* getRemoverBottle() const { return removerBottle_; }
   engine::Sprite* getPolishBottle() const { return polishBottle_; }
   engine::Sprite* getLotionBlob(int i) const { return i >= 0 && i < 2 ? lotionBlobs_[i] : nullptr; }
@@ -171,7 +172,7 @@ class ZOL_HandSpaScene : public DeskReturnTreatmentScene {
 
   engine::Sprite* handDirt_ = nullptr;       // child of the hand
   engine::Sprite* dropMarker_ = nullptr;     // desk layer, never drawn
-  engine::Sprite* clock_ = nullptr;          // top layer, only during the soak
+  TreatmentSoakClock soakClock_;             // in the top layer during the soak
   engine::Sprite* removerBottle_ = nullptr;  // desk layer: draws the remover pad
   engine::Sprite* polishBottle_ = nullptr;   // desk layer: draws the polish brush
   engine::Sprite* smearFinger_ = nullptr;    // the prompt finger when it is the smear finger
