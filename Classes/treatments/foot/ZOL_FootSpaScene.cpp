@@ -19,6 +19,7 @@
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
 #include "treatments/frame/TreatmentFishTank.h"
+#include "treatments/frame/TreatmentMoves.h"
 #include "treatments/frame/TreatmentPictures.h"
 
 using engine::Node;
@@ -88,31 +89,19 @@ bool ZOL_FootSpaScene::initBody() {
     carpet_->setPosition(0.5f * W, 0.55f * H);
     bodyNode_->addChild(carpet_, 0);
   }
-  if (Sprite* overlay = Sprite::create(format("foot_body_foot_%d_1.png", n))) {
-    overlay->setAnchorPoint(Vec2(1, 0));
-    overlay->setPosition(foot_->getContentSize().width, foot_->getContentSize().height);
-    foot_->addChild(overlay, 0);
-  }
+  TreatmentMoves::addUpperPiece(foot_, format("foot_body_foot_%d_1.png", n));
   initZangDongXi();
   return true;
 }
 
 void ZOL_FootSpaScene::initZangDongXi() {
-  const float s = sizeScale;
-  const float h = foot_->getContentSize().height;
   auto place = [&](const std::string& picture, const Spot& at, int z, int tag,
                    engine::RefVector<Node>* list) -> ZOL_Element* {
-    ZOL_Element* el = ZOL_Element::spriteWithFileName(picture.c_str());
-    if (el == nullptr) return nullptr;
-    el->setPosition(at.x * s, h - at.y * s);
-    if (tag >= 0) {
-      foot_->addChild(el, z, tag);
-    } else {
-      foot_->addChild(el, z);
-    }
-    if (list != nullptr) list->pushBack(el);
+    ZOL_Element* el = TreatmentMoves::placeFromTop(foot_, picture, at.x, at.y, z, tag);
+    if (el != nullptr && list != nullptr) list->pushBack(el);
     return el;
   };
+
   for (int i = 0; i < 3; ++i) place(format("foot_problem_wg_%d.png", i + 1), kDirt[i], 4, -1, &dirt_);
 
   int longCount = 0;
@@ -341,11 +330,7 @@ void ZOL_FootSpaScene::moveShower(VQTouchableSprite* shower) {
 
 void ZOL_FootSpaScene::moveVessel(int step, VQTouchableSprite* vessel) {
   if (!isStepPending(step) || dropMarker_ == nullptr) return;
-  const Vec2 m = pointIn(dropMarker_->getParent(), dropMarker_->getPosition(), vessel->getParent());
-  const float reach = 1.5f * dropMarker_->getContentSize().width;
-  if (std::fabs(m.x - vessel->getPositionX()) < reach && std::fabs(m.y - vessel->getPositionY()) < reach) {
-    vesselHit(step, vessel);
-  }
+  if (TreatmentMoves::withinReach(dropMarker_, vessel)) vesselHit(step, vessel);
 }
 
 void ZOL_FootSpaScene::vesselHit(int step, VQTouchableSprite* vessel) {
@@ -447,20 +432,14 @@ void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
     case kNailWash: {
       const float h = target->getContentSize().height;
       tool->runAction(
-          Sequence::create(MoveTo::create(0.1f, pointIn(target->getParent(), target->getPosition(), desk)),
-                           MoveBy::create(0.2f, Vec2(0, h / 2)), MoveBy::create(0.4f, Vec2(0, -h)),
-                           MoveBy::create(0.4f, Vec2(0, h)), MoveBy::create(0.2f, Vec2(0, -h / 2)),
-                           CallFuncN::create(this, &ZOL_FootSpaScene::xiJiaAnimationEndCallback), nullptr));
+          TreatmentMoves::rubOver(pointIn(target->getParent(), target->getPosition(), desk), h,
+                                  CallFuncN::create(this, &ZOL_FootSpaScene::xiJiaAnimationEndCallback)));
       target->runAction(Sequence::create(DelayTime::create(0.3f), FadeOut::create(1.0f), nullptr));
       return;
     }
     case kHangnail: {
       // Off the foot into the desk layer, at the same place on screen.
-      const Vec2 world = worldOf(target);
-      RefPtr<Node> keep(target);
-      target->removeFromParentAndCleanup(true);
-      desk->addChild(target, tool->getLocalZOrder() + 1);
-      target->setPosition(desk->convertToNodeSpace(world));
+      TreatmentMoves::reparentKeepingPlace(target, desk, tool->getLocalZOrder() + 1);
       const Vec2 there = pointIn(target, Vec2(7 * s, 9 * s), desk);
       tool->runAction(Sequence::create(
           MoveTo::create(0.1f, there), MoveBy::create(0.2f, Vec2(0, target->getContentSize().height / 2)),
@@ -516,14 +495,7 @@ void ZOL_FootSpaScene::xiJiaAnimationEndCallback(Node* /*tool*/) { sendHome(kNai
 
 void ZOL_FootSpaScene::tiRouCiAnimationEndCallback(Node* /*tool*/, void* hangnailPtr) {
   using namespace engine;
-  auto* hangnail = static_cast<Node*>(hangnailPtr);
-  if (hangnail != nullptr) {
-    const float s = sizeScale;
-    hangnail->runAction(Sequence::create(
-        JumpTo::create(0.3f, hangnail->getPosition() - Vec2(10 * s, 20 * s), 30 * s, 1),
-        FadeOut::create(0.3f), CallFuncN::create(this, &ZOL_FootSpaScene::rouCiFadeOutCallBack),
-        RemoveSelf::create(true), nullptr));
-  }
+  TreatmentMoves::jumpAway(static_cast<Node*>(hangnailPtr), [this](Node* h) { rouCiFadeOutCallBack(h); });
   sendHome(kHangnail, 0.3f, true);
 }
 
@@ -549,11 +521,10 @@ void ZOL_FootSpaScene::addStepPrompts(int step) {
   if (vessel == nullptr || dropMarker_ == nullptr) return;
   Node* desk = getSubLayer(kDeskLayer);
   dropMarker_->setPosition(pointIn(foot_, Vec2(foot_->getContentSize().width * 0.5f, 282 * sizeScale), desk));
-  const engine::Size finger = pictureSize("ui_shouzhi.png");
-  const Vec2 offset(finger.width * 0.5f, -finger.height * 0.35f);
-  const engine::Size vs = vessel->getContentSize();
-  const Vec2 from = pointIn(vessel, Vec2(0.3f * vs.width, 0.5f * vs.height), desk) + offset;
-  showPromptFinger(from, dropMarker_->getPosition() + offset);
+  Vec2 from;
+  Vec2 to;
+  TreatmentMoves::fingerPath(vessel, desk, dropMarker_->getPosition(), &from, &to);
+  showPromptFinger(from, to);
 }
 
 void ZOL_FootSpaScene::releaseTool(int step, VQTouchableSprite* tool) {

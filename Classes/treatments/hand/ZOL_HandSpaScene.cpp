@@ -23,6 +23,7 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "treatments/frame/TreatmentFishTank.h"
+#include "treatments/frame/TreatmentMoves.h"
 #include "treatments/frame/TreatmentPictures.h"
 
 using engine::Node;
@@ -127,28 +128,14 @@ bool ZOL_HandSpaScene::initBody() {
   bodySprite_->setAnchorPoint(Vec2(0.5f, 0.50070f));
   bodySprite_->setPosition(W * 0.5f, H * 0.62f);
   bodyNode_->addChild(bodySprite_, 1);
-  if (Sprite* piece = Sprite::create(format("hand_body_hand_%d_1.png", p))) {
-    piece->setAnchorPoint(Vec2(1, 0));
-    piece->setPosition(bodySprite_->getContentSize().width, bodySprite_->getContentSize().height);
-    bodySprite_->addChild(piece, 0);
-  }
+  TreatmentMoves::addUpperPiece(bodySprite_, format("hand_body_hand_%d_1.png", p));
   initZangDongXi();
   return true;
 }
 
 void ZOL_HandSpaScene::initZangDongXi() {
-  const float s = sizeScale;
-  const float h = bodySprite_->getContentSize().height;
-  auto place = [&](const std::string& picture, const Spot& fromTop, int z, int tag) -> ZOL_Element* {
-    ZOL_Element* el = ZOL_Element::spriteWithFileName(picture.c_str());
-    if (el == nullptr) return nullptr;
-    el->setPosition(fromTop.x * s, h - fromTop.y * s);
-    if (tag >= 0) {
-      bodySprite_->addChild(el, z, tag);
-    } else {
-      bodySprite_->addChild(el, z);
-    }
-    return el;
+  auto place = [&](const std::string& picture, const Spot& fromTop, int z, int tag) {
+    return TreatmentMoves::placeFromTop(bodySprite_, picture, fromTop.x, fromTop.y, z, tag);
   };
   handDirt_ = place("hand_problem_zdx.png", {332, 366}, 4, -1);
 
@@ -453,11 +440,7 @@ void ZOL_HandSpaScene::moveRuiFuRu(VQTouchableSprite* lotion) {
 
 // The milk bowl and the lotion count within 1.5 marker widths of the marker on both axes.
 void ZOL_HandSpaScene::moveToMarker(int step, VQTouchableSprite* tool) {
-  if (dropMarker_ == nullptr) return;
-  const Vec2 m = pointIn(dropMarker_->getParent(), dropMarker_->getPosition(), tool->getParent());
-  const float reach = 1.5f * dropMarker_->getContentSize().width;
-  if (std::fabs(m.x - tool->getPositionX()) >= reach || std::fabs(m.y - tool->getPositionY()) >= reach)
-    return;
+  if (!TreatmentMoves::withinReach(dropMarker_, tool)) return;
   if (step == kMilk) {
     milkHit(tool);
   } else {
@@ -555,11 +538,9 @@ void ZOL_HandSpaScene::runWorkAnimation(int step, Node* target) {
       return;
     }
     case kRemover:
-      tool->runAction(Sequence::create(
-          MoveTo::create(0.1f, onTarget), MoveBy::create(0.2f, Vec2(0, h / 2)),
-          MoveBy::create(0.4f, Vec2(0, -h)), MoveBy::create(0.4f, Vec2(0, h)),
-          MoveBy::create(0.2f, Vec2(0, -h / 2)),
-          CallFuncN::create([this, target](Node* pad) { xiJiaAnimationEndCallback(pad, target); }), nullptr));
+      tool->runAction(TreatmentMoves::rubOver(onTarget, h, CallFuncN::create([this, target](Node* pad) {
+                                                xiJiaAnimationEndCallback(pad, target);
+                                              })));
       target->runAction(Sequence::create(DelayTime::create(0.3f), FadeOut::create(1.0f), nullptr));
       return;
     case kPolish: {
@@ -578,11 +559,7 @@ void ZOL_HandSpaScene::runWorkAnimation(int step, Node* target) {
     }
     case kHangnail: {
       // Off the hand into the desk layer, at the same place on screen.
-      const Vec2 world = worldOf(target);
-      engine::RefPtr<Node> keep(target);
-      target->removeFromParentAndCleanup(true);
-      desk->addChild(target, tool->getLocalZOrder() + 1);
-      target->setPosition(desk->convertToNodeSpace(world));
+      TreatmentMoves::reparentKeepingPlace(target, desk, tool->getLocalZOrder() + 1);
       tool->runAction(Sequence::create(
           MoveTo::create(0.1f, pointIn(target, Vec2(7 * s, 9 * s), desk)),
           MoveBy::create(0.2f, Vec2(0, target->getContentSize().height / 2)),
@@ -629,14 +606,7 @@ void ZOL_HandSpaScene::xiJiaAnimationEndCallback(Node* /*pad*/, void* /*overlay*
 
 void ZOL_HandSpaScene::tiRouCiAnimationEndCallback(Node* /*tool*/, void* hangnailPtr) {
   using namespace engine;
-  auto* hangnail = static_cast<Node*>(hangnailPtr);
-  if (hangnail != nullptr) {
-    const float s = sizeScale;
-    hangnail->runAction(Sequence::create(
-        JumpTo::create(0.3f, hangnail->getPosition() + Vec2(-10 * s, -20 * s), 30 * s, 1),
-        FadeOut::create(0.3f), CallFuncN::create(this, &ZOL_HandSpaScene::rouCiFadeOutCallBack),
-        RemoveSelf::create(true), nullptr));
-  }
+  TreatmentMoves::jumpAway(static_cast<Node*>(hangnailPtr), [this](Node* h) { rouCiFadeOutCallBack(h); });
   sendHome(kHangnail, 0.3f, true);
 }
 
@@ -782,11 +752,10 @@ void ZOL_HandSpaScene::showGlideFinger(VQTouchableSprite* tool, const Vec2& hand
   if (tool == nullptr || dropMarker_ == nullptr) return;
   Node* desk = getSubLayer(kDeskLayer);
   dropMarker_->setPosition(pointIn(bodySprite_, handAt, desk));
-  const engine::Size finger = pictureSize("ui_shouzhi.png");
-  const Vec2 offset(finger.width * 0.5f, -finger.height * 0.35f);
-  const engine::Size ts = tool->getContentSize();
-  const Vec2 from = pointIn(tool, Vec2(0.3f * ts.width, 0.5f * ts.height), desk) + offset;
-  showPromptFinger(from, dropMarker_->getPosition() + offset);
+  Vec2 from;
+  Vec2 to;
+  TreatmentMoves::fingerPath(tool, desk, dropMarker_->getPosition(), &from, &to);
+  showPromptFinger(from, to);
 }
 
 void ZOL_HandSpaScene::showSmearFinger(const Vec2& handAt) {
