@@ -721,6 +721,11 @@ void ZOL_HandSpaScene::pickUpLook(int step, VQTouchableSprite* tool) {
   if (step == kShower) tool->setAnchorPoint(Vec2(0.147343f, 0.63666666f));
 }
 
+void ZOL_HandSpaScene::restoreDeskLook(int step) {
+  DeskReturnTreatmentScene::restoreDeskLook(step);
+  if (step == kShower) toolAt(kShower)->setAnchorPoint(setUpAt(kShower)->anchor);
+}
+
 void ZOL_HandSpaScene::onPickedUp(int step, VQTouchableSprite* tool) {
   switch (step) {
     case kSoap:

@@ -146,6 +146,7 @@ class ZOL_HandSpaScene : public DeskReturnTreatmentScene {
   bool targetWaits(int step, engine::Node* target) const override;
   void runWorkAnimation(int step, engine::Node* target) override;
   void pickUpLook(int step, VQTouchableSprite* tool) override;
+  void restoreDeskLook(int step) override;
   void onPickedUp(int step, VQTouchableSprite* tool) override;
   bool showsPromptAtPickUp(int step) const override { return step != kMilk && step != kLotion; }
   void addStepPrompts(int step) override;

@@ -144,6 +144,9 @@ class Treatment_Hand : public SceneTest {
     EXPECT_EQ(arrows(), 0);
     EXPECT_EQ(effects("shower.mp3"), sounds + 1);
     EXPECT_TRUE(ScenePlayer::hasBurst(shower));  // the water
+    EXPECT_NEAR(shower->getAnchorPoint().x, 0.147343f, 1e-4f);
+    driver().stepSeconds(5.0);
+    EXPECT_EQ(effects("shower.mp3"), sounds + 2);  // again every five seconds while held
     // Dragged far left, it stops where its far end still lies a tenth of its width off the right edge.
     player().bringTo(shower, Vec2(-400, 400));
     const float w = shower->getContentSize().width;
@@ -165,6 +168,8 @@ class Treatment_Hand : public SceneTest {
     EXPECT_EQ(hand_->getHandDirt()->getOpacity(), 0);
     EXPECT_LE(framesUntilHome(shower, home), 2);  // its glide home took as long
     EXPECT_EQ(TestDriver::pictureOf(shower), "face_xzt_sg.png");
+    EXPECT_NEAR(shower->getAnchorPoint().x, 0.66129f, 1e-4f);
+    EXPECT_NEAR(shower->getAnchorPoint().y, 0.05789f, 1e-4f);
     ScenePlayer::expectActive(tool(H::kMilk));
   }
 
@@ -175,6 +180,17 @@ class Treatment_Hand : public SceneTest {
     ASSERT_NE(finger, nullptr);
     const Vec2 home = TestDriver::worldPosition(bowl);
     EXPECT_GT(home.x, kSizeDevice.width);  // mostly off the right edge
+    {
+      // Released more than 1.5 marker widths away: home in 0.3 s at its desk scale, the finger kept.
+      player().grabAt(Vec2(kSizeDevice.width - 20, home.y));
+      const Vec2 marker = TestDriver::worldPosition(hand_->getDropMarker());
+      player().bringTo(bowl, marker + Vec2(0, 1.5f * hand_->getDropMarker()->getContentSize().width + 2));
+      player().release();
+      EXPECT_NEAR(framesUntilHome(bowl, home), 18 - 1, kSlack);
+      EXPECT_FLOAT_EQ(bowl->getScale(), 0.4f);
+      EXPECT_EQ(hand_->getPromptFinger(), finger);
+      EXPECT_TRUE(hand_->isStepPending(H::kMilk));
+    }
     player().grabAt(Vec2(kSizeDevice.width - 20, home.y));
     EXPECT_EQ(tipPicture(), "tst_ts_41.png");
     EXPECT_FLOAT_EQ(bowl->getScale(), 1.0f);
