@@ -664,7 +664,7 @@ void ZOL_HandSpaScene::placeLotionBlob(VQTouchableSprite* lotion) {
 
 void ZOL_HandSpaScene::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
   if (lotionStage_ != 2 && lotionStage_ != 3) return;
-  if (smearFinger_ == nullptr || promptFinger_ != smearFinger_) return;
+  if (!smearShown_) return;
   const int blob = lotionStage_ - 2;
   Sprite* waiting = lotionBlobs_[static_cast<std::size_t>(blob)];
   if (waiting == nullptr) {
@@ -679,10 +679,12 @@ void ZOL_HandSpaScene::onTouchMoved(engine::Touch* touch, engine::Event* /*event
 void ZOL_HandSpaScene::smear(int blob) {
   using namespace engine;
   lotionStage_ = blob == 0 ? 3 : 4;
-  promptFinger_->stopAllActions();
-  promptFinger_->removeFromParentAndCleanup(true);
-  promptFinger_ = nullptr;
-  smearFinger_ = nullptr;
+  if (promptFinger_ != nullptr) {
+    promptFinger_->stopAllActions();
+    promptFinger_->removeFromParentAndCleanup(true);
+    promptFinger_ = nullptr;
+  }
+  smearShown_ = false;
   if (blob == 0) showPrompt(toolAt(kLotion));
   Sprite* waiting = lotionBlobs_[static_cast<std::size_t>(blob)];
   const Vec2 at =
@@ -768,6 +770,7 @@ void ZOL_HandSpaScene::showSmearFinger(const Vec2& handAt) {
   Node* desk = getSubLayer(kDeskLayer);
   const Vec2 d = pointIn(bodySprite_, handAt, desk);
   if (dropMarker_ != nullptr) dropMarker_->setPosition(d);
+  smearShown_ = true;  // without its picture the smear still waits for the finger
   Sprite* finger = Sprite::create("ui_shouzhi.png");
   if (finger == nullptr) {
     logError("ZOL_HandSpaScene: no prompt finger picture; the smear is not shown");
@@ -781,7 +784,11 @@ void ZOL_HandSpaScene::showSmearFinger(const Vec2& handAt) {
   finger->runAction(RepeatForever::create(Sequence::create(
       MoveBy::create(0.5f, Vec2(120 * s, 0)), MoveBy::create(0.5f, Vec2(-120 * s, 0)), nullptr)));
   promptFinger_ = finger;
-  smearFinger_ = finger;
+}
+
+void ZOL_HandSpaScene::changePrompt() {
+  DeskReturnTreatmentScene::changePrompt();
+  smearShown_ = false;
 }
 
 void ZOL_HandSpaScene::addStepPrompts(int step) {

@@ -43,6 +43,7 @@ class ZOL_HandSpaScene : public DeskReturnTreatmentScene {
   void onToolPurchaseSucceeded(int tool) override;
   void setToolStatus(bool on, VQTouchableSprite* tool) override;
   void toolMoveToDeskCallback(engine::Node* tool) override;
+  void changePrompt() override;
   void secondPageToolsMoveIn() override;
   void thirdPageToolsMoveIn() override;
   void thirdPageToolsMoveToDeskCallBack() override;
@@ -176,7 +177,6 @@ class ZOL_HandSpaScene : public DeskReturnTreatmentScene {
   TreatmentSoakClock soakClock_;             // in the top layer during the soak
   engine::Sprite* removerBottle_ = nullptr;  // desk layer: draws the remover pad
   engine::Sprite* polishBottle_ = nullptr;   // desk layer: draws the polish brush
-  engine::Sprite* smearFinger_ = nullptr;    // the prompt finger when it is the smear finger
   engine::RefVector<engine::Node> nails_;
   engine::RefVector<engine::Node> longNails_;
   engine::RefVector<engine::Node> oldPolish_;
@@ -187,6 +187,7 @@ class ZOL_HandSpaScene : public DeskReturnTreatmentScene {
   int soapUseCount_ = 0;
   int lotionStage_ = 0;  // 0, 1: a blob to place; 2, 3: a blob to smear; 4: the last smear runs
   bool lotionAtWork_ = false;
+  bool smearShown_ = false;  // the prompt is the smear finger over the waiting blob
   // Never made in this scene; the members outside the play flow check them.
   engine::Sprite* babyFace_ = nullptr;
   engine::MenuItem* notebookButton_ = nullptr;
