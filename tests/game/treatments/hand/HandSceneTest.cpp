@@ -587,6 +587,54 @@ TEST_F(Treatment_Hand, CatalogueTripDuringTheSmearKeepsTheLotionOff) {
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_5_PASSED_1"));
 }
 
+// The shower and the towel released with targets left: the shower leaves fresh drops and stays
+// active, its next pick-up fades them; the towel comes home touchable and the step waits.
+TEST_F(Treatment_Hand, ShowerAndTowelReleasedWithTargetsLeftStayActive) {
+  ASSERT_NE(open(2, false), nullptr);
+  playSoap();
+  driver().stepSeconds(1.0);
+  VQTouchableSprite* shower = tool(H::kShower);
+  const Vec2 home = TestDriver::worldPosition(shower);
+  auto nozzle = [&] { return shower->convertToWorldSpace(Vec2(60 * sizeScale, 545 * sizeScale)); };
+  auto drop = [&](int i) {
+    return dynamic_cast<ZOL_Element*>(hand_->getHand()->getChildByTag(H::kDropTagBase + i));
+  };
+  EXPECT_EQ(drop(0), nullptr);  // the first pick-up finds no drops
+  player().grabAt(home + Vec2(0, 20));
+  player().bringPointTo(nozzle(), TestDriver::worldCenter(hand_->getFoamList().front()));
+  ASSERT_FALSE(hand_->getFoamList().empty());
+  player().release();
+  for (int i = 0; i < 3; ++i) ASSERT_NE(drop(i), nullptr);
+  EXPECT_NEAR(framesUntilHome(shower, home), 18 - 1, kSlack);
+  EXPECT_EQ(TestDriver::pictureOf(shower), "face_xzt_sg.png");
+  EXPECT_TRUE(hand_->isStepPending(H::kShower));
+  player().grabAt(home + Vec2(0, 20));  // still the active tool; the drops fade in 0.3 s
+  EXPECT_EQ(tipPicture(), "tst_ts_40.png");
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(drop(i)->getShow());
+  driver().stepSeconds(0.35);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(drop(i)->getOpacity(), 0);
+  while (!hand_->getFoamList().empty()) {
+    player().bringPointTo(nozzle(), TestDriver::worldCenter(hand_->getFoamList().front()));
+  }
+  player().release();
+  EXPECT_FALSE(hand_->isStepPending(H::kShower));
+  driver().stepSeconds(0.4);
+  playMilk();
+
+  VQTouchableSprite* towel = tool(H::kTowel);
+  const Vec2 towelHome = TestDriver::worldPosition(towel);
+  driver().stepSeconds(1.0);
+  player().grab(towel);
+  for (int i = 0; i < 2; ++i) {
+    player().bringTo(towel, TestDriver::worldCenter(hand_->getHand()->getChildByTag(H::kStainTagBase + i)));
+  }
+  player().release();
+  EXPECT_NEAR(framesUntilHome(towel, towelHome), 18 - 1, kSlack);
+  EXPECT_TRUE(hand_->anyStainShown());
+  EXPECT_TRUE(hand_->isStepPending(H::kTowel));
+  playTowel();
+}
+
 // A soap drop away from the drop point: no foam, no use counted, the same point next time.
 TEST_F(Treatment_Hand, SoapDroppedAwayFromTheDropPointCountsNothing) {
   ASSERT_NE(open(1, false), nullptr);
