@@ -89,7 +89,7 @@ bool ZOL_FootSpaScene::initBody() {
     carpet_->setPosition(0.5f * W, 0.55f * H);
     bodyNode_->addChild(carpet_, 0);
   }
-  TreatmentMoves::addUpperPiece(foot_, format("foot_body_foot_%d_1.png", n));
+  TreatmentMoves::addUpperPicture(foot_, format("foot_body_foot_%d_1.png", n));
   initZangDongXi();
   return true;
 }

@@ -25,12 +25,12 @@ ZOL_Element* TreatmentMoves::placeFromTop(engine::Sprite* body, const std::strin
   return el;
 }
 
-void TreatmentMoves::addUpperPiece(engine::Sprite* body, const std::string& picture) {
+void TreatmentMoves::addUpperPicture(engine::Sprite* body, const std::string& picture) {
   if (body == nullptr) return;
-  if (engine::Sprite* piece = engine::Sprite::create(picture)) {
-    piece->setAnchorPoint(engine::Vec2(1, 0));
-    piece->setPosition(body->getContentSize().width, body->getContentSize().height);
-    body->addChild(piece, 0);
+  if (engine::Sprite* upper = engine::Sprite::create(picture)) {
+    upper->setAnchorPoint(engine::Vec2(1, 0));
+    upper->setPosition(body->getContentSize().width, body->getContentSize().height);
+    body->addChild(upper, 0);
   }
 }
 
@@ -51,12 +51,12 @@ engine::FiniteTimeAction* TreatmentMoves::rubOver(const engine::Vec2& onTarget, 
                           MoveBy::create(0.2f, Vec2(0, -h / 2)), then, nullptr);
 }
 
-void TreatmentMoves::jumpAway(engine::Node* piece, const std::function<void(engine::Node*)>& faded) {
+void TreatmentMoves::jumpAway(engine::Node* pulled, const std::function<void(engine::Node*)>& faded) {
   using namespace engine;
-  if (piece == nullptr) return;
+  if (pulled == nullptr) return;
   const float s = sizeScale;
-  piece->runAction(
-      Sequence::create(JumpTo::create(0.3f, piece->getPosition() - Vec2(10 * s, 20 * s), 30 * s, 1),
+  pulled->runAction(
+      Sequence::create(JumpTo::create(0.3f, pulled->getPosition() - Vec2(10 * s, 20 * s), 30 * s, 1),
                        FadeOut::create(0.3f), CallFuncN::create(faded), RemoveSelf::create(true), nullptr));
 }
 

@@ -128,7 +128,7 @@ bool ZOL_HandSpaScene::initBody() {
   bodySprite_->setAnchorPoint(Vec2(0.5f, 0.50070f));
   bodySprite_->setPosition(W * 0.5f, H * 0.62f);
   bodyNode_->addChild(bodySprite_, 1);
-  TreatmentMoves::addUpperPiece(bodySprite_, format("hand_body_hand_%d_1.png", p));
+  TreatmentMoves::addUpperPicture(bodySprite_, format("hand_body_hand_%d_1.png", p));
   initZangDongXi();
   return true;
 }
