@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/base/RefContainers.h"
 #include "treatments/frame/DeskReturnTreatmentScene.h"

@@ -116,6 +116,7 @@ class Treatment_Hand : public SceneTest {
       // The arrow and the hidden marker stand on this use's drop point.
       EXPECT_TRUE(near(shown[0]->getPosition(), hand_->getDropMarker()->getPosition()));
       EXPECT_FALSE(hand_->getDropMarker()->isVisible());
+      const Vec2 squirt = TestDriver::worldPosition(hand_->getDropMarker()) + Vec2(0, 30 * sizeScale);
       player().bringTo(soap, TestDriver::worldPosition(hand_->getDropMarker()));
       EXPECT_EQ(tip(), nullptr);
       EXPECT_EQ(arrows(), 0);
@@ -127,6 +128,10 @@ class Treatment_Hand : public SceneTest {
       const std::size_t bubbles = hand_->getFoamList().size() - foamBefore;
       EXPECT_GE(bubbles, 5u);
       EXPECT_LE(bubbles, 7u);
+      // The hand's squirt spreads its bubbles to either side but never above where it landed.
+      for (std::size_t b = foamBefore; b < hand_->getFoamList().size(); ++b) {
+        EXPECT_LE(hand_->getFoamList().at(b)->getPositionY(), squirt.y + 0.01f);
+      }
     }
     EXPECT_FALSE(hand_->isStepPending(H::kSoap));
     ScenePlayer::expectActive(tool(H::kShower));
