@@ -18,6 +18,9 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
+#include "treatments/frame/TreatmentFishTank.h"
+#include "treatments/frame/TreatmentMoves.h"
+#include "treatments/frame/TreatmentPictures.h"
 
 using engine::Node;
 using engine::Sprite;
@@ -30,37 +33,9 @@ namespace {
 constexpr float kFootAnchorY = 132.0f / 355.0f;
 constexpr float kVesselRestScale = 0.4f;
 
-std::string format(const char* pattern, int n) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, pattern, n);
-  return buffer;
-}
+std::string format(const char* pattern, int n) { return TreatmentPictures::numbered(pattern, n); }
 
-engine::Size pictureSize(const char* picture) {
-  engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(picture);
-  return texture != nullptr ? texture->getContentSize() : engine::Size();
-}
-
-engine::SpriteFrame* wholeFrame(const char* picture) {
-  engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(picture);
-  if (texture == nullptr) {
-    engine::logError("ZOL_FootSpaScene: no picture %s", picture);
-    return nullptr;
-  }
-  const engine::Size sz = texture->getContentSize();
-  return engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, sz.width, sz.height));
-}
-
-// The pictures in turn, or null when one is missing.
-engine::Animation* animationOf(const std::vector<const char*>& pictures, float perFrame) {
-  std::vector<engine::SpriteFrame*> frames;
-  for (const char* picture : pictures) {
-    engine::SpriteFrame* frame = wholeFrame(picture);
-    if (frame == nullptr) return nullptr;
-    frames.push_back(frame);
-  }
-  return engine::Animation::createWithSpriteFrames(frames, perFrame);
-}
+engine::Size pictureSize(const char* picture) { return TreatmentPictures::sizeOf(picture); }
 
 struct Spot {
   float x, y;
@@ -77,17 +52,6 @@ const char* const kDeadSkinPictures[] = {"foot_problem_sp_1.png", "foot_problem_
 // Where the blade tip meets nail k (tag 100 + k), in the nail's own space.
 const Spot kCuttingPoints[] = {{15, 22}, {9, 16},  {9, 16}, {8, 14},  {12, 18},
                                {16, 24}, {12, 19}, {9, 17}, {12, 15}, {11, 14}};
-
-struct Fish {
-  float x, y, scaleX;
-  bool firstLegLeft;
-  float distance, speed;
-};
-const Fish kFish[] = {{640, 596, 1, true, 420, 210},
-                      {158, 474, -1, false, 528, 150},
-                      {622, 415, 1, true, 452, 100},
-                      {180, 330, -1, false, 472, 150},
-                      {602, 246, 1, true, 356, 200}};
 
 std::string nailPicture(int k, bool longNail) {
   if (k <= 5) return format(longNail ? "foot_tool_zzj_%d.png" : "foot_tool_zzj_%d_2.png", k);
@@ -125,31 +89,19 @@ bool ZOL_FootSpaScene::initBody() {
     carpet_->setPosition(0.5f * W, 0.55f * H);
     bodyNode_->addChild(carpet_, 0);
   }
-  if (Sprite* overlay = Sprite::create(format("foot_body_foot_%d_1.png", n))) {
-    overlay->setAnchorPoint(Vec2(1, 0));
-    overlay->setPosition(foot_->getContentSize().width, foot_->getContentSize().height);
-    foot_->addChild(overlay, 0);
-  }
+  TreatmentMoves::addUpperPicture(foot_, format("foot_body_foot_%d_1.png", n));
   initZangDongXi();
   return true;
 }
 
 void ZOL_FootSpaScene::initZangDongXi() {
-  const float s = sizeScale;
-  const float h = foot_->getContentSize().height;
   auto place = [&](const std::string& picture, const Spot& at, int z, int tag,
                    engine::RefVector<Node>* list) -> ZOL_Element* {
-    ZOL_Element* el = ZOL_Element::spriteWithFileName(picture.c_str());
-    if (el == nullptr) return nullptr;
-    el->setPosition(at.x * s, h - at.y * s);
-    if (tag >= 0) {
-      foot_->addChild(el, z, tag);
-    } else {
-      foot_->addChild(el, z);
-    }
-    if (list != nullptr) list->pushBack(el);
+    ZOL_Element* el = TreatmentMoves::placeFromTop(foot_, picture, at.x, at.y, z, tag);
+    if (el != nullptr && list != nullptr) list->pushBack(el);
     return el;
   };
+
   for (int i = 0; i < 3; ++i) place(format("foot_problem_wg_%d.png", i + 1), kDirt[i], 4, -1, &dirt_);
 
   int longCount = 0;
@@ -264,31 +216,9 @@ bool ZOL_FootSpaScene::initTool() {
 }
 
 void ZOL_FootSpaScene::initFish() {
-  using namespace engine;
-  Node* tank = toolAt(kFishTank);
-  if (tank == nullptr) return;
-  const float s = sizeScale;
-  for (const Fish& f : kFish) {
-    Sprite* fish = Sprite::create("foot_tool_yu_1.png");
-    if (fish == nullptr) return;
-    fish->setPosition(f.x * s, f.y * s);
-    fish->setScaleX(f.scaleX);
-    tank->addChild(fish, 1);
-    if (Animation* swim = animationOf({"foot_tool_yu_1.png", "foot_tool_yu_2.png"}, 0.2f)) {
-      fish->runAction(RepeatForever::create(Animate::create(swim)));
-    }
-    const float d = f.distance * s;
-    const float t = d / (f.speed * s);
-    const float first = f.firstLegLeft ? -d : d;
-    // A leg to the left ends facing -1, one to the right ends facing 1.
-    auto endOf = [this](bool left) {
-      return left ? CallFuncN::create(this, &ZOL_FootSpaScene::fishScaleTo2Callback)
-                  : CallFuncN::create(this, &ZOL_FootSpaScene::fishScaleTo1Callback);
-    };
-    fish->runAction(RepeatForever::create(
-        Sequence::create(MoveBy::create(t, Vec2(first, 0)), endOf(f.firstLegLeft),
-                         MoveBy::create(t, Vec2(-first, 0)), endOf(!f.firstLegLeft), nullptr)));
-  }
+  TreatmentFishTank::fill(
+      toolAt(kFishTank), [this](Node* fish) { fishScaleTo1Callback(fish); },
+      [this](Node* fish) { fishScaleTo2Callback(fish); });
 }
 
 void ZOL_FootSpaScene::fishScaleTo1Callback(Node* fish) {
@@ -307,45 +237,14 @@ void ZOL_FootSpaScene::secondPageToolsMoveToDeskCallBack() {
 // --- Soak clock ---
 
 void ZOL_FootSpaScene::initTime(Node* vessel) {
-  using namespace engine;
-  if (clock_ != nullptr) return;
-  clock_ = Sprite::create("biao.png");
-  if (clock_ == nullptr) {
-    // Without the clock the soak would never end.
-    logError("ZOL_FootSpaScene: no soak clock picture; the soak ends at once");
-    timeEndCallBack(nullptr, vessel);
-    return;
-  }
-  const float w = clock_->getContentSize().width;
-  const float y = 0.4f * size_.height;
-  clock_->setPosition(-0.6f * w, y);
-  getSubLayer(kTopLayer)->addChild(clock_, 11, kClockTag);
-  clock_->runAction(MoveTo::create(0.2f, Vec2(0.6f * w, y)));
-  Sprite* hand = Sprite::create("biaozhizheng1.png");
-  FiniteTimeAction* turn = RotateBy::create(3.0f, 720);
-  CallFuncN* end = CallFuncN::create([this, vessel](Node* h) { timeEndCallBack(h, vessel); });
-  if (hand != nullptr) {
-    hand->setAnchorPoint(Vec2(0.5f, 0));
-    hand->setPosition(clock_->getContentSize().width * 0.5f, clock_->getContentSize().height * 0.5f);
-    clock_->addChild(hand, 1, 1);
-    hand->runAction(Sequence::create(turn, end, nullptr));
-  } else {
-    clock_->runAction(Sequence::create(DelayTime::create(3.0f), end, nullptr));
-  }
+  soakClock_.show(getSubLayer(kTopLayer), 0.4f * size_.height,
+                  [this, vessel](Node* h) { timeEndCallBack(h, vessel); });
 }
 
 void ZOL_FootSpaScene::timeEndCallBack(Node* /*hand*/, void* vesselPtr) {
   using namespace engine;
   auto* vessel = static_cast<VQTouchableSprite*>(vesselPtr);
-  if (clock_ != nullptr) {
-    const float w = clock_->getContentSize().width;
-    clock_->runAction(Sequence::create(
-        MoveTo::create(0.2f, Vec2(-w, clock_->getPositionY())),
-        CallFuncN::create([this, vessel](Node* clock) { toolMoveOutRemoveCallback(clock, vessel); }),
-        nullptr));
-  } else {
-    toolMoveOutRemoveCallback(nullptr, vessel);
-  }
+  soakClock_.slideOut([this, vessel](Node* clock) { toolMoveOutRemoveCallback(clock, vessel); });
   if (vessel == toolAt(kBucket)) dropsAppears(false);
   endSoak(vessel);
 }
@@ -383,11 +282,7 @@ void ZOL_FootSpaScene::toolMoveOutRemoveCallback(Node* node, void* vesselPtr) {
     if (vessel == toolAt(kBucket) && bucketWater_ != nullptr) bucketWater_->setOpacity(255);
   }
   bodyNode_->removeChildByTag(kBasinTag, true);
-  if (clock_ != nullptr) {
-    // Removed at the end of this frame's actions: the clock's own sequence is still running.
-    clock_->runAction(engine::RemoveSelf::create(true));
-    clock_ = nullptr;
-  }
+  soakClock_.remove();
 }
 
 // --- Moves ---
@@ -435,11 +330,7 @@ void ZOL_FootSpaScene::moveShower(VQTouchableSprite* shower) {
 
 void ZOL_FootSpaScene::moveVessel(int step, VQTouchableSprite* vessel) {
   if (!isStepPending(step) || dropMarker_ == nullptr) return;
-  const Vec2 m = pointIn(dropMarker_->getParent(), dropMarker_->getPosition(), vessel->getParent());
-  const float reach = 1.5f * dropMarker_->getContentSize().width;
-  if (std::fabs(m.x - vessel->getPositionX()) < reach && std::fabs(m.y - vessel->getPositionY()) < reach) {
-    vesselHit(step, vessel);
-  }
+  if (TreatmentMoves::withinReach(dropMarker_, vessel)) vesselHit(step, vessel);
 }
 
 void ZOL_FootSpaScene::vesselHit(int step, VQTouchableSprite* vessel) {
@@ -541,20 +432,14 @@ void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
     case kNailWash: {
       const float h = target->getContentSize().height;
       tool->runAction(
-          Sequence::create(MoveTo::create(0.1f, pointIn(target->getParent(), target->getPosition(), desk)),
-                           MoveBy::create(0.2f, Vec2(0, h / 2)), MoveBy::create(0.4f, Vec2(0, -h)),
-                           MoveBy::create(0.4f, Vec2(0, h)), MoveBy::create(0.2f, Vec2(0, -h / 2)),
-                           CallFuncN::create(this, &ZOL_FootSpaScene::xiJiaAnimationEndCallback), nullptr));
+          TreatmentMoves::rubOver(pointIn(target->getParent(), target->getPosition(), desk), h,
+                                  CallFuncN::create(this, &ZOL_FootSpaScene::xiJiaAnimationEndCallback)));
       target->runAction(Sequence::create(DelayTime::create(0.3f), FadeOut::create(1.0f), nullptr));
       return;
     }
     case kHangnail: {
       // Off the foot into the desk layer, at the same place on screen.
-      const Vec2 world = worldOf(target);
-      RefPtr<Node> keep(target);
-      target->removeFromParentAndCleanup(true);
-      desk->addChild(target, tool->getLocalZOrder() + 1);
-      target->setPosition(desk->convertToNodeSpace(world));
+      TreatmentMoves::reparentKeepingPlace(target, desk, tool->getLocalZOrder() + 1);
       const Vec2 there = pointIn(target, Vec2(7 * s, 9 * s), desk);
       tool->runAction(Sequence::create(
           MoveTo::create(0.1f, there), MoveBy::create(0.2f, Vec2(0, target->getContentSize().height / 2)),
@@ -586,7 +471,8 @@ void ZOL_FootSpaScene::zhiJiaDaoMoveToTargetCallback(Node* clipper, void* nailPt
                  : k <= 5 ? Vec2(2 * s, 0)
                  : k == 6 ? Vec2(15 * s, 2 * s)
                           : Vec2(2 * s, 2 * s);
-  Animation* snip = animationOf({"foot_tool_zjq_3.png", "foot_tool_zjq_2.png", "foot_tool_zjq_3.png"}, 0.2f);
+  Animation* snip = TreatmentPictures::animation(
+      {"foot_tool_zjq_3.png", "foot_tool_zjq_2.png", "foot_tool_zjq_3.png"}, 0.2f);
   auto a = [snip]() -> FiniteTimeAction* {
     return snip != nullptr ? static_cast<FiniteTimeAction*>(Animate::create(snip)) : DelayTime::create(0.6f);
   };
@@ -609,14 +495,7 @@ void ZOL_FootSpaScene::xiJiaAnimationEndCallback(Node* /*tool*/) { sendHome(kNai
 
 void ZOL_FootSpaScene::tiRouCiAnimationEndCallback(Node* /*tool*/, void* hangnailPtr) {
   using namespace engine;
-  auto* hangnail = static_cast<Node*>(hangnailPtr);
-  if (hangnail != nullptr) {
-    const float s = sizeScale;
-    hangnail->runAction(Sequence::create(
-        JumpTo::create(0.3f, hangnail->getPosition() - Vec2(10 * s, 20 * s), 30 * s, 1),
-        FadeOut::create(0.3f), CallFuncN::create(this, &ZOL_FootSpaScene::rouCiFadeOutCallBack),
-        RemoveSelf::create(true), nullptr));
-  }
+  TreatmentMoves::jumpAway(static_cast<Node*>(hangnailPtr), [this](Node* h) { rouCiFadeOutCallBack(h); });
   sendHome(kHangnail, 0.3f, true);
 }
 
@@ -642,11 +521,10 @@ void ZOL_FootSpaScene::addStepPrompts(int step) {
   if (vessel == nullptr || dropMarker_ == nullptr) return;
   Node* desk = getSubLayer(kDeskLayer);
   dropMarker_->setPosition(pointIn(foot_, Vec2(foot_->getContentSize().width * 0.5f, 282 * sizeScale), desk));
-  const engine::Size finger = pictureSize("ui_shouzhi.png");
-  const Vec2 offset(finger.width * 0.5f, -finger.height * 0.35f);
-  const engine::Size vs = vessel->getContentSize();
-  const Vec2 from = pointIn(vessel, Vec2(0.3f * vs.width, 0.5f * vs.height), desk) + offset;
-  showPromptFinger(from, dropMarker_->getPosition() + offset);
+  Vec2 from;
+  Vec2 to;
+  TreatmentMoves::fingerPath(vessel, desk, dropMarker_->getPosition(), &from, &to);
+  showPromptFinger(from, to);
 }
 
 void ZOL_FootSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
@@ -671,35 +549,7 @@ DeskReturnTreatmentScene::DeskCheck ZOL_FootSpaScene::deskCheck(int step) const 
 
 bool ZOL_FootSpaScene::anyDropShown() const { return water().anyDropShown(kDropTagBase); }
 
-void ZOL_FootSpaScene::dropsAppears(bool fadeAway) {
-  using namespace engine;
-  const float s = sizeScale;
-  for (int i = 0; i < 3; ++i) foot_->removeChildByTag(kDropTagBase + i, true);
-  for (int i = 0; i < 3; ++i) {
-    ZOL_Element* drop = ZOL_Element::spriteWithFileName(
-        format("foot_tool_sz_%d.png", static_cast<int>(engine::random() % 3 + 1)).c_str());
-    if (drop == nullptr) continue;
-    const Vec2 base = i < 2 ? Vec2(198 * s, 264 * s) : Vec2(415 * s, 316 * s);
-    Vec2 offset;
-    if (i == 0) {
-      offset = Vec2(1, std::trunc(40 * s + static_cast<float>(engine::random() % 10) * s));
-    } else if (i == 1) {
-      offset = Vec2(std::trunc(-20 * s), std::trunc(-30 * s - static_cast<float>(engine::random() % 10) * s));
-    } else {
-      offset = Vec2(std::trunc(-30 * s), std::trunc(-20 * s));
-    }
-    drop->setPosition(base + offset);
-    drop->setScale(1.0f + static_cast<float>(engine::random() % 4) * 0.1f);
-    drop->setOpacity(0);
-    foot_->addChild(drop, 6, kDropTagBase + i);
-    FiniteTimeAction* appear =
-        Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3)), nullptr);
-    // A fade-out running alongside the fade-in would keep the drop invisible; it follows instead.
-    drop->runAction(
-        fadeAway ? static_cast<FiniteTimeAction*>(Sequence::create(appear, FadeOut::create(1.8f), nullptr))
-                 : appear);
-  }
-}
+void ZOL_FootSpaScene::dropsAppears(bool fadeAway) { water().putDrops(kDropTagBase, fadeAway); }
 
 void ZOL_FootSpaScene::dropsDisAppear() { water().fadeDrops(kDropTagBase); }
 

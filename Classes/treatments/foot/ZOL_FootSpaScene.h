@@ -7,6 +7,7 @@
 
 #include "engine/base/RefContainers.h"
 #include "treatments/frame/DeskReturnTreatmentScene.h"
+#include "treatments/frame/TreatmentSoakClock.h"
 
 namespace engine {
 class Node;
@@ -21,7 +22,7 @@ class ZOL_FootSpaScene : public DeskReturnTreatmentScene {
   static constexpr int kStainTagBase = 200;  // on the foot; the soak clock uses 200 in the top layer
   static constexpr int kDropTagBase = 1000;  // the three water drops on the foot
   static constexpr int kBasinTag = 2000;     // the soak basin copy in the body node
-  static constexpr int kClockTag = 200;
+  static constexpr int kClockTag = TreatmentSoakClock::kClockTag;
   static const char* const kUnlockKey;
 
   static engine::Scene* scene();
@@ -66,7 +67,7 @@ class ZOL_FootSpaScene : public DeskReturnTreatmentScene {
   engine::Sprite* getFoot() const { return foot_; }
   engine::Sprite* getCarpet() const { return carpet_; }
   engine::Sprite* getDropMarker() const { return dropMarker_; }
-  engine::Sprite* getClock() const { return clock_; }
+  engine::Sprite* getClock() const { return soakClock_.clock(); }
   const engine::RefVector<engine::Node>& getDirtPatches() const { return dirt_; }
   const engine::RefVector<engine::Node>& getLongNails() const { return longNails_; }
   const engine::RefVector<engine::Node>& getNailStains() const { return stains_; }
@@ -103,7 +104,7 @@ class ZOL_FootSpaScene : public DeskReturnTreatmentScene {
   engine::Sprite* carpet_ = nullptr;       // child of the body node
   engine::Sprite* dropMarker_ = nullptr;   // desk layer, never drawn
   engine::Sprite* bucketWater_ = nullptr;  // child of the bucket
-  engine::Sprite* clock_ = nullptr;        // top layer, only during a soak
+  TreatmentSoakClock soakClock_;           // in the top layer during a soak
   engine::RefVector<engine::Node> dirt_;
   engine::RefVector<engine::Node> longNails_;
   engine::RefVector<engine::Node> stains_;

@@ -566,7 +566,7 @@ void TreatmentScene::onEnter() {
   QKAD::showInmobi();
   if (lock_.hasLockedTool() && lock_.isUnlocked()) {
     lock_.setBadgeVisible(false);
-    if (isLockedStepCurrent()) {
+    if (isLockedStepCurrent() && lockedToolTakesTouchAtEntry()) {
       toolAt(lock_.lockedStep())->setTouchEnabled(true);
       if (hidesDoneButtonOnUnlockedEntry()) lock_.showDoneButton(false);
     }

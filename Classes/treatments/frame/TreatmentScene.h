@@ -184,6 +184,9 @@ class TreatmentScene : public QZIAPScene,
   virtual bool keepsPromptAtRelease(int /*step*/) const { return false; }
   virtual void onShowerReleased(int /*step*/) {}                         // the foot's water drops
   virtual bool hidesDoneButtonOnUnlockedEntry() const { return false; }  // the arm: true
+  // Whether an entry with the key true may switch the locked tool on at its turn (the hand: not
+  // once its last use is over, nor while it is at work).
+  virtual bool lockedToolTakesTouchAtEntry() const { return true; }
   // Where the water comes out of a held shower, in its own space (default: its anchor point).
   virtual engine::Vec2 waterPoint(const VQTouchableSprite* shower) const;
 

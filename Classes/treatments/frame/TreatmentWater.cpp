@@ -1,5 +1,6 @@
 #include "treatments/frame/TreatmentWater.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ void TreatmentWater::setBody(engine::Node* bodyNode, engine::Sprite* bodySprite)
 
 // --- Foam ---
 
-void TreatmentWater::addFoamAround(const engine::Vec2& at) {
+void TreatmentWater::addFoamAround(const engine::Vec2& at, FoamSpread spread) {
   using namespace engine;
   if (bodyNode_ == nullptr) return;
   const long n = engine::random() % 3 + 5;
@@ -43,11 +44,12 @@ void TreatmentWater::addFoamAround(const engine::Vec2& at) {
     ZOL_Element* bubble =
         ZOL_Element::spriteWithFileName(("qx_tool_pp_" + std::to_string(k) + ".png").c_str());
     if (bubble == nullptr) continue;  // logged by the element
-    // One sign for both axes.
-    const float sign = engine::random() % 6 < 3 ? -1.f : 1.f;
+    const bool below = spread == FoamSpread::kBelow;
+    const long side = engine::random();
+    const float sign = below ? (side % 5 >= 3 ? 1.f : -1.f) : (side % 6 < 3 ? -1.f : 1.f);
     const Size sz = bubble->getContentSize();
     const float dx = sign * sz.width * static_cast<float>(engine::random() % 5) * 0.1f;
-    const float dy = sign * sz.height * static_cast<float>(engine::random() % 5) * 0.1f;
+    const float dy = (below ? -1.f : sign) * sz.height * static_cast<float>(engine::random() % 5) * 0.1f;
     bubble->setPosition(at + Vec2(dx, dy));
     foam_.pushBack(bubble);
     bubble->setScale(0);
@@ -79,6 +81,38 @@ void TreatmentWater::rinseFoamAt(const engine::Vec2& world, const std::function<
 ZOL_Element* TreatmentWater::dropAt(int tagBase, int i) const {
   if (bodySprite_ == nullptr) return nullptr;
   return dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(tagBase + i));
+}
+
+void TreatmentWater::putDrops(int tagBase, bool fadeAway) {
+  using namespace engine;
+  if (bodySprite_ == nullptr) return;
+  const float s = sizeScale;
+  for (int i = 0; i < kDrops; ++i) bodySprite_->removeChildByTag(tagBase + i, true);
+  for (int i = 0; i < kDrops; ++i) {
+    const int k = static_cast<int>(engine::random() % 3 + 1);
+    ZOL_Element* drop =
+        ZOL_Element::spriteWithFileName(("foot_tool_sz_" + std::to_string(k) + ".png").c_str());
+    if (drop == nullptr) continue;
+    const Vec2 base = i < 2 ? Vec2(198 * s, 264 * s) : Vec2(415 * s, 316 * s);
+    Vec2 offset;
+    if (i == 0) {
+      offset = Vec2(1, std::trunc(40 * s + static_cast<float>(engine::random() % 10) * s));
+    } else if (i == 1) {
+      offset = Vec2(std::trunc(-20 * s), std::trunc(-30 * s - static_cast<float>(engine::random() % 10) * s));
+    } else {
+      offset = Vec2(std::trunc(-30 * s), std::trunc(-20 * s));
+    }
+    drop->setPosition(base + offset);
+    drop->setScale(1.0f + static_cast<float>(engine::random() % 4) * 0.1f);
+    drop->setOpacity(0);
+    bodySprite_->addChild(drop, 6, tagBase + i);
+    FiniteTimeAction* appear =
+        Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3)), nullptr);
+    // A fade-out running alongside the fade-in would keep the drop invisible; it follows instead.
+    drop->runAction(
+        fadeAway ? static_cast<FiniteTimeAction*>(Sequence::create(appear, FadeOut::create(1.8f), nullptr))
+                 : appear);
+  }
 }
 
 bool TreatmentWater::anyDropShown(int tagBase) const {

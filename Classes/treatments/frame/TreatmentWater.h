@@ -28,8 +28,10 @@ class TreatmentWater {
   void setBody(engine::Node* bodyNode, engine::Sprite* bodySprite);
 
   // --- Foam ---
+  // How a squirt spreads its bubbles: one sign for both axes, or to either side and always below.
+  enum class FoamSpread { kDiagonal, kBelow };
   // Soap foam around `at` (body node space): 5 to 7 bubbles join the foam list and grow in.
-  void addFoamAround(const engine::Vec2& at);
+  void addFoamAround(const engine::Vec2& at, FoamSpread spread = FoamSpread::kDiagonal);
   // Every shown bubble under `world` is rinsed: show flag off, out of the foam list, shrinks to 0 in
   // 0.3 s (it stays on the body node), then `after` when given.
   void rinseFoamAt(const engine::Vec2& world, const std::function<void(engine::Node*)>& after = nullptr);
@@ -38,6 +40,9 @@ class TreatmentWater {
 
   // --- Water drops: ZOL_Element children of the body sprite with tags tagBase .. tagBase + 2 ---
   ZOL_Element* dropAt(int tagBase, int i) const;  // null when missing
+  // A fresh set on the body sprite (the old set goes): they fade in while running down, then fade
+  // away when `fadeAway`.
+  void putDrops(int tagBase, bool fadeAway);
   bool anyDropShown(int tagBase) const;
   // Every shown drop (only those under `world` when given) loses its show flag, stops and fades out
   // in 0.3 s, then `after` when given. Answers how many faded.

@@ -15,7 +15,6 @@
 #include "flow/state/GameSharedService.h"
 #include "treatments/back/ZOL_BackSpaScene.h"
 #include "treatments/face/ZOL_FaceCleanScene.h"
-#include "treatments/hand/ZOL_HandSpaScene.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
 
 namespace {
@@ -34,7 +33,6 @@ const StandIn kStandIns[] = {
     {1, ZOL_LegSpaScene::scene, "ui_bg_2.jpg"},
     {2, ZOL_BackSpaScene::scene, "ui_bg_1.jpg"},
     {3, ZOL_FaceCleanScene::scene, "ui_bg_3.jpg"},
-    {5, ZOL_HandSpaScene::scene, "ui_bg_5.jpg"},
 };
 
 TEST_F(Treatment_StandIns, TapEndsTheLevelIntoTheResultSceneWithTheBody) {
@@ -69,7 +67,7 @@ TEST_F(Treatment_StandIns, TapEndsTheLevelIntoTheResultSceneWithTheBody) {
 }
 
 TEST_F(Treatment_StandIns, SecondTapBeforeTheResultOpensNothingMore) {
-  driver().runScene(ZOL_HandSpaScene::scene());
+  driver().runScene(ZOL_LegSpaScene::scene());
   auto* layer = driver().findByClass<TreatmentStandInLayer>();
   ASSERT_NE(layer, nullptr);
   layer->finishLevel();
