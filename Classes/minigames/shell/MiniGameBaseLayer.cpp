@@ -1,11 +1,15 @@
 #include "minigames/shell/MiniGameBaseLayer.h"
 
+#include <string>
+
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/UserDefault.h"
+#include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
+#include "minigames/shell/MiniGameUtil.h"
 #include "minigames/shell/ShellGlobals.h"
 
 namespace {
@@ -18,6 +22,18 @@ bool MiniGameBaseLayer::init() {
   if (!QZKeyPadScence::init()) return false;
   unused_ = 0;
   return true;
+}
+
+engine::Scene* MiniGameBaseLayer::screenScene(const char* background, MiniGameBaseLayer* layer,
+                                              engine::RefPtr<engine::Layer>& top) {
+  engine::Scene* scene = engine::Scene::create();
+  if (scene == nullptr || layer == nullptr || !top) return nullptr;
+  const std::string picture = MiniGameUtil::getUICommonPath(background);
+  if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(picture.c_str())) scene->addChild(bg, 0);
+  scene->addChild(layer, 1);
+  scene->addChild(top.get(), 4);
+  top.reset();
+  return scene;
 }
 
 int MiniGameBaseLayer::finishGame(int gameId, int score, bool bestOnEqual) {

@@ -4,6 +4,11 @@
 #pragma once
 
 #include "app/base/QZKeyPadScence.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+class Scene;
+}  // namespace engine
 
 class MiniGameBaseLayer : public QZKeyPadScence {
  public:
@@ -13,6 +18,12 @@ class MiniGameBaseLayer : public QZKeyPadScence {
   // equals it, with bestOnEqual), the coins counted, and the result screen of the mode added to
   // the running scene at z 10. Returns the best score handed to the result screen.
   static int finishGame(int gameId, int score, bool bestOnEqual = false);
+
+ protected:
+  // A full shell screen: the UICommon picture `background` at z 0, the layer at z 1 and its top
+  // layer at z 4; the scene then holds the top layer and `top` lets go. Null when no scene.
+  static engine::Scene* screenScene(const char* background, MiniGameBaseLayer* layer,
+                                    engine::RefPtr<engine::Layer>& top);
 
  private:
   int unused_ = 0;  // cleared at set-up; read by nothing

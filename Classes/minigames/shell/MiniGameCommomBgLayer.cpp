@@ -55,10 +55,7 @@ bool MiniGameCommomBgLayer::init() {
                                                       engine::menuSelector(&MiniGameCommomBgLayer::Pause));
   if (pause == nullptr) return false;
   pause->setPosition(barSize.width - pause->getContentSize().width / 2, 0.6f * barSize.height);
-  engine::Menu* menu = engine::Menu::create(pause, nullptr);
-  if (menu == nullptr) return false;
-  menu->setPosition(0, 0);
-  gameBar->addChild(menu);
+  if (MiniGameUtil::addMenu(gameBar, {pause}) == nullptr) return false;
 
   if (showTimer_) {
     engine::Sprite* clock = MiniGameUtil::sprite("clock.png");

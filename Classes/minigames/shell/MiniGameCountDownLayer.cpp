@@ -35,12 +35,9 @@ MiniGameCountDownLayer* MiniGameCountDownLayer::create() {
 }
 
 engine::Node* MiniGameCountDownLayer::scene(MiniGameCountDownFinishedDelegate* delegate) {
-  engine::Scene* holder = engine::Scene::create();
   MiniGameCountDownLayer* overlay = create();
-  if (holder == nullptr || overlay == nullptr) return nullptr;
-  overlay->setDelegate(delegate);
-  holder->addChild(overlay, 1);
-  return holder;
+  if (overlay != nullptr) overlay->setDelegate(delegate);
+  return MiniGameUtil::holdInScene(overlay, 1);
 }
 
 bool MiniGameCountDownLayer::init() {

@@ -28,12 +28,9 @@ constexpr uint8_t kDim = 150;
 MiniGameGameOver* MiniGameGameOver::create() { return engine::createAutoreleased<MiniGameGameOver>(); }
 
 engine::Node* MiniGameGameOver::scene(MiniGameGameOverDelegate* delegate) {
-  engine::Scene* holder = engine::Scene::create();
   MiniGameGameOver* popup = create();
-  if (holder == nullptr || popup == nullptr) return nullptr;
-  popup->setDelegate(delegate);
-  holder->addChild(popup, 1);
-  return holder;
+  if (popup != nullptr) popup->setDelegate(delegate);
+  return MiniGameUtil::holdInScene(popup, 1);
 }
 
 bool MiniGameGameOver::init() {
@@ -54,10 +51,7 @@ bool MiniGameGameOver::init() {
   MiniGameUtil::placeOn(panel, MiniGameUtil::sprite("newzi.png"), 0.5f, 0.6f);
   const Size panelSize = panel->getContentSize();
   ok->setPosition(0.5f * panelSize.width, 0.3f * panelSize.height);
-  Menu* menu = Menu::create(ok, nullptr);
-  if (menu == nullptr) return false;
-  menu->setPosition(0, 0);
-  panel->addChild(menu);
+  if (MiniGameUtil::addMenu(panel, {ok}) == nullptr) return false;
 
   panel->runAction(Sequence::create(DelayTime::create(0.01f), ScaleTo::create(kPopTime, 1.0f)));
   popLayer_->setOpacity(0);

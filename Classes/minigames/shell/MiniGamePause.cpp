@@ -7,8 +7,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/widgets/Menu.h"
-#include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
@@ -25,17 +23,9 @@ void click() { engine::AudioEngine::getInstance()->playEffect("button.wav"); }
 }  // namespace
 
 engine::Scene* MiniGamePause::scene() {
-  engine::Scene* scene = engine::Scene::create();
   MiniGamePause* layer = create();
-  if (scene == nullptr || layer == nullptr) {
-    engine::logError("MiniGamePause: the pause screen could not be made");
-    return nullptr;
-  }
-  const std::string background = MiniGameUtil::getUICommonPath("gamebg.png");
-  if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(background.c_str())) scene->addChild(bg, 0);
-  scene->addChild(layer, 1);
-  scene->addChild(layer->topLayer_.get(), 4);
-  layer->topLayer_ = nullptr;  // the scene holds it now
+  engine::Scene* scene = layer != nullptr ? screenScene("gamebg.png", layer, layer->topLayer_) : nullptr;
+  if (scene == nullptr) engine::logError("MiniGamePause: the pause screen could not be made");
   return scene;
 }
 
@@ -66,10 +56,7 @@ bool MiniGamePause::init() {
   if (close == nullptr) return false;
   const engine::Size closeSize = close->getContentSize();
   close->setPosition(barSize.width - closeSize.width / 2, 0.85f * closeSize.height);
-  engine::Menu* barMenu = engine::Menu::create(close, nullptr);
-  if (barMenu == nullptr) return false;
-  barMenu->setPosition(0, 0);
-  gameBar->addChild(barMenu);
+  if (MiniGameUtil::addMenu(gameBar, {close}) == nullptr) return false;
 
   engine::Sprite* board = MiniGameUtil::sprite("pbar.png");
   engine::MenuItemImage* restart =
@@ -82,10 +69,7 @@ bool MiniGamePause::init() {
   const engine::Size boardSize = board->getContentSize();
   restart->setPosition(0.5f * boardSize.width, 0.65f * boardSize.height);
   quit->setPosition(0.5f * boardSize.width, 0.35f * boardSize.height);
-  engine::Menu* menu = engine::Menu::create(restart, quit, nullptr);
-  if (menu == nullptr) return false;
-  menu->setPosition(0, 0);
-  board->addChild(menu);
+  if (MiniGameUtil::addMenu(board, {restart, quit}) == nullptr) return false;
   scheduleUpdate();
   return true;
 }

@@ -9,9 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/widgets/Menu.h"
 #include "flow/state/GameSharedService.h"
-#include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameImageLabelSprite.h"
 #include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
@@ -32,20 +30,14 @@ std::string numbered(const char* prefix, int n) { return prefix + std::to_string
 }  // namespace
 
 engine::Scene* MiniGameReminder::scene(int /*unused*/) {
-  engine::Scene* scene = engine::Scene::create();
   MiniGameReminder* layer = create();
-  if (scene == nullptr || layer == nullptr) return nullptr;
+  if (layer == nullptr) return nullptr;
   layer->gameId_ = globle_GameId;
   if (!layer->initReminderLayer()) {
     engine::logError("MiniGameReminder: the rules of game %d could not be laid out", layer->gameId_);
     return nullptr;
   }
-  const std::string background = MiniGameUtil::getUICommonPath("tsbg.png");
-  if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(background.c_str())) scene->addChild(bg, 0);
-  scene->addChild(layer, 1);
-  scene->addChild(layer->topLayer_.get(), 4);
-  layer->topLayer_ = nullptr;  // the scene holds it now
-  return scene;
+  return screenScene("tsbg.png", layer, layer->topLayer_);
 }
 
 MiniGameReminder* MiniGameReminder::create() { return engine::createAutoreleased<MiniGameReminder>(); }
@@ -78,10 +70,7 @@ bool MiniGameReminder::initReminderLayer() {
   if (start == nullptr) return false;
   start_ = start;
   start->setPosition(barSize.width - start->getContentSize().width / 2, barSize.height / 2);
-  Menu* menu = Menu::create(start, nullptr);
-  if (menu == nullptr) return false;
-  menu->setPosition(0, 0);
-  nameBar->addChild(menu);
+  if (MiniGameUtil::addMenu(nameBar, {start}) == nullptr) return false;
   topLayer_->addChild(nameBar, kBarZ);
 
   Sprite* board = MiniGameUtil::sprite("tsbar.png");

@@ -49,10 +49,7 @@ bool MiniGameResult::initResultLayer() {
   done_ = done;
   const Size panelSize = panel->getContentSize();
   done->setPosition(0.5f * panelSize.width, 0.23f * panelSize.height);
-  Menu* menu = Menu::create(done, nullptr);
-  if (menu == nullptr) return false;
-  menu->setPosition(0, 0);
-  panel->addChild(menu);
+  if (MiniGameUtil::addMenu(panel, {done}) == nullptr) return false;
 
   popIn(panel);
   popLayer_->addChild(panel);

@@ -35,16 +35,14 @@ void MiniGameResultFrame::update(float /*dt*/) {
 }
 
 engine::Node* MiniGameResultFrame::hold(MiniGameResultFrame* layer, int score, int coins, int best) {
-  engine::Scene* holder = engine::Scene::create();
-  if (holder == nullptr || layer == nullptr) return nullptr;
+  if (layer == nullptr) return nullptr;
   layer->gameId_ = globle_GameId;
   layer->coins_ = coins;
   layer->score_ = score;
   layer->best_ = best;
   layer->passed_ = score >= targetScore;
   if (!layer->initResultLayer()) return nullptr;
-  holder->addChild(layer, 0);
-  return holder;
+  return MiniGameUtil::holdInScene(layer, 0);
 }
 
 void MiniGameResultFrame::click() { engine::AudioEngine::getInstance()->playEffect("button.wav"); }

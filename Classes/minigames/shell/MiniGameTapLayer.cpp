@@ -29,11 +29,9 @@ MiniGameTapLayer* MiniGameTapLayer::create(MiniGameTapLayerFinishedDelegate* del
 }
 
 engine::Node* MiniGameTapLayer::scene(MiniGameTapLayerFinishedDelegate* delegate) {
-  engine::Scene* holder = engine::Scene::create();
   MiniGameTapLayer* overlay = create(nullptr);
-  if (holder == nullptr || overlay == nullptr) return nullptr;
-  holder->addChild(overlay, 1);
-  overlay->setDelegate(delegate);
+  engine::Node* holder = MiniGameUtil::holdInScene(overlay, 1);
+  if (holder != nullptr) overlay->setDelegate(delegate);
   return holder;
 }
 

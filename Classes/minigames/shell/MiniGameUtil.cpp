@@ -7,9 +7,11 @@
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Device.h"
 #include "engine/services/Random.h"
+#include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 
 int createRandomInt(int min, int max) {
@@ -148,4 +150,21 @@ engine::Sprite* MiniGameUtil::fullWidthBar(const char* file, const engine::Size&
   bar->setPosition(design.width / 2, design.height - size.height / 2 - drop);
   if (size.width > 0) bar->setScaleX(design.width / size.width);
   return bar;
+}
+
+engine::Menu* MiniGameUtil::addMenu(engine::Node* parent, const std::vector<engine::MenuItem*>& items) {
+  for (engine::MenuItem* item : items)
+    if (item == nullptr) return nullptr;
+  engine::Menu* menu = engine::Menu::createWithArray(items);
+  if (menu == nullptr || parent == nullptr) return nullptr;
+  menu->setPosition(0, 0);
+  parent->addChild(menu);
+  return menu;
+}
+
+engine::Node* MiniGameUtil::holdInScene(engine::Node* node, int z) {
+  engine::Scene* holder = engine::Scene::create();
+  if (holder == nullptr || node == nullptr) return nullptr;
+  holder->addChild(node, z);
+  return holder;
 }

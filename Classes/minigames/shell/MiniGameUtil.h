@@ -5,11 +5,13 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/widgets/MenuItem.h"
 
 namespace engine {
+class Menu;
 class Node;
 class Sprite;
 class Touch;
@@ -68,6 +70,11 @@ class MiniGameUtil {
                                        engine::SEL_MenuHandler selector);
   // A picture stretched across the design's width, its top `drop` points below the design's top.
   static engine::Sprite* fullWidthBar(const char* file, const engine::Size& design, float drop);
+  // A menu at (0, 0) holding the items, added to `parent`; null when an item or the menu is missing.
+  static engine::Menu* addMenu(engine::Node* parent, const std::vector<engine::MenuItem*>& items);
+  // A new engine scene object holding `node` at z, for an overlay a game adds to its own scene;
+  // null when either is missing.
+  static engine::Node* holdInScene(engine::Node* node, int z);
   // Places `node` at (x, y) times `parent`'s content size and adds it to `parent`.
   static void placeOn(engine::Node* parent, engine::Node* node, float x, float y, int z = 0);
 };

@@ -91,12 +91,8 @@ TEST_F(MiniGame_Shell, AFailedChallengeOffersQuitAndRestart) {
   EXPECT_LT(driver().worldCenter(quit).x, driver().worldCenter(restart).x);
 
   // Restart: a new game of the same challenge.
-  ASSERT_TRUE(player().press("re1.png"));
-  driver().step();
-  EXPECT_EQ(ShellTestGame::scenesBuilt, 2);
-  ShellTestGame* again = player().game();
+  ShellTestGame* again = expectNewGameAfter("re1.png");
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->score(), 0);
   EXPECT_EQ(targetScore, 10);
   EXPECT_EQ(again->topBar()->getTargetDigits()->getText(), "10");
 
@@ -216,14 +212,8 @@ TEST_F(MiniGame_Shell, PauseRestartGivesANewGameWithAFullClock) {
   game->addScore(7);
   ASSERT_TRUE(player().press("pause1.png"));
   driver().step();
-  ASSERT_TRUE(player().press("re1.png"));
-  driver().step();
-  EXPECT_EQ(ShellTestGame::scenesBuilt, 2);
-  ShellTestGame* fresh = player().game();
+  ShellTestGame* fresh = expectNewGameAfter("re1.png");
   ASSERT_NE(fresh, nullptr);
-  EXPECT_EQ(fresh->score(), 0);
-  EXPECT_EQ(fresh->playState(), -1);  // from its countdown again
-  EXPECT_EQ(fresh->secondsLeft(), ShellTestGame::timeLimitSeconds);
   EXPECT_EQ(fresh->topBar()->getClockDigits()->getText(), std::to_string(ShellTestGame::timeLimitSeconds));
   EXPECT_EQ(director()->getSceneStackDepth(), 2u);  // the pusher and the game
   EXPECT_NE(driver().findByClass<MiniGameCountDownLayer>(), nullptr);
@@ -234,12 +224,7 @@ TEST_F(MiniGame_Shell, PauseQuitLeavesForANewCatalogueOrThePusher) {
     SCOPED_TRACE("practice");
     MiniGameMainPage* old = openPracticeRules();
     engine::Scene* oldScene = director()->getSceneStack().front();
-    ShellTestGame* game = player().startFromRules();
-    ASSERT_TRUE(player().waitForPlay(game));
-    ASSERT_TRUE(player().press("pause1.png"));
-    driver().step();
-    ASSERT_TRUE(player().press("quit1.png"));
-    driver().step();
+    ASSERT_TRUE(playThenQuitFromPause());
     EXPECT_EQ(director()->getSceneStackDepth(), 1u);
     EXPECT_NE(director()->getRunningScene(), oldScene);
     MiniGameMainPage* fresh = driver().findByClass<MiniGameMainPage>();
@@ -250,12 +235,7 @@ TEST_F(MiniGame_Shell, PauseQuitLeavesForANewCatalogueOrThePusher) {
     SCOPED_TRACE("challenge");
     engine::Scene* hall = openChallengeRules(10);
     miniGameUnlockState = 2;  // left by an earlier win
-    ShellTestGame* game = player().startFromRules();
-    ASSERT_TRUE(player().waitForPlay(game));
-    ASSERT_TRUE(player().press("pause1.png"));
-    driver().step();
-    ASSERT_TRUE(player().press("quit1.png"));
-    driver().step();
+    ASSERT_TRUE(playThenQuitFromPause());
     EXPECT_EQ(director()->getRunningScene(), hall);
     EXPECT_EQ(director()->getSceneStackDepth(), 1u);
     EXPECT_EQ(miniGameUnlockState, 2);

@@ -3,7 +3,6 @@
 // games the road plays here (1 for the first hall stop, 6 for practice).
 #pragma once
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,9 +63,32 @@ class MiniGame_Shell : public engine::test::EngineTest {
     return pusher;
   }
 
-  long count(const std::vector<std::string>& all, const std::string& one) {
-    return std::count(all.begin(), all.end(), one);
+  // Presses `button` and expects a new game from its start: one more scene built, score 0, a
+  // full clock, waiting for its start overlay.
+  ShellTestGame* expectNewGameAfter(const char* button) {
+    const int built = ShellTestGame::scenesBuilt;
+    EXPECT_TRUE(player().press(button));
+    driver().step();
+    EXPECT_EQ(ShellTestGame::scenesBuilt, built + 1);
+    ShellTestGame* fresh = player().game();
+    EXPECT_NE(fresh, nullptr);
+    if (fresh == nullptr) return nullptr;
+    EXPECT_EQ(fresh->score(), 0);
+    EXPECT_EQ(fresh->playState(), -1);
+    EXPECT_EQ(fresh->secondsLeft(), ShellTestGame::timeLimitSeconds);
+    return fresh;
   }
+
+  // From the rules screen: start, play, pause and quit; false when a step could not be taken.
+  bool playThenQuitFromPause() {
+    ShellTestGame* game = player().startFromRules();
+    if (game == nullptr || !player().waitForPlay(game) || !player().press("pause1.png")) return false;
+    driver().step();
+    if (!player().press("quit1.png")) return false;
+    driver().step();
+    return true;
+  }
+
   std::vector<std::string> adCalls() {
     std::vector<std::string> out;
     for (const std::string& call : driver().java().journal())
