@@ -122,6 +122,24 @@ TEST_F(MiniGame_Shell, DoneRecordsOnlyAHallStop) {
   }
 }
 
+TEST_F(MiniGame_Shell, TheRulesScreenShowsTheChallengerOnlyInAChallenge) {
+  openPracticeRules();
+  engine::Node* board = driver().findByPicture("MiniGames/UICommon/tsbar.png");
+  ASSERT_NE(board, nullptr);
+  EXPECT_FLOAT_EQ(board->getScale(), 1.0f);
+  EXPECT_FLOAT_EQ(driver().worldPosition(board).y, 0.45f * 960);
+  EXPECT_NE(driver().findByPicture("MiniGames/UICommon/remind6.png"), nullptr);
+  EXPECT_TRUE(driver().findAllByClass<MiniGameImageLabelSprite>().empty());
+
+  GameSharedService::getGameInstance()->setPeopleIndex(3);
+  openChallengeRules(2000, 3);  // client 3, third stop
+  EXPECT_NE(driver().findByPicture("ui_body_3.png"), nullptr);
+  std::vector<MiniGameImageLabelSprite*> digits = driver().findAllByClass<MiniGameImageLabelSprite>();
+  ASSERT_EQ(digits.size(), 1u);
+  EXPECT_EQ(digits[0]->getText(), "2000");
+  EXPECT_NE(driver().findByPicture("MiniGames/UICommon/remind1.png"), nullptr);  // globle_GameId's game
+}
+
 TEST_F(MiniGame_Shell, TheCountdownCountsThreeBeepsAndGoWhileTouchesChangeNothing) {
   openPracticeRules();
   ASSERT_TRUE(player().press("start.png"));
