@@ -62,10 +62,13 @@ void MiniGameCountDownLayer::showStep(int step) {
   }
   number_->setScale(kSmall);
   number_->setOpacity(255);
-  FiniteTimeAction* next =
-      step + 1 < kStepCount
-          ? static_cast<FiniteTimeAction*>(CallFunc::create([this, step] { showStep(step + 1); }))
-          : CallFunc::create([this] { finish(); });
+  CallFunc* next = CallFunc::create([this, step] {
+    if (step + 1 < kStepCount) {
+      showStep(step + 1);
+    } else {
+      finish();
+    }
+  });
   number_->runAction(
       Sequence::create(Spawn::create(ScaleTo::create(kStepTime, kLarge), FadeOut::create(kStepTime)), next));
   AudioEngine::getInstance()->playEffect(kSteps[step].sound);
