@@ -7,7 +7,6 @@
 #include "engine/scene/Director.h"
 #include "engine/services/UserDefault.h"
 #include "engine/testing/EngineTest.h"
-#include "engine/widgets/Label.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/ZOL_HallScene.h"
@@ -17,7 +16,10 @@
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/ZOL_WelcomePlepleTalk.h"
+#include "game/support/ShellPlayer.h"
 #include "minigames/shell/MiniGameReminder.h"
+#include "minigames/shell/MiniGameResultLayer.h"
+#include "minigames/shell/ShellGlobals.h"
 #include "treatments/standin/TreatmentStandInLayer.h"
 
 namespace {
@@ -87,6 +89,7 @@ TEST_F(E2E_WholeRoad, FromLevelTwoThroughTheFirstStopToTheThirdSign) {
   store->setBoolForKey("LEVEL_2_PASSED_1", true);
   store->setIntegerForKey("LevelIndexCarIn_1", 2);
   store->flush();
+  ShellPlayer shell(driver(), {1});  // the tests' own game stands in for the first stop's game
   GameApplication game;
   ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
   ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
@@ -108,11 +111,12 @@ TEST_F(E2E_WholeRoad, FromLevelTwoThroughTheFirstStopToTheThirdSign) {
   MiniGameReminder* rules = waitFor<MiniGameReminder>(2);
   ASSERT_NE(rules, nullptr);
   EXPECT_EQ(driver().findByClass<ZOL_MiniGameTipLayer>(), nullptr);
-  // The shell's challenge result stores the win before it pops back.
-  driver().store()->setBoolForKey("LEVEL_1_MINI_1", true);
-  engine::Label* label = driver().findByClass<engine::Label>();
-  ASSERT_NE(label, nullptr);
-  driver().tap(label);
+  // Won through the shell: rules, countdown, play to the target, the challenge result's done.
+  EXPECT_EQ(targetScore, 10);
+  shell.playFromRules(targetScore);
+  ASSERT_NE(driver().findByClass<MiniGameResultLayer>(), nullptr);
+  ASSERT_TRUE(shell.press("done1.png"));
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_1_MINI_1"));
 
   ZOL_WelcomePlepleTalk* keyTalk = waitFor<ZOL_WelcomePlepleTalk>(1);
   ASSERT_NE(keyTalk, nullptr);

@@ -1,4 +1,4 @@
-// The catalogue and rules stand-ins the main road pushes until the mini-game shell lands.
+// The catalogue stand-in the main road pushes until the catalogue page lands.
 #include <functional>
 #include <string>
 
@@ -10,7 +10,7 @@
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/ShellGlobals.h"
 
-TEST_F(Flow_SharedState, MiniGameStandInsShowTheirNameAndPopBack) {
+TEST_F(Flow_SharedState, TheCatalogueStandInShowsItsNameAndPopsBack) {
   struct Case {
     std::string name;
     std::function<engine::Scene*()> make;
@@ -19,8 +19,6 @@ TEST_F(Flow_SharedState, MiniGameStandInsShowTheirNameAndPopBack) {
   const Case cases[] = {
       {"MiniGameMainPage", [] { return MiniGameMainPage::scene(4, false); }, false},
       {"MiniGameMainPage", [] { return MiniGameMainPage::scene(4, true); }, true},
-      {"MiniGameReminder", [] { return MiniGameReminder::scene(0); }, false},
-      {"MiniGameReminder", [] { return MiniGameReminder::scene(0); }, true},
   };
   engine::Scene* below = engine::Scene::create();
   driver().runScene(below);
@@ -53,7 +51,9 @@ TEST_F(Flow_SharedState, TheCatalogueStandInSetsPracticeMode) {
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(isMiniGamePractice);
   isMiniGamePractice = false;
+  globle_GameId = 6;
   ASSERT_NE(MiniGameReminder::scene(0), nullptr);
   EXPECT_FALSE(isMiniGamePractice);  // the rules screen only reads the mode
   isMiniGamePractice = true;
+  globle_GameId = -1;
 }

@@ -1,0 +1,63 @@
+#include "minigames/shell/MiniGameBaseLayer.h"
+
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/UserDefault.h"
+#include "minigames/shell/MiniGameBgLayer.h"
+#include "minigames/shell/MiniGameResult.h"
+#include "minigames/shell/MiniGameResultLayer.h"
+#include "minigames/shell/MiniGameUtil.h"
+#include "minigames/shell/ShellGlobals.h"
+
+namespace {
+
+constexpr int kResultZ = 10;
+
+}  // namespace
+
+bool MiniGameBaseLayer::init() {
+  if (!QZKeyPadScence::init()) return false;
+  unused_ = 0;
+  return true;
+}
+
+engine::Scene* MiniGameBaseLayer::screenScene(const char* background, MiniGameBaseLayer* layer,
+                                              engine::RefPtr<engine::Layer>& top) {
+  engine::Scene* scene = engine::Scene::create();
+  if (scene == nullptr || layer == nullptr || !top) return nullptr;
+  const std::string picture = MiniGameUtil::getUICommonPath(background);
+  if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(picture.c_str())) scene->addChild(bg, 0);
+  scene->addChild(layer, 1);
+  scene->addChild(top.get(), 4);
+  top.reset();
+  return scene;
+}
+
+int MiniGameBaseLayer::finishGame(int gameId, int score, bool bestOnEqual) {
+  int best = score;
+  if (isMiniGameId(gameId)) {
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    const char* key = MinigameHighScoreKeys[gameId - 1];
+    best = store->getIntegerForKey(key, 0);
+    if (score > best || (bestOnEqual && score == best)) {
+      best = score;
+      store->setIntegerForKey(key, best);
+      store->flush();
+    }
+  } else {
+    engine::logError("MiniGameBaseLayer: no game %d, best score not kept", gameId);
+  }
+  const int coins = miniGameCoinsForScore(gameId, score);
+  engine::Node* result = isMiniGamePractice ? MiniGameResult::scene(score, coins, best)
+                                            : MiniGameResultLayer::scene(score, coins, best);
+  engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+  if (result == nullptr || running == nullptr) {
+    engine::logError("MiniGameBaseLayer: the result screen could not be shown");
+    return best;
+  }
+  running->addChild(result, kResultZ);
+  return best;
+}
