@@ -17,15 +17,13 @@ const TreatmentScene::Layout& DeskReturnTreatmentScene::layout() const {
   static const Layout kLayout = [] {
     Layout l;
     l.sceneLayerZ = 1;
-    const struct {
-      SubLayer layer;
-      int z;
-    } kLayers[] = {{kBodyLayer, 2},  {kDeskLayer, 3},     {kButtonLayer, 4}, {kTopLayer, 5},
-                   {kSpareLayer, 9}, {kBalloonLayer, 10}, {kMenuLayer, 8}};
-    for (const auto& row : kLayers) {
-      l.addOrder[l.layerCount++] = row.layer;
-      l.subLayerZ[row.layer] = row.z;
-    }
+    l.add(kBodyLayer, 2);
+    l.add(kDeskLayer, 3);
+    l.add(kButtonLayer, 4);
+    l.add(kTopLayer, 5);
+    l.add(kSpareLayer, 9);
+    l.add(kBalloonLayer, 10);
+    l.add(kMenuLayer, 8);
     l.doneButtonLayer = kMenuLayer;
     l.balloonsOnRunningScene = false;
     l.balloonZ = 160;

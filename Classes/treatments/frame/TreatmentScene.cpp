@@ -273,11 +273,17 @@ void TreatmentScene::playToolAnimation(engine::Sprite* sprite) {
   }
   sprite->runAction(RepeatForever::create(Sequence::create(
       ScaleTo::create(0.3f, high), DelayTime::create(0.1f), ScaleTo::create(0.3f, low), nullptr)));
+  addBurst(sprite);
+}
+
+void TreatmentScene::addBurst(engine::Node* node) {
+  using namespace engine;
+  if (node == nullptr) return;
   if (ParticleSystem* burst = ParticleSystem::create("jilu_ok.plist")) {
-    const Size sz = sprite->getContentSize();
+    const Size sz = node->getContentSize();
     burst->setPosition(sz.width * 0.5f, sz.height * 0.5f);
     burst->setAutoRemoveOnFinish(true);
-    sprite->addChild(burst, 11);
+    node->addChild(burst, 11);
   }
 }
 
@@ -324,7 +330,7 @@ engine::Vec2 TreatmentScene::tipPicturePosition(int /*step*/, engine::Sprite* ti
 
 void TreatmentScene::replaceIconPicture(engine::Sprite* tool) {
   using namespace engine;
-  removeIconPicture();
+  dropIconPicture();
   const int i = stepOf(tool);
   if (i < 0) return;
   const char* picture = setUps_[static_cast<std::size_t>(i)].tipPicture;
@@ -337,12 +343,14 @@ void TreatmentScene::replaceIconPicture(engine::Sprite* tool) {
   iconPicture_->setScale(0);
   iconPicture_->setOpacity(0);
   iconPicture_->setPosition(tipPicturePosition(i, iconPicture_));
-  subLayers_[kTopLayer]->addChild(iconPicture_, tipPictureZ());
+  subLayers_[tipPictureLayer()]->addChild(iconPicture_, tipPictureZ());
   const float t = tipPictureSeconds();
   iconPicture_->runAction(Spawn::create(ScaleTo::create(t, 1.0f), FadeIn::create(t), nullptr));
 }
 
-void TreatmentScene::removeIconPicture() {
+void TreatmentScene::removeIconPicture() { dropIconPicture(); }
+
+void TreatmentScene::dropIconPicture() {
   if (iconPicture_ == nullptr) return;
   iconPicture_->removeFromParentAndCleanup(true);
   iconPicture_ = nullptr;

@@ -66,6 +66,10 @@ class TreatmentScene : public QZIAPScene,
     bool balloonsOnRunningScene = false;  // else in the balloon layer
     int balloonZ = 160;
     bool watchesVideoWholeLife = false;  // else only while on stage
+    void add(SubLayer layer, int z) {
+      addOrder[layerCount++] = layer;
+      subLayerZ[layer] = z;
+    }
   };
 
   // One tool of the desk, in desk order (index = treatment step). Filled by the scene's tool set-up.
@@ -89,6 +93,7 @@ class TreatmentScene : public QZIAPScene,
     const char* holderFullPicture = nullptr;   // the holder with the tool in it
     const char* holderEmptyPicture = nullptr;  // while the tool is out; null keeps the picture
     engine::Vec2 holderDeskPosition;           // where a later page's holder slides to
+    engine::Vec2 restOffset;  // from its desk position to where it rests (a brush below its bowl)
     // The family the tool treats: the targets tried by the common hit rule and prompted by arrows.
     engine::RefVector<engine::Node>* targets = nullptr;  // owned by the scene; null: none
     bool arrowPrompts = true;                            // arrows on the waiting targets when picked up
@@ -184,7 +189,9 @@ class TreatmentScene : public QZIAPScene,
   // The gift button's menu, given the item's size (default: left, 0.6 of the window height).
   virtual engine::Vec2 giftMenuPosition(const engine::Size& item) const;
   virtual float tipPictureSeconds() const { return 0.3f; }
+  virtual SubLayer tipPictureLayer() const { return kTopLayer; }
   virtual int tipPictureZ() const { return 7; }
+  void dropIconPicture();  // at once, whatever removeIconPicture would do
   // The balloons, delegate this scene, where the layout puts them; false when none could be made.
   bool raiseBalloons();
 
@@ -253,6 +260,9 @@ class TreatmentScene : public QZIAPScene,
   TreatmentWater& water() { return water_; }
   const TreatmentWater& water() const { return water_; }
   TreatmentLock& lock() { return lock_; }
+  const TreatmentLock& lock() const { return lock_; }
+  // "jilu_ok.plist" at the centre of `node`, z 11, gone when it finishes.
+  static void addBurst(engine::Node* node);
   void replaceWithResultScene();     // once only
   void markLevelPassed(int client);  // the level's setter, by levelNumber()
   void endLevelAtOnce();             // scene id, level passed, result scene
