@@ -120,6 +120,10 @@ engine::Vec2 TreatmentScene::giftMenuPosition(const engine::Size& item) const {
   return engine::Vec2(item.width * 0.5f, engine::Director::getInstance()->getWinSize().height * 0.6f);
 }
 
+float TreatmentScene::deskStripScaleX(float pictureWidth) const {
+  return engine::Director::getInstance()->getWinSize().width / pictureWidth;
+}
+
 bool TreatmentScene::buildDeskStrip() {
   deskStrip_ = engine::Sprite::create("ui_bg_tz.png");
   if (deskStrip_ == nullptr) {
@@ -129,7 +133,7 @@ bool TreatmentScene::buildDeskStrip() {
   deskStrip_->setAnchorPoint(engine::Vec2(0.5f, 0));
   deskStrip_->setPosition(size_.width * 0.5f, 0);
   const float w = deskStrip_->getContentSize().width;
-  if (w > 0) deskStrip_->setScaleX(engine::Director::getInstance()->getWinSize().width / w);
+  if (w > 0) deskStrip_->setScaleX(deskStripScaleX(w));
   subLayers_[kDeskLayer]->addChild(deskStrip_, -1);
   return true;
 }
@@ -328,12 +332,17 @@ engine::Vec2 TreatmentScene::tipPicturePosition(int /*step*/, engine::Sprite* ti
   return engine::Vec2(size_.width - sz.width * 0.5f, size_.height - adH - sz.height * 0.5f);
 }
 
+const char* TreatmentScene::tipPictureFor(int step) const {
+  const ToolSetUp* setUp = setUpAt(step);
+  return setUp != nullptr ? setUp->tipPicture : nullptr;
+}
+
 void TreatmentScene::replaceIconPicture(engine::Sprite* tool) {
   using namespace engine;
   dropIconPicture();
   const int i = stepOf(tool);
   if (i < 0) return;
-  const char* picture = setUps_[static_cast<std::size_t>(i)].tipPicture;
+  const char* picture = tipPictureFor(i);
   if (picture == nullptr) return;
   iconPicture_ = Sprite::create(picture);
   if (iconPicture_ == nullptr) {

@@ -215,6 +215,8 @@ class TreatmentScene : public QZIAPScene,
   virtual bool showsPromptAtPickUp(int /*step*/) const { return true; }  // vessels: already showing
   virtual void addStepPrompts(int /*step*/) {}  // further prompts (finger) after the arrows
   virtual engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const;
+  virtual const char* tipPictureFor(int step) const;  // default: the set-up's tipPicture
+  virtual float deskStripScaleX(float pictureWidth) const;  // default: across the window
   // Release without a hit (default: prompts, tip, shower stop, glide home in 0.3 s + callback).
   virtual void releaseTool(int step, VQTouchableSprite* tool);
   virtual bool keepsPromptAtRelease(int /*step*/) const { return false; }

@@ -16,7 +16,6 @@
 #include "treatments/back/ZOL_BackSpaScene.h"
 #include "treatments/face/ZOL_FaceCleanScene.h"
 #include "treatments/hand/ZOL_HandSpaScene.h"
-#include "treatments/leg/ZOL_LegSpaScene.h"
 
 namespace {
 
@@ -31,7 +30,6 @@ struct StandIn {
 };
 
 const StandIn kStandIns[] = {
-    {1, ZOL_LegSpaScene::scene, "ui_bg_2.jpg"},
     {2, ZOL_BackSpaScene::scene, "ui_bg_1.jpg"},
     {3, ZOL_FaceCleanScene::scene, "ui_bg_3.jpg"},
     {5, ZOL_HandSpaScene::scene, "ui_bg_5.jpg"},
