@@ -169,19 +169,6 @@ void AfterUseTreatmentScene::didStartMovingSprite(VQTouchableSprite* sprite) {
   onPickedUp(i, sprite);
 }
 
-void AfterUseTreatmentScene::restoreDeskLook(int step) {
-  VQTouchableSprite* tool = toolAt(step);
-  const ToolSetUp* setUp = setUpAt(step);
-  if (tool == nullptr) return;
-  if (setUp->handPicture != nullptr) setToolPicture(tool, setUp->deskPicture);
-  tool->setRotation(setUp->restRotation);
-  tool->setScale(setUp->restScale);
-  if (setUp->holder != nullptr) {
-    tool->setOpacity(0);
-    if (setUp->holderFullPicture != nullptr) setToolPicture(setUp->holder, setUp->holderFullPicture);
-  }
-}
-
 void AfterUseTreatmentScene::releaseTool(int step, VQTouchableSprite* tool) {
   using namespace engine;
   removeIconPicture();

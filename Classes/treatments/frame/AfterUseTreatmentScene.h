@@ -96,7 +96,6 @@ class AfterUseTreatmentScene : public TreatmentScene {
   // The hit's order: show flag off, tool off (the drag ends with no release), busy, one more use.
   void hitTarget(int step, ZOL_Element* target);
   void setStepBusy(int step, bool busy);
-  void restoreDeskLook(int step);  // desk picture, rest scale and rotation, in its holder again
   // Release without a hit: desk look, glide home in 0.3 s; the shower's check and way out.
   void releaseTool(int step, VQTouchableSprite* tool) override;
   int stepOfHolder(const engine::Node* holder) const;  // -1 when no step has it

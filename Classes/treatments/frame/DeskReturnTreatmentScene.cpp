@@ -95,19 +95,6 @@ void DeskReturnTreatmentScene::onToolBarClickNextCoins() {
 
 // --- Desk return ---
 
-void DeskReturnTreatmentScene::restoreDeskLook(int step) {
-  VQTouchableSprite* tool = toolAt(step);
-  const ToolSetUp* setUp = setUpAt(step);
-  if (tool == nullptr || setUp == nullptr) return;
-  if (setUp->handPicture != nullptr) setToolPicture(tool, setUp->deskPicture);
-  tool->setRotation(setUp->restRotation);
-  tool->setScale(setUp->restScale);
-  if (setUp->holder != nullptr) {
-    tool->setOpacity(0);
-    if (setUp->holderFullPicture != nullptr) setToolPicture(setUp->holder, setUp->holderFullPicture);
-  }
-}
-
 DeskReturnTreatmentScene::DeskCheck DeskReturnTreatmentScene::deskCheck(int step) const {
   const ToolSetUp* setUp = setUpAt(step);
   if (setUp == nullptr || setUp->targets == nullptr) return DeskCheck::kCompletesElsewhere;

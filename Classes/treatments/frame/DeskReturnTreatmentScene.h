@@ -41,8 +41,6 @@ class DeskReturnTreatmentScene : public TreatmentScene {
   const Layout& layout() const override;
   const char* analyticsEvent() const override { return analyticsName(); }
   virtual bool hidesDoneButtonOnUnlockedEntry() const { return false; }  // the arm: true
-  // Desk picture, restRotation, opacity 0 in a holder (and the holder's full picture), restScale.
-  virtual void restoreDeskLook(int step);
   // Default: kCompletesElsewhere for a tool without a family, else by targetWaits.
   virtual DeskCheck deskCheck(int step) const;
   virtual void onFamilyTreated(int step);  // default: afterMovetooTarget(null, tool)

@@ -316,6 +316,19 @@ void TreatmentScene::pickUpLook(int step, VQTouchableSprite* tool) {
   if (setUp.handPicture != nullptr) setToolPicture(tool, setUp.handPicture);
 }
 
+void TreatmentScene::restoreDeskLook(int step) {
+  VQTouchableSprite* tool = toolAt(step);
+  const ToolSetUp* setUp = setUpAt(step);
+  if (tool == nullptr || setUp == nullptr) return;
+  if (setUp->handPicture != nullptr) setToolPicture(tool, setUp->deskPicture);
+  tool->setRotation(setUp->restRotation);
+  tool->setScale(setUp->restScale);
+  if (setUp->holder != nullptr) {
+    tool->setOpacity(0);
+    if (setUp->holderFullPicture != nullptr) setToolPicture(setUp->holder, setUp->holderFullPicture);
+  }
+}
+
 void TreatmentScene::setToolPicture(engine::Sprite* sprite, const char* picture) {
   if (sprite == nullptr || picture == nullptr) return;
   engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(picture);

@@ -215,7 +215,7 @@ class TreatmentScene : public QZIAPScene,
   virtual bool showsPromptAtPickUp(int /*step*/) const { return true; }  // vessels: already showing
   virtual void addStepPrompts(int /*step*/) {}  // further prompts (finger) after the arrows
   virtual engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const;
-  virtual const char* tipPictureFor(int step) const;  // default: the set-up's tipPicture
+  virtual const char* tipPictureFor(int step) const;        // default: the set-up's tipPicture
   virtual float deskStripScaleX(float pictureWidth) const;  // default: across the window
   // Release without a hit (default: prompts, tip, shower stop, glide home in 0.3 s + callback).
   virtual void releaseTool(int step, VQTouchableSprite* tool);
@@ -253,6 +253,8 @@ class TreatmentScene : public QZIAPScene,
   engine::FiniteTimeAction* glideHomeAction(int step, float seconds, bool withCallback = true);
   void sendHome(int step, float seconds, bool withCallback = true);
   void setToolPicture(engine::Sprite* sprite, const char* picture);  // a new frame, whole picture
+  // Desk picture, restRotation, opacity 0 in a holder (and the holder's full picture), restScale.
+  virtual void restoreDeskLook(int step);
   void addPromptArrow(engine::Node* target, float rotation);
   // The same arrow at a point of `on`'s own space.
   void addPromptArrowAt(const engine::Node* on, const engine::Vec2& local, float rotation);
