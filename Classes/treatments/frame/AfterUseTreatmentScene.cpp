@@ -5,6 +5,7 @@
 #include "app/toolkit/QZUtilities.h"
 #include "app/toolkit/ZOL_Element.h"
 #include "app/toolkit/ZOL_PromptSp.h"
+#include "dialogs/QV_GameToolsResultDialog.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
@@ -346,3 +347,7 @@ void AfterUseTreatmentScene::afterPlayVideo(engine::Ref* /*object*/) {
 }
 
 void AfterUseTreatmentScene::doneMenuCallback(engine::Ref* /*sender*/) { CheerfulBalloonActionEnd(); }
+
+void AfterUseTreatmentScene::okCongratulationsAlert() {
+  if (notebookDialog_ != nullptr) notebookDialog_->showDialog(toolsResultFlag_);
+}

@@ -26,6 +26,10 @@ class AfterUseTreatmentScene : public TreatmentScene {
   void didStartMovingSprite(VQTouchableSprite* sprite) override;
   void afterPlayVideo(engine::Ref* object) override;
   void doneMenuCallback(engine::Ref* sender) override;  // the level passed at once, no balloons
+  // The dialogs' answers: the level goes on (the face removes its prompts); the notebook, when a
+  // scene has one, opens with the scene's completion flag.
+  void onAllToolsHavedUsed() override {}
+  void okCongratulationsAlert() override;
 
   // --- Frame operations ---
   // `tool` is a tool or the holder that draws it: the tool is switched on (not while badged), the
@@ -105,6 +109,7 @@ class AfterUseTreatmentScene : public TreatmentScene {
   std::vector<bool> stepBusy_;
   std::vector<int> useCount_;
   ZOL_PromptSp* promptSlots_[kPromptSlots] = {};
+  bool toolsResultFlag_ = false;  // the notebook's completion flag; nothing sets it yet
 
  private:
   void removePromptSlot(int index);

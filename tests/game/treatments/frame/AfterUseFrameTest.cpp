@@ -574,6 +574,19 @@ TEST_F(Treatment_AfterUse, ChangePromptEmptiesTheSlotsItIsAskedFor) {
   EXPECT_TRUE(driver().findAllByPicture("ui_jt.png").size() <= 1u);
 }
 
+// The dialogs' answers leave the level running: no result scene, no balloons, the step as it was.
+TEST_F(Treatment_AfterUse, DialogAnswersLeaveTheLevelRunning) {
+  S* s = start();
+  s->onAllToolsHavedUsed();
+  s->okCongratulationsAlert();
+  s->closeCongratulationsAlert();
+  s->onToolClosePurchaseCoins();
+  driver().step(3);
+  EXPECT_EQ(driver().findByClass<ZOL_DisplayScene>(), nullptr);
+  EXPECT_EQ(driver().findByClass<UI_CheerfulBalloon>(), nullptr);
+  EXPECT_TRUE(tool(S::kTool)->isTouchEnabled());
+}
+
 TEST_F(Treatment_AfterUse, LeavingTheLevelPutsTheCountersBack) {
   using engine::counters;
   driver().runScene(engine::Scene::create());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/toolkit/QZPopLayer.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
@@ -24,6 +25,7 @@
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/state/GameSharedService.h"
 #include "game/support/SceneTest.h"
+#include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
 
 namespace {
@@ -364,6 +366,47 @@ TEST_F(Treatment_Leg, ShakePullsOneHairAndOverlappingHairsAreOneGrip) {
   EXPECT_EQ(s->useCountAt(L::kTweezers), 1) << "exactly one hair";
   EXPECT_TRUE(tweezers->isTouchEnabled());
   EXPECT_FALSE(s->isStepDone(L::kTweezers));
+}
+
+// The gift button mid-rub: the rub and its foam wait while the catalogue covers the scene and go
+// on after it; the banner comes back; a drag then follows the finger.
+TEST_F(Treatment_Leg, GiftButtonTripMidStepResumesTheWork) {
+  GameApplication::installRoutes();
+  L* s = start();
+  VQTouchableSprite* soap = tool(L::kSoap);
+  const Vec2 home = soap->getPosition();
+  pickUp(soap);
+  bring(soap, TestDriver::worldCenter(s->promptAt(1)));
+  ASSERT_TRUE(s->isStepBusy(L::kSoap));
+  driver().step(8);  // mid-rub
+  release();
+  const std::size_t banners = driver().java().callsTo("showAD").size();
+  engine::Node* gift = driver().findByPicture("common/ui_gift.png");
+  ASSERT_NE(gift, nullptr);
+  driver().tap(gift);
+  driver().step(3);
+  ASSERT_NE(driver().findByClass<MiniGameMainPage>(), nullptr);
+  const Vec2 atPush = soap->getPosition();
+  driver().stepSeconds(3.0);
+  EXPECT_EQ(soap->getPosition(), atPush) << "nothing runs while covered";
+  EXPECT_TRUE(s->family(L::kFoam).empty());
+  engine::Director::getInstance()->popScene();
+  driver().step(2);
+  EXPECT_EQ(driver().findByClass<L>(), s);
+  EXPECT_GT(driver().java().callsTo("showAD").size(), banners);
+  EXPECT_TRUE(s->isStepBusy(L::kSoap));
+  driver().stepSeconds(1.5);
+  EXPECT_GE(s->family(L::kFoam).size(), 40u);
+  EXPECT_FALSE(s->isStepBusy(L::kSoap));
+  EXPECT_TRUE(soap->isTouchEnabled());
+  EXPECT_NEAR(soap->getPositionX(), home.x, 0.01f);
+  pickUp(soap);
+  const Vec2 held = soap->getPosition();
+  player().moveBy(Vec2(31, 47));
+  driver().step(1);
+  EXPECT_NEAR(soap->getPositionX(), held.x + 31, 0.01f);
+  EXPECT_NEAR(soap->getPositionY(), held.y + 47, 0.01f);
+  release();
 }
 
 // Never unlocked: the perfume cannot be dragged; the done button ends the level at once.
