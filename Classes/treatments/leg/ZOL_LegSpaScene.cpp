@@ -334,7 +334,9 @@ ZOL_Element* ZOL_LegSpaScene::dropAt(int k) const {
 bool ZOL_LegSpaScene::anyDropVisible() const {
   for (int k = 0; k < 3; ++k) {
     ZOL_Element* d = dropAt(k);
-    if (d != nullptr && d->getOpacity() > 0) return true;
+    // By its flag, not its fade: a wipe and a release in one frame find the drop still drawn,
+    // and the towel would stay the active tool with nothing left to wipe.
+    if (d != nullptr && d->getShow()) return true;
   }
   return false;
 }

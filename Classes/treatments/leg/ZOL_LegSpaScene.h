@@ -96,7 +96,7 @@ class ZOL_LegSpaScene : public AfterUseTreatmentScene, public VQShakeAccelerateS
   void addPrompt(int slot, engine::Node* parent, const engine::Vec2& at, int tag, float scale);
   engine::Node* arrowOn(engine::Node* target) const;  // the prompt arrow child, or null
   ZOL_Element* dropAt(int k) const;
-  bool anyDropVisible() const;
+  bool anyDropVisible() const;  // a drop of the latest set not wiped yet
 
   void moveSoap(VQTouchableSprite* tool);
   void movePenTou(VQTouchableSprite* tool);

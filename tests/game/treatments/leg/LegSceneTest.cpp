@@ -15,6 +15,7 @@
 #include "app/toolkit/ZOL_Element.h"
 #include "app/toolkit/ZOL_PromptSp.h"
 #include "engine/base/Counters.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -407,6 +408,33 @@ TEST_F(Treatment_Leg, GiftButtonTripMidStepResumesTheWork) {
   EXPECT_NEAR(soap->getPositionX(), held.x + 31, 0.01f);
   EXPECT_NEAR(soap->getPositionY(), held.y + 47, 0.01f);
   release();
+}
+
+// The last drop wiped and the towel let go in one frame: the step completes all the same.
+TEST_F(Treatment_Leg, TowelWipeAndReleaseInOneFrameCompleteTheStep) {
+  L* s = start();
+  rubSoap(1);
+  rubSoap(2);
+  driver().stepSeconds(0.4);
+  grabShower();
+  for (L::Family f : {L::kFoam, L::kDirt}) {
+    std::vector<Node*> items(s->family(f).begin(), s->family(f).end());
+    for (Node* n : items) bring(tool(L::kShower), TestDriver::worldCenter(n));
+  }
+  release();
+  driver().stepSeconds(1.0);
+  VQTouchableSprite* towel = tool(L::kTowel);
+  pickUp(towel);
+  for (int k = 0; k < 2; ++k)
+    bring(towel, TestDriver::worldCenter(s->getLegSprite()->getChildByTag(1010 + k)));
+  const Vec2 last = TestDriver::worldCenter(s->getLegSprite()->getChildByTag(1012));
+  const Vec2 finger = player().finger() + (last - TestDriver::worldPosition(towel));
+  engine::Director* director = engine::Director::getInstance();
+  director->getEventDispatcher()->queueTouchMoved(0, director->convertToUI(finger));
+  director->getEventDispatcher()->queueTouchEnded(0, director->convertToUI(finger));
+  driver().step(1);
+  EXPECT_TRUE(s->isStepDone(L::kTowel));
+  EXPECT_TRUE(tool(L::kTweezers)->isTouchEnabled());
 }
 
 // Never unlocked: the perfume cannot be dragged; the done button ends the level at once.
