@@ -115,8 +115,6 @@ void AfterUseTreatmentScene::setToolStatus(bool on, VQTouchableSprite* tool) {
   tool->setColor(kWhite);
 }
 
-void AfterUseTreatmentScene::setToolStatusOfStep(int step) { setToolStatus(true, toolAt(step)); }
-
 void AfterUseTreatmentScene::playToolAnimation(engine::Sprite* sprite) {
   using namespace engine;
   if (sprite == nullptr) return;

@@ -35,8 +35,6 @@ class AfterUseTreatmentScene : public TreatmentScene {
   // `tool` is a tool or the holder that draws it: the tool is switched on (not while badged), the
   // holder (else the tool) pulses, and both are tinted white. `on` false does nothing.
   void setToolStatus(bool on, VQTouchableSprite* tool) override;
-  // The holder of a plain-sprite holder step (the mask bowl), which is not touchable itself.
-  void setToolStatusOfStep(int step);
   void playToolAnimation(engine::Sprite* sprite) override;
   void removeIconPicture() override;  // at once, or faded out first (tipFadesOut)
   // The fade's end for the tip picture; any other node is removed.
