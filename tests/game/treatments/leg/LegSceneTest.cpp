@@ -106,7 +106,8 @@ class Treatment_Leg : public SceneTest {
     driver().step(1);
     driver().stepSeconds(0.8);
   }
-  void playFirstPage() {
+  // Both soap zones and the first shower pass: the towel is the active tool.
+  void playToTheTowel() {
     rubSoap(1);
     rubSoap(2);
     driver().stepSeconds(0.4);
@@ -117,6 +118,9 @@ class Treatment_Leg : public SceneTest {
     }
     release();
     driver().stepSeconds(1.0);
+  }
+  void playFirstPage() {
+    playToTheTowel();
     pickUp(tool(L::kTowel));
     for (int k = 0; k < 3; ++k) {
       bring(tool(L::kTowel),
@@ -315,16 +319,7 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
 // pulls exactly one hair. Two overlapping hairs under the tweezers are one grip.
 TEST_F(Treatment_Leg, ShakePullsOneHairAndOverlappingHairsAreOneGrip) {
   L* s = start();
-  rubSoap(1);
-  rubSoap(2);
-  driver().stepSeconds(0.4);
-  grabShower();
-  for (L::Family f : {L::kFoam, L::kDirt}) {
-    std::vector<Node*> items(s->family(f).begin(), s->family(f).end());
-    for (Node* n : items) bring(tool(L::kShower), TestDriver::worldCenter(n));
-  }
-  release();
-  driver().stepSeconds(1.0);
+  playToTheTowel();
   pickUp(tool(L::kTowel));
   for (int k = 0; k < 3; ++k) {
     bring(tool(L::kTowel), TestDriver::worldCenter(s->getLegSprite()->getChildByTag(s->dropTagBase() + k)));
@@ -413,16 +408,7 @@ TEST_F(Treatment_Leg, GiftButtonTripMidStepResumesTheWork) {
 // The last drop wiped and the towel let go in one frame: the step completes all the same.
 TEST_F(Treatment_Leg, TowelWipeAndReleaseInOneFrameCompleteTheStep) {
   L* s = start();
-  rubSoap(1);
-  rubSoap(2);
-  driver().stepSeconds(0.4);
-  grabShower();
-  for (L::Family f : {L::kFoam, L::kDirt}) {
-    std::vector<Node*> items(s->family(f).begin(), s->family(f).end());
-    for (Node* n : items) bring(tool(L::kShower), TestDriver::worldCenter(n));
-  }
-  release();
-  driver().stepSeconds(1.0);
+  playToTheTowel();
   VQTouchableSprite* towel = tool(L::kTowel);
   pickUp(towel);
   for (int k = 0; k < 2; ++k)
