@@ -21,6 +21,7 @@
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/ShellGlobals.h"
 #include "treatments/standin/TreatmentStandInLayer.h"
+#include "treatments/leg/ZOL_LegSpaScene.h"
 
 namespace {
 
@@ -63,10 +64,11 @@ TEST_F(E2E_WholeRoad, FromTheTitleThroughLevelOneAndOnToTheNextSign) {
   const engine::Size win = engine::Director::getInstance()->getWinSize();
   driver().tap(engine::Vec2(win.width * 0.5f, win.height * 0.3f));
 
-  TreatmentStandInLayer* leg = waitFor<TreatmentStandInLayer>(2);
+  ZOL_LegSpaScene* leg = waitFor<ZOL_LegSpaScene>(2);
   ASSERT_NE(leg, nullptr);
-  EXPECT_EQ(leg->getLevel(), 1);
-  driver().tap(engine::Vec2(320, 480));
+  // The treatment's own play is the leg scene's test; here the balloons' end closes it.
+  driver().stepSeconds(1);
+  leg->CheerfulBalloonActionEnd();
 
   ZOL_DisplayScene* result = waitFor<ZOL_DisplayScene>(2);
   ASSERT_NE(result, nullptr);

@@ -46,6 +46,7 @@ class VQTouchableSprite : public engine::Sprite {
   // --- Touch ---
   // Off also ends a drag in progress, without an end report; it stays ended when switched on again.
   void setTouchEnabled(bool on);
+  bool isTouchEnabled() const { return touchEnabled_; }
   // The hit rectangle in the sprite's own node space: the one given to setRect, else the content
   // box grown to at least 50 x 50 (100 x 100 on high-retina devices) and kept centred on it.
   void setRect(const engine::Rect& rect);

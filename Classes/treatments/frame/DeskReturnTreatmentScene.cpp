@@ -1,23 +1,99 @@
 #include "treatments/frame/DeskReturnTreatmentScene.h"
 
+#include "app/bridge/QKAD.h"
+#include "app/toolkit/QZUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "flow/state/GameSharedService.h"
+
+namespace {
+
+const engine::Color3B kWhite(255, 255, 255);
+
+}  // namespace
+
+const TreatmentScene::Layout& DeskReturnTreatmentScene::layout() const {
+  static const Layout kLayout = [] {
+    Layout l;
+    l.sceneLayerZ = 1;
+    l.add(kBodyLayer, 2);
+    l.add(kDeskLayer, 3);
+    l.add(kButtonLayer, 4);
+    l.add(kTopLayer, 5);
+    l.add(kSpareLayer, 9);
+    l.add(kBalloonLayer, 10);
+    l.add(kMenuLayer, 8);
+    l.doneButtonLayer = kMenuLayer;
+    l.balloonsOnRunningScene = false;
+    l.balloonZ = 160;
+    l.watchesVideoWholeLife = false;
+    return l;
+  }();
+  return kLayout;
+}
+
+// --- Active tool ---
+
+void DeskReturnTreatmentScene::setToolStatus(bool on, VQTouchableSprite* tool) {
+  if (!on) return;
+  const int i = stepOf(tool);
+  if (i < 0) return;
+  const ToolSetUp& setUp = *setUpAt(i);
+  engine::Sprite* pulsing = setUp.holder != nullptr ? setUp.holder : tool;
+  if (i == lock().lockedStep() && !lock().isUnlocked()) {
+    lock().showDoneButton(true);  // the tool stays untouchable until the video
+  } else {
+    tool->setTouchEnabled(true);
+  }
+  pulsing->setColor(kWhite);
+  playToolAnimation(pulsing);
+}
+
+// --- Locked tool, video, done button ---
+
+void DeskReturnTreatmentScene::onEnter() {
+  TreatmentScene::onEnter();
+  if (lock().hasLockedTool() && lock().isUnlocked()) {
+    lock().setBadgeVisible(false);
+    if (isLockedStepCurrent() && lockedToolTakesTouchAtEntry()) {
+      toolAt(lock().lockedStep())->setTouchEnabled(true);
+      if (hidesDoneButtonOnUnlockedEntry()) lock().showDoneButton(false);
+    }
+  }
+  if (lock().hasLockedTool() && !lock().isUnlocked()) lock().startObservingVideo();
+}
+
+bool DeskReturnTreatmentScene::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
+  if (!lock().hasLockedTool() || lock().isUnlocked()) return true;
+  VQTouchableSprite* tool = toolAt(lock().lockedStep());
+  engine::Node* tapped = setUpAt(lock().lockedStep())->holder;
+  if (tapped == nullptr) tapped = tool;
+  if (tapped->getParent() == nullptr) return true;
+  const engine::Vec2 p = QZUtilities::getPointInParentNode(touch, tapped->getParent());
+  if (tapped->getBoundingBox().containsPoint(p)) QKAD::showRewardedVideo();
+  return true;
+}
+
+void DeskReturnTreatmentScene::afterPlayVideo(engine::Ref* /*object*/) {
+  lock().showDoneButton(false);
+  lock().setBadgeVisible(false);
+  if (isLockedStepCurrent()) toolAt(lock().lockedStep())->setTouchEnabled(true);
+  lock().setUnlocked();
+}
+
+void DeskReturnTreatmentScene::onToolPurchaseSucceeded(int /*tool*/) {
+  lock().setBadgeVisible(false);
+  if (isLockedStepCurrent()) toolAt(lock().lockedStep())->setTouchEnabled(true);
+}
+
+void DeskReturnTreatmentScene::onToolBarClickNextCoins() {
+  GameSharedService::getGameInstance()->setSceneId(levelNumber());
+  markLevelPassed(peopleIndex_);
+  TreatmentScene::onToolBarClickNextCoins();
+}
 
 // --- Desk return ---
-
-void DeskReturnTreatmentScene::restoreDeskLook(int step) {
-  VQTouchableSprite* tool = toolAt(step);
-  const ToolSetUp* setUp = setUpAt(step);
-  if (tool == nullptr || setUp == nullptr) return;
-  if (setUp->handPicture != nullptr) setToolPicture(tool, setUp->deskPicture);
-  tool->setRotation(setUp->restRotation);
-  tool->setScale(setUp->restScale);
-  if (setUp->holder != nullptr) {
-    tool->setOpacity(0);
-    if (setUp->holderFullPicture != nullptr) setToolPicture(setUp->holder, setUp->holderFullPicture);
-  }
-}
 
 DeskReturnTreatmentScene::DeskCheck DeskReturnTreatmentScene::deskCheck(int step) const {
   const ToolSetUp* setUp = setUpAt(step);

@@ -14,6 +14,12 @@ class DeskReturnTreatmentScene : public TreatmentScene {
     kFamilyTreated,       // none waits: onFamilyTreated (by default the step advance)
   };
 
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // the locked-tool tap
+  void onEnter() override;  // the unlocked tool's re-entry rule; the video watched while on stage
+  void setToolStatus(bool on, VQTouchableSprite* tool) override;
+  void afterPlayVideo(engine::Ref* object) override;
+  void onToolPurchaseSucceeded(int tool) override;
+  void onToolBarClickNextCoins() override;  // level passed first, then the balloons
   void toolMoveToDeskCallback(engine::Node* tool) override;
   // The step advance; the node is ignored, the pointer is the tool whose step may be complete.
   virtual void afterMovetooTarget(engine::Node* node, void* tool);
@@ -31,8 +37,13 @@ class DeskReturnTreatmentScene : public TreatmentScene {
   DeskReturnTreatmentScene() = default;
 
  protected:
-  // Desk picture, restRotation, opacity 0 in a holder (and the holder's full picture), restScale.
-  virtual void restoreDeskLook(int step);
+  // Seven sub-layers over the scene layer at z 1; the done button in the menu layer.
+  const Layout& layout() const override;
+  const char* analyticsEvent() const override { return analyticsName(); }
+  virtual bool hidesDoneButtonOnUnlockedEntry() const { return false; }  // the arm: true
+  // Whether an entry with the key true may switch the locked tool on at its turn (the hand: not
+  // once its last use is over, nor while it is at work).
+  virtual bool lockedToolTakesTouchAtEntry() const { return true; }
   // Default: kCompletesElsewhere for a tool without a family, else by targetWaits.
   virtual DeskCheck deskCheck(int step) const;
   virtual void onFamilyTreated(int step);  // default: afterMovetooTarget(null, tool)

@@ -46,15 +46,24 @@ bool TreatmentLock::buildDoneButton(engine::Layer* menuLayer, const engine::Size
   return true;
 }
 
-void TreatmentLock::lock(int step, const char* key, engine::Node* badgeOn, int badgeZ) {
+void TreatmentLock::lock(int step, const char* key, engine::Node* badgeOn, int badgeZ,
+                         const engine::Vec2* badgeAt, int badgeTag) {
   step_ = step;
   key_ = key;
+  if (badgeOn == nullptr) return;
   badge_ = engine::Sprite::create("ui_video.png");
   if (badge_ != nullptr) {
     const engine::Size sz = badgeOn->getContentSize();
-    badge_->setPosition(sz.width * 0.5f, sz.height * 0.5f);
+    badge_->setPosition(badgeAt != nullptr ? *badgeAt : engine::Vec2(sz.width * 0.5f, sz.height * 0.5f));
+    if (badgeTag >= 0) badge_->setTag(badgeTag);
     badgeOn->addChild(badge_, badgeZ);
   }
+}
+
+void TreatmentLock::removeBadge() {
+  if (badge_ == nullptr) return;
+  badge_->removeFromParentAndCleanup(true);
+  badge_ = nullptr;
 }
 
 bool TreatmentLock::isUnlocked() const {

@@ -29,9 +29,11 @@ class TreatmentLock {
   // The hidden done button at the top right of `area`, `topInset` under its top, in a menu of
   // `menuLayer`. False when it cannot be made.
   bool buildDoneButton(engine::Layer* menuLayer, const engine::Size& area, float topInset);
-  // Locks the tool of `step` under `key` (a bool, default false); the badge sits at the centre of
-  // `badgeOn` at z `badgeZ`.
-  void lock(int step, const char* key, engine::Node* badgeOn, int badgeZ);
+  // Locks the tool of `step` under `key` (a bool, default false); the badge sits on `badgeOn` at z
+  // `badgeZ` with `badgeTag`, at `badgeAt` of its own space (default its centre). No badge is made
+  // when `badgeOn` is null: the key alone, for a tool the store already unlocked.
+  void lock(int step, const char* key, engine::Node* badgeOn, int badgeZ,
+            const engine::Vec2* badgeAt = nullptr, int badgeTag = -1);
 
   bool hasLockedTool() const { return step_ >= 0; }
   int lockedStep() const { return step_; }  // -1 without a locked tool
@@ -41,6 +43,7 @@ class TreatmentLock {
   void showDoneButton(bool show);
   void hideDoneArrow();
   void setBadgeVisible(bool show);
+  void removeBadge();  // for good; badge() is null afterwards
   // The video notice; entry may start it twice without an exit between (never doubled).
   void startObservingVideo();
   void stopObservingVideo();

@@ -22,9 +22,6 @@
 namespace {
 
 const engine::Color3B kGrey(50, 50, 50);
-const engine::Color3B kWhite(255, 255, 255);
-constexpr int kBalloonZ = 160;
-constexpr int kLayerZ = 1;  // the scene layer, above the background
 
 }  // namespace
 
@@ -40,28 +37,6 @@ TreatmentScene::~TreatmentScene() {
 
 // --- Scene assembly ---
 
-int TreatmentScene::sceneZOrder(SubLayer which) {
-  switch (which) {
-    case kBodyLayer:
-      return 2;
-    case kDeskLayer:
-      return 3;
-    case kButtonLayer:
-      return 4;
-    case kTopLayer:
-      return 5;
-    case kSpareLayer:
-      return 9;
-    case kBalloonLayer:
-      return 10;
-    case kMenuLayer:
-      return 8;
-    case kSubLayerCount:
-      break;
-  }
-  return 0;
-}
-
 engine::Scene* TreatmentScene::assembleScene(TreatmentScene* layer, const char* background) {
   engine::Scene* scene = engine::Scene::create();
   QZBgLayer* bg = QZBgLayer::layerWithFile(background);
@@ -69,11 +44,13 @@ engine::Scene* TreatmentScene::assembleScene(TreatmentScene* layer, const char* 
     engine::logError("TreatmentScene: the treatment scene could not be built");
     return nullptr;
   }
+  const Layout& layout = layer->layout();
   scene->addChild(bg, 0);
-  scene->addChild(layer, kLayerZ);
-  for (SubLayer which :
-       {kBodyLayer, kDeskLayer, kButtonLayer, kTopLayer, kSpareLayer, kBalloonLayer, kMenuLayer}) {
-    scene->addChild(layer->subLayers_[which], sceneZOrder(which));
+  scene->addChild(layer, layout.sceneLayerZ);
+  for (int n = 0; n < layout.layerCount; ++n) {
+    const SubLayer which = layout.addOrder[n];
+    if (layer->subLayers_[which] != nullptr)
+      scene->addChild(layer->subLayers_[which], layout.subLayerZ[which]);
   }
   layer->unplaced_.clear();  // from here the engine scene holds them
   return scene;
@@ -84,17 +61,25 @@ engine::Scene* TreatmentScene::assembleScene(TreatmentScene* layer, const char* 
 bool TreatmentScene::init() {
   using namespace engine;
   if (!QZIAPScene::init()) return false;
-  QKAD::showInmobi();
-  QKAD::logFlurryEvent(analyticsName());
+  showBanner();
+  if (const char* event = analyticsEvent()) QKAD::logFlurryEvent(event);
   size_ = kSizeDevice;
 
-  for (Layer*& slot : subLayers_) {
+  const Layout& kind = layout();
+  for (int n = 0; n < kind.layerCount; ++n) {
+    Layer*& slot = subLayers_[kind.addOrder[n]];
     slot = Layer::create();
     if (slot == nullptr) {
       logError("TreatmentScene: a sub-layer could not be made");
       return false;  // unplaced_ lets go of those made so far
     }
     unplaced_.pushBack(slot);
+  }
+  if (subLayers_[kBodyLayer] == nullptr || subLayers_[kDeskLayer] == nullptr ||
+      subLayers_[kButtonLayer] == nullptr || subLayers_[kTopLayer] == nullptr ||
+      subLayers_[kind.doneButtonLayer] == nullptr) {
+    logError("TreatmentScene: the kind's layout lacks a layer every scene needs");
+    return false;
   }
 
   adStrip_ = Sprite::create("ui_ad.png");
@@ -115,20 +100,28 @@ bool TreatmentScene::init() {
   setUpAfterTools();
 
   if (MenuItemImage* gift = addMiniGameButton(subLayers_[kButtonLayer])) {
-    if (Node* menu = gift->getParent()) {
-      menu->setPosition(gift->getContentSize().width * 0.5f,
-                        Director::getInstance()->getWinSize().height * 0.6f);
-    }
+    if (Node* menu = gift->getParent()) menu->setPosition(giftMenuPosition(gift->getContentSize()));
   }
 
   const float adH = adStrip_ != nullptr ? adStrip_->getContentSize().height : 0.f;
-  if (!lock_.buildDoneButton(subLayers_[kMenuLayer], size_, adH)) return false;
+  if (!lock_.buildDoneButton(subLayers_[kind.doneButtonLayer], size_, adH)) return false;
+  if (kind.watchesVideoWholeLife) lock_.startObservingVideo();
 
   // Touches no tool or button claimed end here (the locked-tool tap).
   setTouchMode(TouchMode::OneByOne);
   setSwallowsTouches(true);
   setTouchEnabled(true);
   return true;
+}
+
+void TreatmentScene::showBanner() const { QKAD::showInmobi(); }
+
+engine::Vec2 TreatmentScene::giftMenuPosition(const engine::Size& item) const {
+  return engine::Vec2(item.width * 0.5f, engine::Director::getInstance()->getWinSize().height * 0.6f);
+}
+
+float TreatmentScene::deskStripScaleX(float pictureWidth) const {
+  return engine::Director::getInstance()->getWinSize().width / pictureWidth;
 }
 
 bool TreatmentScene::buildDeskStrip() {
@@ -140,7 +133,7 @@ bool TreatmentScene::buildDeskStrip() {
   deskStrip_->setAnchorPoint(engine::Vec2(0.5f, 0));
   deskStrip_->setPosition(size_.width * 0.5f, 0);
   const float w = deskStrip_->getContentSize().width;
-  if (w > 0) deskStrip_->setScaleX(engine::Director::getInstance()->getWinSize().width / w);
+  if (w > 0) deskStrip_->setScaleX(deskStripScaleX(w));
   subLayers_[kDeskLayer]->addChild(deskStrip_, -1);
   return true;
 }
@@ -270,21 +263,6 @@ bool TreatmentScene::isLockedStepCurrent() const {
 
 // --- Active tool ---
 
-void TreatmentScene::setToolStatus(bool on, VQTouchableSprite* tool) {
-  if (!on) return;
-  const int i = stepOf(tool);
-  if (i < 0) return;
-  const ToolSetUp& setUp = setUps_[static_cast<std::size_t>(i)];
-  engine::Sprite* pulsing = setUp.holder != nullptr ? setUp.holder : tool;
-  if (i == lock_.lockedStep() && !lock_.isUnlocked()) {
-    lock_.showDoneButton(true);  // the tool stays untouchable until the video
-  } else {
-    tool->setTouchEnabled(true);
-  }
-  pulsing->setColor(kWhite);
-  playToolAnimation(pulsing);
-}
-
 void TreatmentScene::playToolAnimation(engine::Sprite* sprite) {
   using namespace engine;
   if (sprite == nullptr) return;
@@ -299,11 +277,17 @@ void TreatmentScene::playToolAnimation(engine::Sprite* sprite) {
   }
   sprite->runAction(RepeatForever::create(Sequence::create(
       ScaleTo::create(0.3f, high), DelayTime::create(0.1f), ScaleTo::create(0.3f, low), nullptr)));
+  addBurst(sprite);
+}
+
+void TreatmentScene::addBurst(engine::Node* node) {
+  using namespace engine;
+  if (node == nullptr) return;
   if (ParticleSystem* burst = ParticleSystem::create("jilu_ok.plist")) {
-    const Size sz = sprite->getContentSize();
+    const Size sz = node->getContentSize();
     burst->setPosition(sz.width * 0.5f, sz.height * 0.5f);
     burst->setAutoRemoveOnFinish(true);
-    sprite->addChild(burst, 11);
+    node->addChild(burst, 11);
   }
 }
 
@@ -332,6 +316,19 @@ void TreatmentScene::pickUpLook(int step, VQTouchableSprite* tool) {
   if (setUp.handPicture != nullptr) setToolPicture(tool, setUp.handPicture);
 }
 
+void TreatmentScene::restoreDeskLook(int step) {
+  VQTouchableSprite* tool = toolAt(step);
+  const ToolSetUp* setUp = setUpAt(step);
+  if (tool == nullptr || setUp == nullptr) return;
+  if (setUp->handPicture != nullptr) setToolPicture(tool, setUp->deskPicture);
+  tool->setRotation(setUp->restRotation);
+  tool->setScale(setUp->restScale);
+  if (setUp->holder != nullptr) {
+    tool->setOpacity(0);
+    if (setUp->holderFullPicture != nullptr) setToolPicture(setUp->holder, setUp->holderFullPicture);
+  }
+}
+
 void TreatmentScene::setToolPicture(engine::Sprite* sprite, const char* picture) {
   if (sprite == nullptr || picture == nullptr) return;
   engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(picture);
@@ -348,12 +345,17 @@ engine::Vec2 TreatmentScene::tipPicturePosition(int /*step*/, engine::Sprite* ti
   return engine::Vec2(size_.width - sz.width * 0.5f, size_.height - adH - sz.height * 0.5f);
 }
 
+const char* TreatmentScene::tipPictureFor(int step) const {
+  const ToolSetUp* setUp = setUpAt(step);
+  return setUp != nullptr ? setUp->tipPicture : nullptr;
+}
+
 void TreatmentScene::replaceIconPicture(engine::Sprite* tool) {
   using namespace engine;
-  removeIconPicture();
+  dropIconPicture();
   const int i = stepOf(tool);
   if (i < 0) return;
-  const char* picture = setUps_[static_cast<std::size_t>(i)].tipPicture;
+  const char* picture = tipPictureFor(i);
   if (picture == nullptr) return;
   iconPicture_ = Sprite::create(picture);
   if (iconPicture_ == nullptr) {
@@ -363,11 +365,14 @@ void TreatmentScene::replaceIconPicture(engine::Sprite* tool) {
   iconPicture_->setScale(0);
   iconPicture_->setOpacity(0);
   iconPicture_->setPosition(tipPicturePosition(i, iconPicture_));
-  subLayers_[kTopLayer]->addChild(iconPicture_, 7);
-  iconPicture_->runAction(Spawn::create(ScaleTo::create(0.3f, 1.0f), FadeIn::create(0.3f), nullptr));
+  subLayers_[tipPictureLayer()]->addChild(iconPicture_, tipPictureZ());
+  const float t = tipPictureSeconds();
+  iconPicture_->runAction(Spawn::create(ScaleTo::create(t, 1.0f), FadeIn::create(t), nullptr));
 }
 
-void TreatmentScene::removeIconPicture() {
+void TreatmentScene::removeIconPicture() { dropIconPicture(); }
+
+void TreatmentScene::dropIconPicture() {
   if (iconPicture_ == nullptr) return;
   iconPicture_->removeFromParentAndCleanup(true);
   iconPicture_ = nullptr;
@@ -563,48 +568,19 @@ engine::Vec2 TreatmentScene::waterPoint(const VQTouchableSprite* shower) const {
 
 void TreatmentScene::onEnter() {
   QZIAPScene::onEnter();
-  QKAD::showInmobi();
-  if (lock_.hasLockedTool() && lock_.isUnlocked()) {
-    lock_.setBadgeVisible(false);
-    if (isLockedStepCurrent() && lockedToolTakesTouchAtEntry()) {
-      toolAt(lock_.lockedStep())->setTouchEnabled(true);
-      if (hidesDoneButtonOnUnlockedEntry()) lock_.showDoneButton(false);
-    }
-  }
-  if (lock_.hasLockedTool() && !lock_.isUnlocked()) lock_.startObservingVideo();
+  showBanner();
 }
 
 void TreatmentScene::onExit() {
-  lock_.stopObservingVideo();
+  if (!layout().watchesVideoWholeLife) lock_.stopObservingVideo();
   QZIAPScene::onExit();
 }
 
-bool TreatmentScene::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
-  if (!lock_.hasLockedTool() || lock_.isUnlocked()) return true;
-  VQTouchableSprite* tool = toolAt(lock_.lockedStep());
-  engine::Node* tapped = setUps_[static_cast<std::size_t>(lock_.lockedStep())].holder;
-  if (tapped == nullptr) tapped = tool;
-  if (tapped->getParent() == nullptr) return true;
-  const engine::Vec2 p = QZUtilities::getPointInParentNode(touch, tapped->getParent());
-  if (tapped->getBoundingBox().containsPoint(p)) QKAD::showRewardedVideo();
-  return true;
-}
+bool TreatmentScene::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) { return true; }
 
 void TreatmentScene::onTouchMoved(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
 
 void TreatmentScene::onTouchEnded(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
-
-void TreatmentScene::afterPlayVideo(engine::Ref* /*object*/) {
-  lock_.showDoneButton(false);
-  lock_.setBadgeVisible(false);
-  if (isLockedStepCurrent()) toolAt(lock_.lockedStep())->setTouchEnabled(true);
-  lock_.setUnlocked();
-}
-
-void TreatmentScene::onToolPurchaseSucceeded(int /*tool*/) {
-  lock_.setBadgeVisible(false);
-  if (isLockedStepCurrent()) toolAt(lock_.lockedStep())->setTouchEnabled(true);
-}
 
 void TreatmentScene::doneMenuCallback(engine::Ref* /*sender*/) {
   lock_.hideDoneArrow();
@@ -626,17 +602,23 @@ void TreatmentScene::onToolBarClickSkipCoins() {
 }
 
 void TreatmentScene::onToolBarClickNextCoins() {
-  GameSharedService::getGameInstance()->setSceneId(levelNumber());
-  markLevelPassed(peopleIndex_);
+  if (raiseBalloons()) return;
+  // Without balloons nothing would ever leave the level.
+  engine::logError("TreatmentScene: no balloons; the result scene opens at once");
+  endLevelAtOnce();
+}
+
+bool TreatmentScene::raiseBalloons() {
   UI_CheerfulBalloon* balloons = UI_CheerfulBalloon::create();
-  if (balloons == nullptr) {
-    // Without balloons nothing would ever leave the level.
-    engine::logError("TreatmentScene: no balloons; the result scene opens at once");
-    replaceWithResultScene();
-    return;
-  }
+  if (balloons == nullptr) return false;
   balloons->setCheerfulBalloonDelegate(this);
-  subLayers_[kBalloonLayer]->addChild(balloons, kBalloonZ);
+  const Layout& kind = layout();
+  engine::Node* parent = kind.balloonsOnRunningScene
+                             ? static_cast<engine::Node*>(engine::Director::getInstance()->getRunningScene())
+                             : subLayers_[kBalloonLayer];
+  if (parent == nullptr) return false;
+  parent->addChild(balloons, kind.balloonZ);
+  return true;
 }
 
 void TreatmentScene::CheerfulBalloonActionEnd() { endLevelAtOnce(); }

@@ -1,6 +1,9 @@
-// What every treatment scene shares: the seven sub-layers and the scene assembly, the set-up, the
-// ad strip, the tool desk and its tools, the active tool, pick-up, prompts, the common hit rule,
-// the release, and the end of the level. It owns the water (TreatmentWater: foam, drops, the
+// What every treatment scene shares: the sub-layers and the scene assembly, the set-up, the ad
+// strip, the tool desk and its tools, the tool tip picture, prompts, the common hit rule and the
+// end of the level. What differs between the desk-return and the after-use kinds (which layers and
+// at which z, the banner, the gift and done buttons' places, the balloons' parent, how long the
+// video is watched) is the kind's Layout and hooks; their step rules live in
+// DeskReturnTreatmentScene and AfterUseTreatmentScene. It owns the water (TreatmentWater: foam, drops, the
 // shower's water and sound) and the locked tool (TreatmentLock: key, badge, video, done button).
 // The sub-layers are held as unplaced until scene() has placed them; the tools, holders, badge,
 // arrows and tip picture are children of those layers (plain pointers here).
@@ -47,7 +50,26 @@ class TreatmentScene : public QZIAPScene,
     kBalloonLayer,
     kSpareLayer,
     kMenuLayer,
+    kStarLayer,
+    kPopupLayer,
     kSubLayerCount
+  };
+
+  // What a treatment kind fixes about its scene: a sub-layer with z kNoLayer is not made.
+  static constexpr int kNoLayer = -1000;
+  struct Layout {
+    int sceneLayerZ = 1;                     // the scene layer, above the background at 0
+    int subLayerZ[kSubLayerCount] = {};      // by SubLayer
+    SubLayer addOrder[kSubLayerCount] = {};  // the order scene() adds the layers in
+    int layerCount = 0;                      // entries of addOrder used
+    SubLayer doneButtonLayer = kMenuLayer;
+    bool balloonsOnRunningScene = false;  // else in the balloon layer
+    int balloonZ = 160;
+    bool watchesVideoWholeLife = false;  // else only while on stage
+    void add(SubLayer layer, int z) {
+      addOrder[layerCount++] = layer;
+      subLayerZ[layer] = z;
+    }
   };
 
   // One tool of the desk, in desk order (index = treatment step). Filled by the scene's tool set-up.
@@ -71,6 +93,7 @@ class TreatmentScene : public QZIAPScene,
     const char* holderFullPicture = nullptr;   // the holder with the tool in it
     const char* holderEmptyPicture = nullptr;  // while the tool is out; null keeps the picture
     engine::Vec2 holderDeskPosition;           // where a later page's holder slides to
+    engine::Vec2 restOffset;  // from its desk position to where it rests (a brush below its bowl)
     // The family the tool treats: the targets tried by the common hit rule and prompted by arrows.
     engine::RefVector<engine::Node>* targets = nullptr;  // owned by the scene; null: none
     bool arrowPrompts = true;                            // arrows on the waiting targets when picked up
@@ -90,9 +113,9 @@ class TreatmentScene : public QZIAPScene,
   // Builds the sub-layers, the ad strip, the body, the desk strip and tools, the gift button and
   // the done button, then takes the touches no tool claims.
   bool init() override;
-  void onEnter() override;
-  void onExit() override;
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // the locked-tool tap
+  void onEnter() override;  // the banner again; the kinds add their locked-tool rule
+  void onExit() override;   // stops the video watch unless the kind keeps it for its whole life
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // claims every touch
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
@@ -101,17 +124,17 @@ class TreatmentScene : public QZIAPScene,
   void didMoveSprite(VQTouchableSprite* sprite) override;         // the tool's move handler
   void didEndMovingSprite(VQTouchableSprite* sprite) override;    // release without a hit
   void CheerfulBalloonActionEnd() override;
-  virtual void onToolPurchaseSucceeded(int tool);
+  virtual void onToolPurchaseSucceeded(int /*tool*/) {}
   virtual void onToolClosePurchaseCoins() {}
   virtual void onToolBarClickAddCoins() {}
   virtual void onToolBarClickSkipCoins();  // "sub_button.wav"; nothing calls it
-  virtual void onToolBarClickNextCoins();  // after the last step: level passed, balloons
+  virtual void onToolBarClickNextCoins();  // the balloons (the result scene at once without them)
   void onAllToolsHavedUsed() override;     // level passed, result scene at once
   virtual void closeCongratulationsAlert() {}
   virtual void okCongratulationsAlert();  // opens notebookDialog_ on completion when set
 
   // --- Frame operations ---
-  virtual void setToolStatus(bool on, VQTouchableSprite* tool);
+  virtual void setToolStatus(bool on, VQTouchableSprite* tool) = 0;
   virtual void playToolAnimation(engine::Sprite* sprite);
   virtual void replaceIconPicture(engine::Sprite* tool);
   virtual void removeIconPicture();
@@ -119,7 +142,7 @@ class TreatmentScene : public QZIAPScene,
   virtual void changePrompt();
   // The desk return after a glide home; here only clears toolBusy (the variants decide steps).
   virtual void toolMoveToDeskCallback(engine::Node* tool);
-  virtual void afterPlayVideo(engine::Ref* object);  // "NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL"
+  virtual void afterPlayVideo(engine::Ref* object) = 0;  // "NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL"
   virtual void doneMenuCallback(engine::Ref* sender);
   void waterEffect();  // more water on the shower in hand
 
@@ -159,6 +182,19 @@ class TreatmentScene : public QZIAPScene,
   TreatmentScene();  // use a scene's create()
 
  protected:
+  // --- What each kind supplies ---
+  virtual const Layout& layout() const = 0;
+  virtual void showBanner() const;                                // in init and on entry
+  virtual const char* analyticsEvent() const { return nullptr; }  // sent once in init
+  // The gift button's menu, given the item's size (default: left, 0.6 of the window height).
+  virtual engine::Vec2 giftMenuPosition(const engine::Size& item) const;
+  virtual float tipPictureSeconds() const { return 0.3f; }
+  virtual SubLayer tipPictureLayer() const { return kTopLayer; }
+  virtual int tipPictureZ() const { return 7; }
+  void dropIconPicture();  // at once, whatever removeIconPicture would do
+  // The balloons, delegate this scene, where the layout puts them; false when none could be made.
+  bool raiseBalloons();
+
   // --- What each scene supplies ---
   virtual const char* analyticsName() const = 0;  // the scene's class name
   virtual int levelNumber() const = 0;            // scene id 1 leg .. 6 arm
@@ -179,14 +215,12 @@ class TreatmentScene : public QZIAPScene,
   virtual bool showsPromptAtPickUp(int /*step*/) const { return true; }  // vessels: already showing
   virtual void addStepPrompts(int /*step*/) {}  // further prompts (finger) after the arrows
   virtual engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const;
+  virtual const char* tipPictureFor(int step) const;        // default: the set-up's tipPicture
+  virtual float deskStripScaleX(float pictureWidth) const;  // default: across the window
   // Release without a hit (default: prompts, tip, shower stop, glide home in 0.3 s + callback).
   virtual void releaseTool(int step, VQTouchableSprite* tool);
   virtual bool keepsPromptAtRelease(int /*step*/) const { return false; }
-  virtual void onShowerReleased(int /*step*/) {}                         // the foot's water drops
-  virtual bool hidesDoneButtonOnUnlockedEntry() const { return false; }  // the arm: true
-  // Whether an entry with the key true may switch the locked tool on at its turn (the hand: not
-  // once its last use is over, nor while it is at work).
-  virtual bool lockedToolTakesTouchAtEntry() const { return true; }
+  virtual void onShowerReleased(int /*step*/) {}  // the foot's water drops
   // Where the water comes out of a held shower, in its own space (default: its anchor point).
   virtual engine::Vec2 waterPoint(const VQTouchableSprite* shower) const;
 
@@ -219,6 +253,8 @@ class TreatmentScene : public QZIAPScene,
   engine::FiniteTimeAction* glideHomeAction(int step, float seconds, bool withCallback = true);
   void sendHome(int step, float seconds, bool withCallback = true);
   void setToolPicture(engine::Sprite* sprite, const char* picture);  // a new frame, whole picture
+  // Desk picture, restRotation, opacity 0 in a holder (and the holder's full picture), restScale.
+  virtual void restoreDeskLook(int step);
   void addPromptArrow(engine::Node* target, float rotation);
   // The same arrow at a point of `on`'s own space.
   void addPromptArrowAt(const engine::Node* on, const engine::Vec2& local, float rotation);
@@ -228,7 +264,12 @@ class TreatmentScene : public QZIAPScene,
   TreatmentWater& water() { return water_; }
   const TreatmentWater& water() const { return water_; }
   TreatmentLock& lock() { return lock_; }
-  void replaceWithResultScene();  // once only
+  const TreatmentLock& lock() const { return lock_; }
+  // "jilu_ok.plist" at the centre of `node`, z 11, gone when it finishes.
+  static void addBurst(engine::Node* node);
+  void replaceWithResultScene();     // once only
+  void markLevelPassed(int client);  // the level's setter, by levelNumber()
+  void endLevelAtOnce();             // scene id, level passed, result scene
 
   // --- Fields the scenes fill or read ---
   engine::Size size_;                        // the design size (W, H)
@@ -248,9 +289,6 @@ class TreatmentScene : public QZIAPScene,
 
  private:
   bool buildDeskStrip();
-  void endLevelAtOnce();
-  void markLevelPassed(int client);        // the level's setter, by levelNumber()
-  static int sceneZOrder(SubLayer which);  // the sub-layer's z in the engine scene
 
   engine::Layer* subLayers_[kSubLayerCount] = {};  // owned by the engine scene once scene() placed them
   engine::RefVector<engine::Layer> unplaced_;      // made by init(), not yet placed by scene()

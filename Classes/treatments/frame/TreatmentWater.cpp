@@ -152,7 +152,18 @@ void TreatmentWater::startShower(VQTouchableSprite* shower, const engine::Vec2& 
 void TreatmentWater::stopShower(VQTouchableSprite* shower) {
   host_->unschedule(kSoundTimer);
   engine::AudioEngine::getInstance()->stopEffect(soundId_);
-  if (shower != nullptr) shower->removeAllChildrenWithCleanup(true);
+  for (engine::Node* water : water_) {
+    if (water->getParent() != nullptr) water->removeFromParentAndCleanup(true);
+  }
+  water_.clear();
+  // The activation burst ends with the hold too; what else the shower carries stays.
+  if (shower != nullptr) {
+    std::vector<engine::Node*> bursts;
+    for (engine::Node* child : shower->getChildren()) {
+      if (dynamic_cast<engine::ParticleSystem*>(child) != nullptr) bursts.push_back(child);
+    }
+    for (engine::Node* burst : bursts) burst->removeFromParentAndCleanup(true);
+  }
   heldShower_ = nullptr;
 }
 
@@ -168,6 +179,15 @@ void TreatmentWater::addWater(VQTouchableSprite* shower, const engine::Vec2& at)
   }
   water->setPosition(at);
   water->setScale(sizeScale);
-  water->setAutoRemoveOnFinish(true);
+  water->setDuration(ParticleSystem::kDurationInfinity);
   shower->addChild(water, -1);
+  water_.pushBack(water);
+}
+
+int TreatmentWater::runningWaterCount() const {
+  int n = 0;
+  for (engine::Node* water : water_) {
+    if (water->getParent() != nullptr) ++n;
+  }
+  return n;
 }

@@ -12,6 +12,7 @@
 
 namespace engine {
 class Node;
+class ParticleSystem;
 class Sprite;
 }  // namespace engine
 
@@ -52,11 +53,14 @@ class TreatmentWater {
   // --- The shower ---
   // Picked up: the sound now and every five seconds, water at `waterAt` (the shower's own space).
   void startShower(VQTouchableSprite* shower, const engine::Vec2& waterAt);
-  // Put down: the timer and the sound stop, the water goes.
+  // Put down: the timer and the sound stop, the water and any burst go; the shower keeps its other
+  // children.
   void stopShower(VQTouchableSprite* shower);
-  void playSound();                                                  // "shower.mp3"
-  void addWater(VQTouchableSprite* shower, const engine::Vec2& at);  // "water.plist" at z -1
+  void playSound();  // "shower.mp3"
+  // "water.plist" at z -1, endless until the shower is put down.
+  void addWater(VQTouchableSprite* shower, const engine::Vec2& at);
   VQTouchableSprite* heldShower() const { return heldShower_; }
+  int runningWaterCount() const;                 // water systems still on a parent
   unsigned soundId() const { return soundId_; }  // the last play
 
  private:
@@ -65,5 +69,7 @@ class TreatmentWater {
   engine::Sprite* bodySprite_ = nullptr;
   engine::RefVector<engine::Node> foam_;
   VQTouchableSprite* heldShower_ = nullptr;  // a child of the desk layer while held
+  // Retained: a system that left its parent on its own is never removed through a stale pointer.
+  engine::RefVector<engine::Node> water_;
   unsigned soundId_ = 0;
 };

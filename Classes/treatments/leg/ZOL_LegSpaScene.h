@@ -1,15 +1,131 @@
-// Stand-in for the leg treatment (level 1): its scene() gives a body picture over the
-// level's background, and a tap on the scene ends the level into the result scene. The real
-// leg treatment replaces this class. The scene graph owns the layer.
+// The leg treatment (level 1): the client's leg with six problem families, nine tools in ten turns
+// on two desk pages (the shower twice), the perfume as the locked tool. Soap (two rub zones),
+// shower pass 1, towel, tweezers (five long hairs, each pulled by a shake of the device), hair
+// strip, then ointment, band-aid, mask brush, shower pass 2 and perfume. The leg picture is the
+// body handed to the result scene; the problem lists and the foam are retained by the scene, the
+// sprites themselves belong to the scene graph.
 #pragma once
 
-#include "treatments/standin/TreatmentStandInLayer.h"
+#include <vector>
 
-class ZOL_LegSpaScene : public TreatmentStandInLayer {
+#include "app/toolkit/VQShakeAccelerateSprite.h"
+#include "treatments/frame/AfterUseTreatmentScene.h"
+
+class ZOL_Element;
+
+class ZOL_LegSpaScene : public AfterUseTreatmentScene, public VQShakeAccelerateSpriteDelegate {
  public:
+  enum Step {
+    kSoap,
+    kShower,
+    kTowel,
+    kTweezers,
+    kHairStrip,
+    kOintment,
+    kBandAid,
+    kMaskBrush,
+    kPerfume,
+  };
+  static constexpr int kArrowTag = 3020;
+  static constexpr int kSecondZoneArrowTag = 3021;
+  static constexpr int kShakeTag = 6000;
+  static constexpr int kBlobTag = 3040;
+
   static engine::Scene* scene();
   static ZOL_LegSpaScene* create();
 
+  // --- Tool call-backs ---
+  void startOrResumeShakeOutFlour(VQShakeAccelerateSprite* sprite) override;
+  void moveInTool() override;
+
+  // --- Prompts and effects ---
+  using TreatmentScene::showPrompt;
+  void showPrompt(int step);
+  void dropsAppears();
+  void leghairAnimation();
+  void beginShakeAction();
+  void beginShakeCallBack(engine::Node* node);
+
+  // --- State, for tests ---
+  engine::Sprite* getLegSprite() const { return legSprite_; }
+  engine::Sprite* getSoapDish() const { return soapDish_; }
+  engine::Sprite* getHolder(int step) const;
+  const engine::RefVector<engine::Node>& family(int which) const { return families_[which]; }
+  enum Family { kDirt, kScrape, kMaskPiece, kBump, kHairPatch, kLongHair, kFoam, kFamilyCount };
+  const std::vector<engine::Vec2>& hairPullPoints() const { return hairPullPoints_; }
+  int dropTagBase() const { return dropTagBase_; }
+  VQShakeAccelerateSprite* getShakeSprite() const { return shakeSprite_; }
+  engine::Sprite* getPerfumeSpray() const { return perfumeSpray_; }
+  const engine::RefVector<engine::Node>& soapZoneArrows() const { return soapZoneArrows_; }
+
  public:
-  ZOL_LegSpaScene() : TreatmentStandInLayer(1) {}  // use create()
+  ZOL_LegSpaScene() = default;  // use create()
+
+ protected:
+  const Layout& layout() const override;
+  void showBanner() const override;
+  const char* analyticsName() const override { return "ZOL_LegSpaScene"; }
+  int levelNumber() const override { return 1; }
+  bool initBody() override;
+  bool initTool() override;
+  void setUpAfterTools() override { initLegill(); }
+  float deskStripScaleX(float /*pictureWidth*/) const override { return 1.3f; }
+  engine::Vec2 waterPoint(const VQTouchableSprite* shower) const override;
+  const char* tipPictureFor(int step) const override;
+  SubLayer tipPictureLayer() const override { return kTopLayer; }
+  int tipPictureZ() const override { return 0; }
+  bool tipFadesOut() const override { return true; }
+  bool pulsesFromOwnScale() const override { return true; }
+  float pickUpRaise() const override { return 50.f; }
+  int unlockAfterStep() const override { return kMaskBrush; }
+  int badgeTag() const override { return 3050; }
+
+  void moveTool(int step, VQTouchableSprite* tool) override;
+  void showStepPrompt(int step) override { showPrompt(step); }
+  void onPickedUp(int step, VQTouchableSprite* tool) override;
+  void onReleased(int step, VQTouchableSprite* tool) override;
+  bool stepCompletes(int step) const override;
+  void onStepDone(int step) override;
+  void onPageTwoArrived() override { setToolStatus(true, toolAt(kOintment)); }
+
+ private:
+  void initLegill();
+  ZOL_Element* addProblem(Family family, const char* picture, float x, float yFromTop, int z);
+  engine::Vec2 inLeg(const engine::Node* tool) const;     // a tool's position in leg space
+  engine::Vec2 legToDesk(const engine::Vec2& leg) const;  // a leg point in desk layer space
+  void addPrompt(int slot, engine::Node* parent, const engine::Vec2& at, int tag, float scale);
+  engine::Node* arrowOn(engine::Node* target) const;  // the prompt arrow child, or null
+  ZOL_Element* dropAt(int k) const;
+  bool anyDropVisible() const;  // a drop of the latest set not wiped yet
+
+  void moveSoap(VQTouchableSprite* tool);
+  void movePenTou(VQTouchableSprite* tool);
+  void moveMaoJin(VQTouchableSprite* tool);
+  void moveNieZi(VQTouchableSprite* tool);
+  void moveTieZhi(VQTouchableSprite* tool);
+  void moveMedicine(VQTouchableSprite* tool);
+  void moveChuangKouTie(VQTouchableSprite* tool);
+  void moveMaskBrush(VQTouchableSprite* tool);
+  void moveXiangShui(VQTouchableSprite* tool);
+
+  void afterMoveTool(engine::Node* tool, void* target);
+  void afterMoveToolCallBack(engine::Node* tool);
+  void afterNieZiMoveToCallBack();
+  void makeFoam();
+  void hairStripReturned();
+  void ointmentReturned();
+  void bandAidReturned();
+
+  engine::Sprite* legSprite_ = nullptr;  // child of the body layer until the result scene
+  engine::Sprite* soapDish_ = nullptr;
+  engine::Sprite* hairStripBox_ = nullptr;
+  engine::Sprite* bandAidBox_ = nullptr;
+  engine::Sprite* maskBowl_ = nullptr;
+  engine::RefVector<engine::Node> families_[kFamilyCount];
+  engine::RefVector<engine::Node> soapZoneArrows_;
+  std::vector<engine::Vec2> hairPullPoints_;
+  int dropTagBase_ = 1000;
+  bool soapSide_ = true;
+  VQShakeAccelerateSprite* shakeSprite_ = nullptr;  // child of the gripped hair while it exists
+  engine::Sprite* perfumeSpray_ = nullptr;          // child of the perfume while it is held
 };

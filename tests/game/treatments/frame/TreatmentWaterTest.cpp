@@ -78,6 +78,38 @@ TEST_F(Treatment_Water, ShowerSoundsEveryFiveSecondsWhileHeldAndStopsWithItsTime
   EXPECT_EQ(showerSounds(), 3);
 }
 
+// Held longer than any finite water effect lasts, put down, held again: the water runs until the
+// release, one system per hold, and a system taken off by someone else is not removed twice.
+TEST_F(Treatment_Water, WaterRunsUntilReleaseAndNeverOutlivesOrDoublesItsHold) {
+  TreatmentWater water(host_);
+  VQTouchableSprite* shower = VQTouchableSprite::spriteWithFileName("foot_xzt_sg.png");
+  ASSERT_NE(shower, nullptr);
+  host_->addChild(shower);
+  engine::Sprite* badge = engine::Sprite::create("foot_xzt_sg.png");
+  shower->addChild(badge, 3);  // not water: it stays
+
+  water.startShower(shower, Vec2(3, 4));
+  driver().stepSeconds(30.0);
+  EXPECT_EQ(water.runningWaterCount(), 1) << "the water is endless while held";
+  water.stopShower(shower);
+  EXPECT_EQ(water.runningWaterCount(), 0);
+  EXPECT_EQ(badge->getParent(), shower);
+
+  water.startShower(shower, Vec2(3, 4));
+  EXPECT_EQ(water.runningWaterCount(), 1) << "no second system left from the first hold";
+  // The system leaves its parent on its own (as a finishing one would); the release copes.
+  for (Node* c : shower->getChildren()) {
+    if (dynamic_cast<engine::ParticleSystem*>(c) != nullptr) {
+      c->removeFromParentAndCleanup(true);
+      break;
+    }
+  }
+  driver().step();
+  water.stopShower(shower);
+  EXPECT_EQ(water.runningWaterCount(), 0);
+  EXPECT_FALSE(hasWater(shower));
+}
+
 TEST_F(Treatment_Water, FoamGrowsOnTheBodyAndARinseTakesOnlyTheBubblesUnderThePoint) {
   TreatmentWater water(host_);
   water.addFoamAround(Vec2(100, 100));

@@ -15,7 +15,6 @@
 #include "flow/state/GameSharedService.h"
 #include "treatments/back/ZOL_BackSpaScene.h"
 #include "treatments/face/ZOL_FaceCleanScene.h"
-#include "treatments/leg/ZOL_LegSpaScene.h"
 
 namespace {
 
@@ -30,7 +29,6 @@ struct StandIn {
 };
 
 const StandIn kStandIns[] = {
-    {1, ZOL_LegSpaScene::scene, "ui_bg_2.jpg"},
     {2, ZOL_BackSpaScene::scene, "ui_bg_1.jpg"},
     {3, ZOL_FaceCleanScene::scene, "ui_bg_3.jpg"},
 };
@@ -67,7 +65,7 @@ TEST_F(Treatment_StandIns, TapEndsTheLevelIntoTheResultSceneWithTheBody) {
 }
 
 TEST_F(Treatment_StandIns, SecondTapBeforeTheResultOpensNothingMore) {
-  driver().runScene(ZOL_LegSpaScene::scene());
+  driver().runScene(ZOL_BackSpaScene::scene());
   auto* layer = driver().findByClass<TreatmentStandInLayer>();
   ASSERT_NE(layer, nullptr);
   layer->finishLevel();

@@ -1,0 +1,114 @@
+// The after-use treatment scenes (leg, back, face): a hit switches the tool off and runs its work;
+// the work's end sends it home and its return decides the next use or the step's end. The step
+// check completes a step once and runs the scene's follow-up: the next tool, the second desk page,
+// the shower's next pass or the balloons. The shower waits off-screen right between its passes.
+// The locked tool's badge is its lock during a visit, the unlock key across visits; the video
+// notice is watched from init to the destructor. Owns the per-step vectors and the prompt slots
+// (plain pointers to arrows that are children of the scene's nodes).
+#pragma once
+
+#include <vector>
+
+#include "treatments/frame/TreatmentScene.h"
+
+class ZOL_Element;
+class ZOL_PromptSp;
+
+class AfterUseTreatmentScene : public TreatmentScene {
+ public:
+  static constexpr int kPromptSlots = 8;
+
+  // --- Engine calls ---
+  void onEnter() override;  // the unlocked tool's re-entry rule
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // the badged tool's tap
+
+  // --- Tool call-backs ---
+  void didStartMovingSprite(VQTouchableSprite* sprite) override;
+  void afterPlayVideo(engine::Ref* object) override;
+  void doneMenuCallback(engine::Ref* sender) override;  // the level passed at once, no balloons
+  // The dialogs' answers: the level goes on (the face removes its prompts); the notebook, when a
+  // scene has one, opens with the scene's completion flag.
+  void onAllToolsHavedUsed() override {}
+  void okCongratulationsAlert() override;
+
+  // --- Frame operations ---
+  // `tool` is a tool or the holder that draws it: the tool is switched on (not while badged), the
+  // holder (else the tool) pulses, and both are tinted white. `on` false does nothing.
+  void setToolStatus(bool on, VQTouchableSprite* tool) override;
+  void playToolAnimation(engine::Sprite* sprite) override;
+  void removeIconPicture() override;  // at once, or faded out first (tipFadesOut)
+  // The fade's end for the tip picture; any other node is removed.
+  virtual void removeSp(engine::Node* node);
+
+  // --- Step machine ---
+  // The step check for the step of `tool` (node unused); a finished step changes nothing.
+  virtual void afterToolMoveToTarget(engine::Node* node, void* tool);
+  virtual void moveInTool();  // page one out to the left, page two to its desk places
+  virtual void moveInPenTou();
+  virtual void moveOutPenTou();
+  virtual void setSpriteTouchEnable(engine::Node* node);
+  // 0 with an arrow: the slot holding it; 0 without: every slot; 1..8: that slot.
+  void changePrompt(int slot, engine::Node* arrow);
+  using TreatmentScene::changePrompt;
+  // Locks `tool` under `unlockKey` unless the store has it true: badge at (0.8 w, 0.2 h).
+  void addLock(VQTouchableSprite* tool, const char* unlockKey);
+  void unlockFuncCallBack();  // asks for a rewarded video
+
+  // --- State, for the scenes and for tests ---
+  bool isStepDone(int step) const;
+  int useCountAt(int step) const;
+  bool isStepBusy(int step) const;
+  bool isFirstUsePromptDue(int step) const;
+  ZOL_PromptSp* promptAt(int slot) const;  // slot 1..8, null when empty
+  bool isBadged() const { return lock().badge() != nullptr; }
+  engine::Vec2 showerWaitingPoint() const;  // off-screen right, at the shower's desk height
+
+ public:
+  AfterUseTreatmentScene() = default;
+
+ protected:
+  // --- What each scene supplies ---
+  // The step check's test; false leaves the step pending (default: the caller counted).
+  virtual bool stepCompletes(int /*step*/) const { return true; }
+  virtual void onStepDone(int step) = 0;  // the follow-up of a completed step
+  virtual bool switchesOffAtCompletion(int /*step*/) const { return true; }
+  virtual void onPageTwoArrived() {}            // moveInTool's last link (the leg: the ointment active)
+  virtual void showStepPrompt(int /*step*/) {}  // first pick-up of a step's tool
+  virtual void onPickedUp(int /*step*/, VQTouchableSprite* /*tool*/) {}
+  virtual void onReleased(int /*step*/, VQTouchableSprite* /*tool*/) {}  // after the glide home starts
+  virtual int showerStep() const { return 1; }                           // -1: no shower
+  virtual int unlockAfterStep() const = 0;  // its completion lets the unlocked tool on
+  virtual int badgeTag() const = 0;
+  virtual float pickUpRaise() const { return 0.f; }  // points, before sizeScale
+  virtual int pickUpZ() const { return 5; }
+  virtual int releaseZ() const { return 2; }
+  virtual bool pulsesFromOwnScale() const { return false; }  // else between 1.0 and 0.7
+  virtual bool tipFadesOut() const { return false; }
+  engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const override;  // left, under the ad
+  engine::Vec2 giftMenuPosition(const engine::Size& item) const override;         // left, 200 up
+  float tipPictureSeconds() const override { return 0.5f; }
+
+  // --- Helpers the scenes call ---
+  // The per-step vectors, `steps` entries each (at least the tool count).
+  void initStepState(int steps);
+  engine::Vec2 restPoint(int step) const;  // desk position plus the set-up's rest offset
+  // The first shown target of `targets` whose box holds `world`, while the step is not busy.
+  ZOL_Element* findShownTarget(int step, const engine::RefVector<engine::Node>& targets,
+                               const engine::Vec2& world) const;
+  // The hit's order: show flag off, tool off (the drag ends with no release), busy, one more use.
+  void hitTarget(int step, ZOL_Element* target);
+  void setStepBusy(int step, bool busy);
+  // Release without a hit: desk look, glide home in 0.3 s; the shower's check and way out.
+  void releaseTool(int step, VQTouchableSprite* tool) override;
+  int stepOfHolder(const engine::Node* holder) const;  // -1 when no step has it
+
+  std::vector<bool> stepDone_;
+  std::vector<bool> firstUsePrompt_;
+  std::vector<bool> stepBusy_;
+  std::vector<int> useCount_;
+  ZOL_PromptSp* promptSlots_[kPromptSlots] = {};
+  bool toolsResultFlag_ = false;  // the notebook's completion flag; nothing sets it yet
+
+ private:
+  void removePromptSlot(int index);
+};
