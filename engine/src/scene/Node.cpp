@@ -263,11 +263,11 @@ void Node::updateNodeToParentTransform() const {
   // ignored for placement, the bottom-left corner).
   Vec2 ap = getAnchorPointInPoints();
   Vec2 pos = ignoreAnchor_ ? position_ + ap : position_;
-  float radians = -rotation_ * kDegToRad;  // clockwise positive with y up
-  float c = std::cos(radians), s = std::sin(radians);
-  if (rotation_ == 0) {
-    c = 1;
-    s = 0;
+  float c = 1, s = 0;
+  if (rotation_ != 0) {
+    const float radians = -rotation_ * kDegToRad;  // clockwise positive with y up
+    c = std::cos(radians);
+    s = std::sin(radians);
   }
   AffineTransform t = AffineTransform::make(c * scaleX_, s * scaleX_, -s * scaleY_, c * scaleY_, 0, 0);
   Vec2 offset = t.applyVector(ap);
@@ -358,7 +358,7 @@ inline void prefetchNode(const Node* n) {
 void Node::drawSubtree(const DrawContext& ctx) {
   sortChildrenIfNeeded();
   // The walk waits on memory more than it computes: ask for the children a few ahead early.
-  constexpr std::size_t kAhead = 4;
+  constexpr std::size_t kAhead = 8;
   for (std::size_t k = 0; k < children_.size() && k < kAhead; ++k) prefetchNode(children_[k]);
   std::size_t i = 0;
   for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {

@@ -43,7 +43,8 @@ struct DrawCommand {
   DrawContext context;
 };
 
-class Node : public Ref {
+// Aligned to a cache line so that the fields the walk reads share as few lines as they can.
+class alignas(64) Node : public Ref {
  public:
   static Node* create();
   static Node* node() { return create(); }
@@ -219,22 +220,23 @@ class Node : public Ref {
   void drawSubtree(const DrawContext& context);  // what visit does once the context is known
   void updateNodeToParentTransform() const;
 
-  // What each frame's walk reads comes first, so that a node's walk touches few cache lines.
-  Node* parent_ = nullptr;
-  std::vector<Node*> children_;
-  int localZ_ = 0;
-  float globalZ_ = 0;
-  mutable AffineTransform transform_;  // node to parent, when not dirty
+  // What each frame's walk reads comes first: with the node aligned to a cache line, a leaf's
+  // walk reads the first line and a few bytes of the second.
   mutable bool transformDirty_ = true;
   bool childrenDirty_ = false;
   bool visible_ = true;
   uint8_t opacity_ = 255;
+  std::vector<Node*> children_;
+  mutable AffineTransform transform_;  // node to parent, when not dirty
   Color3B color_;
   bool cascadeOpacity_ = false;
   bool cascadeColor_ = false;
   bool running_ = false;
   bool paused_ = true;
   bool ignoreAnchor_ = false;
+  int localZ_ = 0;  // read by the parent's walk only up to its first child at z >= 0
+  float globalZ_ = 0;
+  Node* parent_ = nullptr;
 
   Vec2 position_;
   Vec2 anchor_;
