@@ -357,8 +357,9 @@ inline void prefetchNode(const Node* n) {
 
 void Node::drawSubtree(const DrawContext& ctx) {
   sortChildrenIfNeeded();
-  // The walk waits on memory more than it computes: ask for the children a few ahead early.
-  constexpr std::size_t kAhead = 8;
+  // The walk waits on memory more than it computes, and one miss outlasts many siblings' work:
+  // ask for the children well ahead.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t k = 0; k < children_.size() && k < kAhead; ++k) prefetchNode(children_[k]);
   std::size_t i = 0;
   for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {
