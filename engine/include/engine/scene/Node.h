@@ -4,6 +4,7 @@
 // Opacity and colour are the node's own and reach children only where cascading is on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -218,15 +219,15 @@ class alignas(64) Node : public Ref {
   void insertChild(Node* child, int z);
   void detachChild(Node* child, std::size_t index, bool cleanup);
   void drawSubtree(const DrawContext& context);  // what visit does once the context is known
+  void drawSelf(const DrawContext& context);     // draws now, or records the draw for sorting
   void updateNodeToParentTransform() const;
 
-  // What each frame's walk reads comes first: with the node aligned to a cache line, a leaf's
-  // walk reads the first line and a few bytes of the second.
+  // What each frame's walk reads fills the first cache line (the node is aligned to one), so
+  // that a leaf's walk reads that line alone; a sprite's draw reads one more.
   mutable bool transformDirty_ = true;
   bool childrenDirty_ = false;
   bool visible_ = true;
   uint8_t opacity_ = 255;
-  std::vector<Node*> children_;
   mutable AffineTransform transform_;  // node to parent, when not dirty
   Color3B color_;
   bool cascadeOpacity_ = false;
@@ -234,10 +235,12 @@ class alignas(64) Node : public Ref {
   bool running_ = false;
   bool paused_ = true;
   bool ignoreAnchor_ = false;
-  int localZ_ = 0;  // read by the parent's walk only up to its first child at z >= 0
-  float globalZ_ = 0;
   Node* parent_ = nullptr;
+  std::uint32_t childCount_ = 0;  // children_.size(), so that a leaf's walk never reads the vector
+  int localZ_ = 0;
 
+  std::vector<Node*> children_;
+  float globalZ_ = 0;
   Vec2 position_;
   Vec2 anchor_;
   Size contentSize_;
