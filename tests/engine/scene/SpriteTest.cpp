@@ -28,6 +28,21 @@ class Badge : public Sprite {
   int inits = 0;
 };
 
+// A picture of the sheet placed by its bottom-left corner.
+Sprite* cornerSprite() {
+  Sprite* sprite = Sprite::create("sheet.png", Rect(0, 0, 20, 10));
+  if (sprite != nullptr) sprite->setAnchorPoint(Vec2(0, 0));
+  return sprite;
+}
+
+// Draws the node alone, as a frame would, into a cleared renderer.
+void drawAlone(Node* node, RecordingRenderer& renderer) {
+  renderer.quads.clear();
+  DrawContext root;
+  root.renderer = &renderer;
+  node->visit(root);
+}
+
 }  // namespace
 
 TEST_F(Engine_Pictures, SpriteFactoriesGiveThePictureSizeAndCentredAnchor) {
@@ -161,9 +176,8 @@ TEST_F(Engine_Pictures, SpriteDrawsOneQuadOfTheRectInTexturePixels) {
 TEST_F(Engine_Pictures, SpriteFlipsMirrorAboutTheContentBox) {
   writeSpriteAssets();
   RecordingRenderer renderer;
-  Sprite* sprite = Sprite::create("sheet.png", Rect(0, 0, 20, 10));
+  Sprite* sprite = cornerSprite();
   ASSERT_NE(sprite, nullptr);
-  sprite->setAnchorPoint(Vec2(0, 0));
   struct Case {
     bool x, y;
     Vec2 origin;  // where the quad's (0, 0) lands
@@ -172,12 +186,9 @@ TEST_F(Engine_Pictures, SpriteFlipsMirrorAboutTheContentBox) {
                {false, true, Vec2(0, 10)},
                {true, true, Vec2(20, 10)}};
   for (const Case& c : cases) {
-    renderer.quads.clear();
     sprite->setFlippedX(c.x);
     sprite->setFlippedY(c.y);
-    DrawContext root;
-    root.renderer = &renderer;
-    sprite->visit(root);
+    drawAlone(sprite, renderer);
     ASSERT_EQ(renderer.quads.size(), 1u);
     const AffineTransform& t = renderer.quads[0].transform;
     EXPECT_TRUE(near(t.apply(Vec2(0, 0)), c.origin)) << c.x << c.y;
@@ -191,9 +202,8 @@ TEST_F(Engine_Pictures, SpriteFlipsMirrorAboutTheContentBox) {
 TEST_F(Engine_Pictures, SpriteQuadFollowsEachChangeMadeAfterItWasDrawn) {
   writeSpriteAssets();
   RecordingRenderer renderer;
-  Sprite* sprite = Sprite::create("sheet.png", Rect(0, 0, 20, 10));
+  Sprite* sprite = cornerSprite();
   ASSERT_NE(sprite, nullptr);
-  sprite->setAnchorPoint(Vec2(0, 0));
   SpriteFrame* trimmed = SpriteFrame::createWithTexture(sprite->getTexture(), Rect(0, 0, 10, 6), false,
                                                         Vec2(2, 1), Size(20, 10));
   struct Step {
@@ -210,10 +220,7 @@ TEST_F(Engine_Pictures, SpriteQuadFollowsEachChangeMadeAfterItWasDrawn) {
   };
   for (const Step& step : steps) {
     step.apply();
-    renderer.quads.clear();
-    DrawContext root;
-    root.renderer = &renderer;
-    sprite->visit(root);
+    drawAlone(sprite, renderer);
     ASSERT_EQ(renderer.quads.size(), 1u) << step.change;
     EXPECT_TRUE(near(renderer.quads[0].transform.apply(Vec2(0, 0)), step.origin)) << step.change;
     EXPECT_TRUE(near(sprite->getQuadTransform().apply(Vec2(0, 0)), step.origin)) << step.change;

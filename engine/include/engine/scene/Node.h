@@ -44,7 +44,8 @@ struct DrawCommand {
   DrawContext context;
 };
 
-// Aligned to a cache line so that the fields the walk reads share as few lines as they can.
+// Aligned to a cache line so that the fields the walk reads share as few lines as they can. The
+// price is memory: glibc gives an aligned 256-byte sprite a 384-byte block (256 unaligned).
 class alignas(64) Node : public Ref {
  public:
   static Node* create();
