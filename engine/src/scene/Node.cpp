@@ -34,6 +34,7 @@ Node::~Node() {
     child->release();
   }
   children_.clear();
+  childCount_ = 0;
   if (userObject_) userObject_->release();
   if (globalZ_ != 0) --liveGlobalZNodes;
   // During the director's own teardown some of its services may already be gone.
@@ -78,6 +79,7 @@ void Node::insertChild(Node* child, int z) {
   child->orderOfArrival_ = nextOrderOfArrival();
   child->parent_ = this;
   children_.push_back(child);
+  childCount_ = static_cast<std::uint32_t>(children_.size());
   childrenDirty_ = true;
 }
 
@@ -97,6 +99,7 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) {
     children_.erase(it);
+    childCount_ = static_cast<std::uint32_t>(children_.size());
     child->parent_ = nullptr;
     child->release();
   }
@@ -263,11 +266,11 @@ void Node::updateNodeToParentTransform() const {
   // ignored for placement, the bottom-left corner).
   Vec2 ap = getAnchorPointInPoints();
   Vec2 pos = ignoreAnchor_ ? position_ + ap : position_;
-  float radians = -rotation_ * kDegToRad;  // clockwise positive with y up
-  float c = std::cos(radians), s = std::sin(radians);
-  if (rotation_ == 0) {
-    c = 1;
-    s = 0;
+  float c = 1, s = 0;
+  if (rotation_ != 0) {
+    const float radians = -rotation_ * kDegToRad;  // clockwise positive with y up
+    c = std::cos(radians);
+    s = std::sin(radians);
   }
   AffineTransform t = AffineTransform::make(c * scaleX_, s * scaleX_, -s * scaleY_, c * scaleY_, 0, 0);
   Vec2 offset = t.applyVector(ap);
@@ -348,31 +351,41 @@ void Node::visit(const DrawContext& parent) {
 }
 
 namespace {
-// The whole of a sprite-sized node, so that drawing it finds its fields in cache.
+// The lines a leaf's walk and a sprite's draw read: the node's first and the sprite's own.
 inline void prefetchNode(const Node* n) {
   const char* p = reinterpret_cast<const char*>(n);
-  for (int line = 0; line < 4; ++line) __builtin_prefetch(p + 64 * line);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 192);
 }
 }  // namespace
 
 void Node::drawSubtree(const DrawContext& ctx) {
+  if (childCount_ == 0) {
+    drawSelf(ctx);
+    return;
+  }
   sortChildrenIfNeeded();
-  // The walk waits on memory more than it computes: ask for the children a few ahead early.
-  constexpr std::size_t kAhead = 4;
+  // The walk waits on memory more than it computes, and one miss outlasts many siblings' work:
+  // ask for the children well ahead.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t k = 0; k < children_.size() && k < kAhead; ++k) prefetchNode(children_[k]);
   std::size_t i = 0;
   for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {
     if (i + kAhead < children_.size()) prefetchNode(children_[i + kAhead]);
     children_[i]->visit(ctx);
   }
-  if (ctx.commands != nullptr)
-    ctx.commands->push_back(DrawCommand{globalZ_, this, ctx});
-  else
-    draw(ctx);
+  drawSelf(ctx);
   for (; i < children_.size(); ++i) {
     if (i + kAhead < children_.size()) prefetchNode(children_[i + kAhead]);
     children_[i]->visit(ctx);
   }
+}
+
+void Node::drawSelf(const DrawContext& ctx) {
+  if (ctx.commands != nullptr)
+    ctx.commands->push_back(DrawCommand{globalZ_, this, ctx});
+  else
+    draw(ctx);
 }
 
 // --- Actions ---

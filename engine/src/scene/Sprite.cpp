@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -172,24 +172,39 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
 
 // --- Drawing ---
 
-AffineTransform Sprite::getQuadTransform() const {
+void Sprite::setFlippedX(bool on) {
+  flippedX_ = on;
+  updateQuadTransform();
+}
+
+void Sprite::setFlippedY(bool on) {
+  flippedY_ = on;
+  updateQuadTransform();
+}
+
+void Sprite::setContentSize(const Size& size) {
+  Node::setContentSize(size);
+  updateQuadTransform();
+}
+
+void Sprite::updateQuadTransform() {
   // The rect sits centred in the untrimmed box, moved by the offset; flips mirror the whole box.
   const float x = (originalSize_.width - rect_.size.width) / 2 + offset_.x;
   const float y = (originalSize_.height - rect_.size.height) / 2 + offset_.y;
   const float w = contentSize_.width, h = contentSize_.height;
   AffineTransform flip = AffineTransform::make(flippedX_ ? -1 : 1, 0, 0, flippedY_ ? -1 : 1,
                                                flippedX_ ? w : 0, flippedY_ ? h : 0);
-  return flip.translated(x, y);
+  quadTransform_ = flip.translated(x, y);
 }
 
 void Sprite::draw(const DrawContext& context) {
   if (texture_ == nullptr || context.renderer == nullptr) return;
-  const float f = Director::getInstance()->getContentScaleFactor();
+  const float f = EngineSession::contentScale();
   Quad quad;
   quad.texture = texture_;
   quad.source = Rect(rect_.origin.x * f, rect_.origin.y * f, rect_.size.width * f, rect_.size.height * f);
   quad.size = rect_.size;
-  quad.transform = context.transform * getQuadTransform();
+  quad.transform = context.transform * quadTransform_;
   quad.color = Color4B(context.color, context.opacity);
   quad.blend = blend_;
   quad.repeat = texture_->isRepeat();

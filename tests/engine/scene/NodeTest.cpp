@@ -167,6 +167,45 @@ TEST_F(Engine_Node, ChildrenSortByZThenByOrderOfAdding) {
   EXPECT_EQ(seen, (std::vector<Node*>{b, parent, d, c, a}));
 }
 
+// Records the order its kind draws in, through visit as a frame draws.
+class Marked : public Node {
+ public:
+  static Marked* create(std::vector<Node*>* drawn) {
+    Marked* m = createAutoreleased<Marked>();
+    m->drawn_ = drawn;
+    return m;
+  }
+  void draw(const DrawContext&) override { drawn_->push_back(this); }
+
+ private:
+  std::vector<Node*>* drawn_ = nullptr;
+};
+
+// A node's walk skips straight to its own draw while it has no children; it must notice each
+// child arriving and the last one leaving.
+TEST_F(Engine_Node, VisitDrawsChildrenGainedAndLostAfterAFrame) {
+  std::vector<Node*> drawn;
+  Marked* parent = Marked::create(&drawn);
+  auto frame = [&] {
+    drawn.clear();
+    parent->visit(DrawContext());
+    return drawn;
+  };
+  EXPECT_EQ(frame(), (std::vector<Node*>{parent}));
+  Marked* below = Marked::create(&drawn);
+  Marked* above = Marked::create(&drawn);
+  parent->addChild(above, 1);
+  EXPECT_EQ(frame(), (std::vector<Node*>{parent, above}));
+  parent->addChild(below, -1);
+  EXPECT_EQ(frame(), (std::vector<Node*>{below, parent, above}));
+  parent->removeChild(above);
+  EXPECT_EQ(frame(), (std::vector<Node*>{below, parent}));
+  parent->removeAllChildren();
+  EXPECT_EQ(frame(), (std::vector<Node*>{parent}));
+  parent->addChild(Marked::create(&drawn));
+  EXPECT_EQ(frame().size(), 2u);
+}
+
 TEST_F(Engine_Node, TagLookupAndHarmlessRemoval) {
   Node* parent = Node::create();
   Node* first = Node::create();

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -25,6 +27,21 @@ class Badge : public Sprite {
   }
   int inits = 0;
 };
+
+// A picture of the sheet placed by its bottom-left corner.
+Sprite* cornerSprite() {
+  Sprite* sprite = Sprite::create("sheet.png", Rect(0, 0, 20, 10));
+  if (sprite != nullptr) sprite->setAnchorPoint(Vec2(0, 0));
+  return sprite;
+}
+
+// Draws the node alone, as a frame would, into a cleared renderer.
+void drawAlone(Node* node, RecordingRenderer& renderer) {
+  renderer.quads.clear();
+  DrawContext root;
+  root.renderer = &renderer;
+  node->visit(root);
+}
 
 }  // namespace
 
@@ -159,9 +176,8 @@ TEST_F(Engine_Pictures, SpriteDrawsOneQuadOfTheRectInTexturePixels) {
 TEST_F(Engine_Pictures, SpriteFlipsMirrorAboutTheContentBox) {
   writeSpriteAssets();
   RecordingRenderer renderer;
-  Sprite* sprite = Sprite::create("sheet.png", Rect(0, 0, 20, 10));
+  Sprite* sprite = cornerSprite();
   ASSERT_NE(sprite, nullptr);
-  sprite->setAnchorPoint(Vec2(0, 0));
   struct Case {
     bool x, y;
     Vec2 origin;  // where the quad's (0, 0) lands
@@ -170,18 +186,44 @@ TEST_F(Engine_Pictures, SpriteFlipsMirrorAboutTheContentBox) {
                {false, true, Vec2(0, 10)},
                {true, true, Vec2(20, 10)}};
   for (const Case& c : cases) {
-    renderer.quads.clear();
     sprite->setFlippedX(c.x);
     sprite->setFlippedY(c.y);
-    DrawContext root;
-    root.renderer = &renderer;
-    sprite->visit(root);
+    drawAlone(sprite, renderer);
     ASSERT_EQ(renderer.quads.size(), 1u);
     const AffineTransform& t = renderer.quads[0].transform;
     EXPECT_TRUE(near(t.apply(Vec2(0, 0)), c.origin)) << c.x << c.y;
     // The box stays where it was: opposite corner mirrored the same way.
     EXPECT_TRUE(near(t.apply(Vec2(20, 10)), Vec2(20, 10) - c.origin)) << c.x << c.y;
     EXPECT_EQ(sprite->getBoundingBox(), Rect(0, 0, 20, 10));
+  }
+}
+
+// The quad's placement is kept between frames; each change after a frame must reach the next.
+TEST_F(Engine_Pictures, SpriteQuadFollowsEachChangeMadeAfterItWasDrawn) {
+  writeSpriteAssets();
+  RecordingRenderer renderer;
+  Sprite* sprite = cornerSprite();
+  ASSERT_NE(sprite, nullptr);
+  SpriteFrame* trimmed = SpriteFrame::createWithTexture(sprite->getTexture(), Rect(0, 0, 10, 6), false,
+                                                        Vec2(2, 1), Size(20, 10));
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    Vec2 origin;  // where the quad's (0, 0) lands
+  } steps[] = {
+      {"as made", [] {}, Vec2(0, 0)},
+      {"trimmed frame", [&] { sprite->setSpriteFrame(trimmed); }, Vec2(7, 3)},
+      {"flipped", [&] { sprite->setFlippedX(true); }, Vec2(13, 3)},
+      {"content size", [&] { sprite->setContentSize(Size(40, 10)); }, Vec2(33, 3)},
+      {"unflipped", [&] { sprite->setFlippedX(false); }, Vec2(7, 3)},
+      {"rect", [&] { sprite->setTextureRect(Rect(0, 0, 8, 8)); }, Vec2(0, 0)},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    drawAlone(sprite, renderer);
+    ASSERT_EQ(renderer.quads.size(), 1u) << step.change;
+    EXPECT_TRUE(near(renderer.quads[0].transform.apply(Vec2(0, 0)), step.origin)) << step.change;
+    EXPECT_TRUE(near(sprite->getQuadTransform().apply(Vec2(0, 0)), step.origin)) << step.change;
   }
 }
 

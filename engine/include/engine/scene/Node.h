@@ -4,6 +4,7 @@
 // Opacity and colour are the node's own and reach children only where cascading is on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ struct DrawCommand {
   DrawContext context;
 };
 
-class Node : public Ref {
+// Aligned to a cache line so that the fields the walk reads share as few lines as they can. The
+// price is memory: glibc gives an aligned 256-byte sprite a 384-byte block (256 unaligned).
+class alignas(64) Node : public Ref {
  public:
   static Node* create();
   static Node* node() { return create(); }
@@ -217,25 +220,28 @@ class Node : public Ref {
   void insertChild(Node* child, int z);
   void detachChild(Node* child, std::size_t index, bool cleanup);
   void drawSubtree(const DrawContext& context);  // what visit does once the context is known
+  void drawSelf(const DrawContext& context);     // draws now, or records the draw for sorting
   void updateNodeToParentTransform() const;
 
-  // What each frame's walk reads comes first, so that a node's walk touches few cache lines.
-  Node* parent_ = nullptr;
-  std::vector<Node*> children_;
-  int localZ_ = 0;
-  float globalZ_ = 0;
-  mutable AffineTransform transform_;  // node to parent, when not dirty
+  // What each frame's walk reads fills the first cache line (the node is aligned to one), so
+  // that a leaf's walk reads that line alone; a sprite's draw reads one more.
   mutable bool transformDirty_ = true;
   bool childrenDirty_ = false;
   bool visible_ = true;
   uint8_t opacity_ = 255;
+  mutable AffineTransform transform_;  // node to parent, when not dirty
   Color3B color_;
   bool cascadeOpacity_ = false;
   bool cascadeColor_ = false;
   bool running_ = false;
   bool paused_ = true;
   bool ignoreAnchor_ = false;
+  Node* parent_ = nullptr;
+  std::uint32_t childCount_ = 0;  // children_.size(), so that a leaf's walk never reads the vector
+  int localZ_ = 0;
 
+  std::vector<Node*> children_;
+  float globalZ_ = 0;
   Vec2 position_;
   Vec2 anchor_;
   Size contentSize_;

@@ -58,9 +58,9 @@ class Sprite : public Node {
   bool isFrameDisplayed(SpriteFrame* frame) const;
 
   // --- Look ---
-  void setFlippedX(bool on) { flippedX_ = on; }  // mirrored about the content box's middle
+  void setFlippedX(bool on);  // mirrored about the content box's middle
   bool isFlippedX() const { return flippedX_; }
-  void setFlippedY(bool on) { flippedY_ = on; }
+  void setFlippedY(bool on);
   bool isFlippedY() const { return flippedY_; }
   void setFlipX(bool on) { setFlippedX(on); }
   void setFlipY(bool on) { setFlippedY(on); }
@@ -73,7 +73,9 @@ class Sprite : public Node {
   // One quad of the rect; nothing without a texture or a renderer.
   void draw(const DrawContext& context) override;
   // Node space to the quad's space: trim offset and flips; ctx.transform times this is the quad's.
-  AffineTransform getQuadTransform() const;
+  // Kept, as it changes only with what is shown, the content size and the flips.
+  const AffineTransform& getQuadTransform() const { return quadTransform_; }
+  void setContentSize(const Size& size) override;
 
  protected:
   Sprite();
@@ -84,14 +86,18 @@ class Sprite : public Node {
   template <class Init>
   static Sprite* build(Init&& init);
   bool setUp(Texture2D* texture, const Rect& rect);
+  void updateQuadTransform();
 
+  // The offset fills the end of the node's last cache line, so that what draw reads (texture to
+  // blend) starts the next one and shares it with nothing but the untrimmed size and flips.
+  Vec2 offset_;                   // of the rect's centre from the untrimmed box's, points, y up
   Texture2D* texture_ = nullptr;  // retained
   Rect rect_;                     // in points, y down from the texture's top
-  Vec2 offset_;                   // of the rect's centre from the untrimmed box's, points, y up
-  Size originalSize_;             // untrimmed size; the content size
+  AffineTransform quadTransform_;
+  BlendMode blend_ = BlendMode::Alpha;
+  Size originalSize_;  // untrimmed size; the content size
   bool flippedX_ = false;
   bool flippedY_ = false;
-  BlendMode blend_ = BlendMode::Alpha;
 };
 
 }  // namespace engine
