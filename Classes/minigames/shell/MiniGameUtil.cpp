@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/toolkit/QZUtilities.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
@@ -167,4 +168,17 @@ engine::Node* MiniGameUtil::holdInScene(engine::Node* node, int z) {
   if (holder == nullptr || node == nullptr) return nullptr;
   holder->addChild(node, z);
   return holder;
+}
+
+void MiniGameUtil::popIn(engine::Node* panel, float from, float seconds) {
+  if (panel == nullptr) return;
+  panel->setScale(from);
+  panel->runAction(engine::ScaleTo::create(seconds, 1.0f));
+}
+
+void MiniGameUtil::placeTopRight(engine::Node* panel, engine::Node* button) {
+  if (panel == nullptr || button == nullptr) return;
+  const engine::Size p = panel->getContentSize();
+  const engine::Size b = button->getContentSize();
+  button->setPosition(p.width - b.width / 2, p.height - b.height / 2);
 }

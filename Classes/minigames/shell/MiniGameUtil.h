@@ -77,4 +77,8 @@ class MiniGameUtil {
   static engine::Node* holdInScene(engine::Node* node, int z);
   // Places `node` at (x, y) times `parent`'s content size and adds it to `parent`.
   static void placeOn(engine::Node* parent, engine::Node* node, float x, float y, int z = 0);
+  // A pop-up panel's entrance: from `from` to full size in `seconds`.
+  static void popIn(engine::Node* panel, float from = 0.3f, float seconds = 0.3f);
+  // Puts a button in the top-right corner of `panel`, inside its edges.
+  static void placeTopRight(engine::Node* panel, engine::Node* button);
 };
