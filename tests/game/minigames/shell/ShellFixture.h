@@ -9,6 +9,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/RecordingJavaBackend.h"
 #include "engine/testing/EngineTest.h"
 #include "flow/state/GameSharedService.h"
 #include "game/minigames/shell/ShellTestGame.h"
