@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint8_t kDim = 150;
 constexpr float kDimTime = 0.3f;
 constexpr float kBoxScale = 0.5f;
 constexpr float kChosenScale = 0.85f;
@@ -60,9 +59,7 @@ bool MiniGameBoxScene::init() {
   if (!Layer::init()) return false;
   popLayer_ = MINIGAMEUI::MiniGamePopLayer::createBlocker(this);
   if (popLayer_ == nullptr) return false;
-  popLayer_->setColor(Color3B(0, 0, 0));
-  popLayer_->setOpacity(0);
-  popLayer_->runAction(FadeTo::create(kDimTime, kDim));
+  MiniGameUtil::dimIn(popLayer_, 0, kDimTime);
 
   bar_ = MiniGameUtil::sprite("boxBar.png");
   if (bar_ == nullptr) return false;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint8_t kDim = 150;
 constexpr float kDimTime = 0.3f;
 constexpr int kFromPrize = 4;  // the catalogue's unread int
 
@@ -38,9 +37,7 @@ bool MiniGameCommomPopLayer::init() {
   if (!MiniGameBaseLayer::init()) return false;
   popLayer_ = MINIGAMEUI::MiniGamePopLayer::createBlocker(nullptr);
   if (popLayer_ == nullptr) return false;
-  popLayer_->setColor(Color3B(0, 0, 0));
-  popLayer_->setOpacity(0);
-  popLayer_->runAction(FadeTo::create(kDimTime, kDim));
+  MiniGameUtil::dimIn(popLayer_, 0, kDimTime);
 
   Sprite* panel = MiniGameUtil::sprite("mb1.png");
   if (panel == nullptr) return false;

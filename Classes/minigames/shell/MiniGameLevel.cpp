@@ -16,7 +16,6 @@ namespace {
 constexpr int kTableGames = 8;
 constexpr int kLevelNeeded[kTableGames] = {1, 3, 5, 6, 7, 8, 9, 10};
 constexpr float kPanelFrom = 0.2f;
-constexpr uint8_t kDim = 150;
 constexpr float kPopTime = 0.3f;
 
 }  // namespace
@@ -55,8 +54,7 @@ bool MiniGameLevel::init() {
   ok->setPosition(size.width / 2, 0.2f * size.height);
   if (MiniGameUtil::addMenu(panel, {ok}) == nullptr) return false;
   MiniGameUtil::popIn(panel, kPanelFrom, kPopTime);
-  popLayer_->setOpacity(0);
-  popLayer_->runAction(FadeTo::create(kPopTime, kDim));
+  MiniGameUtil::dimIn(popLayer_, 0, kPopTime);
   return true;
 }
 

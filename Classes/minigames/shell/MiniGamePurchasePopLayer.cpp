@@ -18,7 +18,6 @@
 namespace {
 
 constexpr const char* kGemsKey = "My_Gems";
-constexpr uint8_t kDim = 150;
 constexpr float kDimTime = 0.5f;
 constexpr int kFromUnlock = 4;  // the catalogue's unread int
 
@@ -88,9 +87,7 @@ bool MiniGamePurchasePopLayer::initInfo() {
 
   MiniGameUtil::popIn(panel);
   popLayer_->addChild(panel);
-  popLayer_->setColor(Color3B(0, 0, 0));
-  popLayer_->setOpacity(255);
-  popLayer_->runAction(FadeTo::create(kDimTime, kDim));
+  MiniGameUtil::dimIn(popLayer_, 255, kDimTime);
   return true;
 }
 

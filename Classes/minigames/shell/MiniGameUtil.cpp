@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Device.h"
 #include "engine/services/Random.h"
+#include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 
@@ -168,6 +169,14 @@ engine::Node* MiniGameUtil::holdInScene(engine::Node* node, int z) {
   if (holder == nullptr || node == nullptr) return nullptr;
   holder->addChild(node, z);
   return holder;
+}
+
+void MiniGameUtil::dimIn(engine::LayerColor* layer, std::uint8_t from, float seconds) {
+  constexpr std::uint8_t kDim = 150;
+  if (layer == nullptr) return;
+  layer->setColor(engine::Color3B(0, 0, 0));
+  layer->setOpacity(from);
+  layer->runAction(engine::FadeTo::create(seconds, kDim));
 }
 
 void MiniGameUtil::popIn(engine::Node* panel, float from, float seconds) {
