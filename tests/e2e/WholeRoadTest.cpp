@@ -1,5 +1,6 @@
 // Plays through the real scenes: title, client choice, the hall's first visit, the level 1 intro
-// and close-up, the treatment, the result and on to sign 2; and a stop's challenge and key talk.
+// and close-up, the treatment, the result and on to sign 2; a stop's challenge and key talk; and
+// the practice way from the title's mini-games button through the catalogue and back.
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
@@ -17,7 +18,9 @@
 #include "flow/ZOL_StartScene.h"
 #include "flow/ZOL_WelcomePlepleTalk.h"
 #include "game/support/ShellPlayer.h"
+#include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
+#include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/ShellGlobals.h"
 #include "treatments/standin/TreatmentStandInLayer.h"
@@ -130,6 +133,41 @@ TEST_F(E2E_WholeRoad, FromLevelTwoThroughTheFirstStopToTheThirdSign) {
   ASSERT_NE(intro, nullptr);
   EXPECT_EQ(intro->getLevel(), 3);
   EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 3);
+}
+
+TEST_F(E2E_WholeRoad, FromTheTitleThroughTheCatalogueAPracticeGameAndBack) {
+  ShellPlayer shell(driver(), {6});  // the tests' own game stands in for FindDiff
+  GameApplication game;
+  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
+  ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
+  ASSERT_NE(title, nullptr);
+  driver().stepSeconds(1.5);
+  engine::Director* director = engine::Director::getInstance();
+  engine::Scene* titleScene = director->getRunningScene();
+  driver().tap(driver().findByPicture("common/pt_play4.png"));
+
+  MiniGameMainPage* catalogue = waitFor<MiniGameMainPage>(1);
+  ASSERT_NE(catalogue, nullptr);
+  driver().step();  // the grid opens on the page's first frame
+  engine::Node* cell = driver().find([](const engine::Node* n) {
+    return n->getTag() == 6 && dynamic_cast<const engine::MenuItem*>(n) != nullptr;
+  });
+  ASSERT_NE(cell, nullptr);
+  driver().tap(cell);
+  ASSERT_NE(waitFor<MiniGameReminder>(1), nullptr);
+  EXPECT_TRUE(isMiniGamePractice);
+  EXPECT_EQ(targetScore, target[5]);
+
+  shell.playFromRules(12);
+  ASSERT_NE(waitFor<MiniGameResult>(1), nullptr);
+  driver().stepSeconds(1);
+  ASSERT_TRUE(shell.press("done1.png"));
+  driver().step();
+  EXPECT_EQ(driver().findByClass<MiniGameMainPage>(), catalogue);
+  ASSERT_TRUE(shell.press("guanbi1.png"));
+  driver().stepSeconds(0.7);
+  EXPECT_EQ(director->getRunningScene(), titleScene);
+  EXPECT_EQ(director->getSceneStackDepth(), 1u);
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "minigames/shell/MiniGamePropInfo.h"
 
-MiniGamePropInfo* MiniGamePropInfo::create(int boxCount) {
-  return engine::createAutoreleased<MiniGamePropInfo>([boxCount](MiniGamePropInfo* p) {
-    p->boxCount_ = boxCount;
-    return true;
-  });
+MiniGamePropInfo* MiniGamePropInfo::create() {
+  return engine::createAutoreleased<MiniGamePropInfo>([](MiniGamePropInfo*) { return true; });
 }

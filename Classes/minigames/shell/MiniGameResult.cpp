@@ -4,10 +4,12 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/widgets/Menu.h"
 #include "flow/state/GameDataService.h"
+#include "minigames/shell/MiniGameBoxScene.h"
 #include "minigames/shell/MiniGamePopLayer.h"
 #include "minigames/shell/MiniGamePropInfo.h"
 #include "minigames/shell/MiniGameSharedService.h"
@@ -18,6 +20,7 @@ namespace {
 
 constexpr uint8_t kDim = 150;
 constexpr float kDimTime = 0.3f;
+constexpr int kBoxZ = 10;
 
 bool prizeHeld() { return MiniGameSharedService::getGameInstance()->getPropInfoNode() != nullptr; }
 
@@ -63,8 +66,16 @@ void MiniGameResult::Quit(engine::Ref* /*sender*/) {
   leaving_ = true;
   click();
   if (prizeHeld() && passed_) {
-    // The prize box is not part of the shell yet, and no flow holds a prize.
-    engine::logError("MiniGameResult: no prize box to open, back to the catalogue");
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    const int boxes = MiniGameSharedService::getGameInstance()->getPropInfoNode()->getBoxNum();
+    engine::Node* box = MiniGameBoxScene::scene(boxes);
+    if (running != nullptr && box != nullptr) {
+      // The result layer goes: nothing below reads it.
+      removeFromParentAndCleanup(true);
+      running->addChild(box, kBoxZ);
+      return;
+    }
+    engine::logError("MiniGameResult: the prize box could not be opened, back to the catalogue");
   }
   engine::Director::getInstance()->popScene();
 }

@@ -1,6 +1,7 @@
 // The practice result over the finished game: the score and the best score on a panel over a
 // dimmed screen, and done, which once the screen is ready pops the game back to the catalogue
-// page. The coins are handed over but credited by no button.
+// page; with a prize current and the target reached, done opens the prize box in its place. The
+// coins are handed over but credited by no button.
 #pragma once
 
 #include "minigames/shell/MiniGameResultFrame.h"

@@ -56,7 +56,4 @@ MiniGameImageLabelSprite* MiniGameResultFrame::numberOn(engine::Node* panel, con
   return digits;
 }
 
-void MiniGameResultFrame::popIn(engine::Node* panel) {
-  panel->setScale(kPopFrom);
-  panel->runAction(engine::ScaleTo::create(kPopTime, 1.0f));
-}
+void MiniGameResultFrame::popIn(engine::Node* panel) { MiniGameUtil::popIn(panel, kPopFrom, kPopTime); }

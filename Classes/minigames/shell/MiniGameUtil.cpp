@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/toolkit/QZUtilities.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Device.h"
 #include "engine/services/Random.h"
+#include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 
@@ -167,4 +169,25 @@ engine::Node* MiniGameUtil::holdInScene(engine::Node* node, int z) {
   if (holder == nullptr || node == nullptr) return nullptr;
   holder->addChild(node, z);
   return holder;
+}
+
+void MiniGameUtil::dimIn(engine::LayerColor* layer, std::uint8_t from, float seconds) {
+  constexpr std::uint8_t kDim = 150;
+  if (layer == nullptr) return;
+  layer->setColor(engine::Color3B(0, 0, 0));
+  layer->setOpacity(from);
+  layer->runAction(engine::FadeTo::create(seconds, kDim));
+}
+
+void MiniGameUtil::popIn(engine::Node* panel, float from, float seconds) {
+  if (panel == nullptr) return;
+  panel->setScale(from);
+  panel->runAction(engine::ScaleTo::create(seconds, 1.0f));
+}
+
+void MiniGameUtil::placeTopRight(engine::Node* panel, engine::Node* button) {
+  if (panel == nullptr || button == nullptr) return;
+  const engine::Size p = panel->getContentSize();
+  const engine::Size b = button->getContentSize();
+  button->setPosition(p.width - b.width / 2, p.height - b.height / 2);
 }

@@ -3,6 +3,7 @@
 // builder per game folder. Also the mini-games' two free helpers, createRandomInt and dynamicValue.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/widgets/MenuItem.h"
 
 namespace engine {
+class LayerColor;
 class Menu;
 class Node;
 class Sprite;
@@ -77,4 +79,10 @@ class MiniGameUtil {
   static engine::Node* holdInScene(engine::Node* node, int z);
   // Places `node` at (x, y) times `parent`'s content size and adds it to `parent`.
   static void placeOn(engine::Node* parent, engine::Node* node, float x, float y, int z = 0);
+  // A pop-up's dimming: the layer black, from opacity `from` to the shell's 150 in `seconds`.
+  static void dimIn(engine::LayerColor* layer, std::uint8_t from, float seconds);
+  // A pop-up panel's entrance: from `from` to full size in `seconds`.
+  static void popIn(engine::Node* panel, float from = 0.3f, float seconds = 0.3f);
+  // Puts a button in the top-right corner of `panel`, inside its edges.
+  static void placeTopRight(engine::Node* panel, engine::Node* button);
 };

@@ -259,8 +259,9 @@ TEST_F(Flow_Title, MiniGamesPushesTheCatalogueAndReturnsToTheSameTitle) {
   EXPECT_EQ(director->getSceneStackDepth(), 2u);
   EXPECT_NE(driver().findByClass<MiniGameMainPage>(), nullptr);
   const std::vector<std::string> calls = driver().java().journal();
-  EXPECT_EQ(calls, (std::vector<std::string>{"logFlurryEvent(\"MiniGamesFromStart\")",
-                                             "logFlurryTimedEvent(\"MiniGames\")"}));
+  // The catalogue page and its grid each hide the banner.
+  EXPECT_EQ(calls, (std::vector<std::string>{"showAD(false)", "logFlurryEvent(\"MiniGamesFromStart\")",
+                                             "logFlurryTimedEvent(\"MiniGames\")", "showAD(false)"}));
 
   director->popScene();
   driver().step();

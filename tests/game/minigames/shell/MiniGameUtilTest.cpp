@@ -116,7 +116,10 @@ TEST_F(MiniGame_Util, ScalesAnchorsAndPaths) {
 // free it (the sanitized run catches a use after free).
 TEST_F(MiniGame_Util, ThePrizeRecordSurvivesBeingSetAgain) {
   MiniGameSharedService* service = MiniGameSharedService::getGameInstance();
-  service->setPropInfoNode(MiniGamePropInfo::create(3));
+  MiniGamePropInfo* made = MiniGamePropInfo::create();
+  ASSERT_NE(made, nullptr);
+  made->setBoxNum(3);
+  service->setPropInfoNode(made);
   driver().step();  // the autorelease pool lets go: the service's is the only reference
   MiniGamePropInfo* prize = service->getPropInfoNode();
   ASSERT_NE(prize, nullptr);
@@ -124,7 +127,7 @@ TEST_F(MiniGame_Util, ThePrizeRecordSurvivesBeingSetAgain) {
   service->setPropInfoNode(prize);
   ASSERT_EQ(service->getPropInfoNode(), prize);
   EXPECT_EQ(prize->getReferenceCount(), 1u);
-  EXPECT_EQ(prize->getBoxCount(), 3);
+  EXPECT_EQ(prize->getBoxNum(), 3);
   service->setPropInfoNode(nullptr);
   EXPECT_EQ(service->getPropInfoNode(), nullptr);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/RecordingJavaBackend.h"
 #include "engine/testing/EngineTest.h"
 #include "flow/state/GameSharedService.h"
 #include "game/minigames/shell/ShellTestGame.h"
@@ -40,7 +41,7 @@ class MiniGame_Shell : public engine::test::EngineTest {
   ShellPlayer& player() { return *player_; }
   engine::Director* director() { return engine::Director::getInstance(); }
 
-  // The catalogue stand-in, then the rules screen pushed over it as a catalogue cell does.
+  // The catalogue, then the rules screen pushed over it as a catalogue cell does.
   MiniGameMainPage* openPracticeRules(int gameId = kPracticeGame) {
     driver().runScene(MiniGameMainPage::scene(6, false));
     MiniGameMainPage* catalogue = driver().findByClass<MiniGameMainPage>();
