@@ -11,11 +11,14 @@ ShellPlayer::ShellPlayer(engine::test::TestDriver& driver, std::initializer_list
   ShellTestGame::startMode = ShellTestGame::Start::CountDown;
   ShellTestGame::timeLimitSeconds = 5;
   ShellTestGame::scenesBuilt = 0;
-  for (int id : ids_) MiniGameSwitch::registerGame(id, &ShellTestGame::scene);
+  for (int id : ids_) {
+    previous_.push_back(MiniGameSwitch::factoryFor(id));
+    MiniGameSwitch::registerGame(id, &ShellTestGame::scene);
+  }
 }
 
 ShellPlayer::~ShellPlayer() {
-  for (int id : ids_) MiniGameSwitch::registerGame(id, nullptr);
+  for (std::size_t i = 0; i < ids_.size(); ++i) MiniGameSwitch::registerGame(ids_[i], previous_[i]);
 }
 
 bool ShellPlayer::press(const std::string& picture) {
