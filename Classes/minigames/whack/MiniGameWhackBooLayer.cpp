@@ -241,9 +241,9 @@ void MiniGameWhackBooLayer::createWhack(float) {
       break;
   }
   for (whackSelectState* slot : slots_) {
-    if (slot->type == kWhackNone || slot->used) continue;
+    if (slot->kind == kWhackNone || slot->used) continue;
     slot->used = true;
-    initWhackType(slot->type);
+    initWhackType(slot->kind);
   }
   for (MiniGameWhackItem* item : items_) {
     if (item->getKind() == kWhackNone || item->getState() != MiniGameWhackItem::kDown) continue;
@@ -317,7 +317,7 @@ void MiniGameWhackBooLayer::resetCardTypeInfo(int plain, int doubles, int shield
         return;
       }
       whackSelectState* slot = slots_.at(next++);
-      slot->type = kind;
+      slot->kind = kind;
       slot->used = false;
     }
   }
@@ -371,12 +371,12 @@ void MiniGameWhackBooLayer::initCardInfo(MiniGameWhackItem* item) {
     slot = slots_.at(static_cast<std::size_t>(random()) % slots_.size());
   } while (slot->used);
   slot->used = true;
-  item->initCardPicType(slot->type);
+  item->initCardPicType(slot->kind);
 }
 
 bool MiniGameWhackBooLayer::bPicSelected(int kind, int n) const {
   for (std::size_t i = 0; i < slots_.size() && static_cast<int>(i) < n; i += 2)
-    if (slots_.at(i)->type == kind) return true;
+    if (slots_.at(i)->kind == kind) return true;
   return false;
 }
 

@@ -7,6 +7,6 @@ whackSelectState* whackSelectState::create() {
 }
 
 void whackSelectState::clear() {
-  type = 255;
+  kind = 255;
   used = false;
 }

@@ -9,6 +9,6 @@ class whackSelectState : public engine::Ref {
   static whackSelectState* create();
   void clear();  // no kind, not used
 
-  int type = 255;  // a whackType, 255 for none
+  int kind = 255;  // a whackType, 255 for none
   bool used = false;
 };

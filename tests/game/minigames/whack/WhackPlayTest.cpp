@@ -14,6 +14,7 @@
 #include "minigames/shell/MiniGameImageLabelSprite.h"
 #include "minigames/shell/MiniGamePause.h"
 #include "minigames/shell/MiniGameResult.h"
+#include "minigames/shell/MiniGameResultFrame.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 
 namespace {
@@ -107,8 +108,13 @@ TEST_F(Whack_Game, AChallengeRunsItsWavesFromTheSceneStartAndEndsOnTheClock) {
   EXPECT_EQ(driver().reloadStore()->getIntegerForKey("GAME_FOUR_HIGHSCORE"), expected);
 }
 
-TEST_F(Whack_Game, BombsTakeTimeAndPointsAndOneEndsTheGameAtOnce) {
-  MiniGameWhackBooLayer* layer = openPractice();
+// Bombs tapped from a score of 0 to the end, in either mode; both result screens show the
+// negative score without a "-".
+class Whack_Bombs : public Whack_Game, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Whack_Bombs, BombsTakeTimeAndPointsAndOneEndsTheGameAtOnce) {
+  const bool practice = GetParam();
+  MiniGameWhackBooLayer* layer = practice ? openPractice() : openChallenge(3000);
   ASSERT_NE(layer, nullptr);
   ASSERT_TRUE(waitForPlay(layer));
 
@@ -155,10 +161,10 @@ TEST_F(Whack_Game, BombsTakeTimeAndPointsAndOneEndsTheGameAtOnce) {
   ASSERT_LT(finalScore, 0);
 
   // The result shows the score's digits; the "-" has no picture and is left out.
-  driver().clearLog();
   acceptGameOver(*this, driver());
-  MiniGameResult* result = driver().findByClass<MiniGameResult>();
+  MiniGameResultFrame* result = driver().findByClass<MiniGameResultFrame>();
   ASSERT_NE(result, nullptr);
+  EXPECT_EQ(dynamic_cast<MiniGameResult*>(result) != nullptr, practice);
   EXPECT_EQ(result->getScore(), finalScore);
   EXPECT_EQ(result->getBestScore(), 0);
   EXPECT_EQ(result->getCoins(), 0);
@@ -171,6 +177,11 @@ TEST_F(Whack_Game, BombsTakeTimeAndPointsAndOneEndsTheGameAtOnce) {
   EXPECT_TRUE(shown);
   EXPECT_FALSE(driver().reloadStore()->getBoolForKey("GAME_FOUR_HIGHSCORE"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Whack_Bombs, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Practice" : "Challenge";
+                         });
 
 TEST_F(Whack_Game, AClockGivesFiveSecondsAndTheGameEndsThatMuchLater) {
   MiniGameWhackBooLayer* layer = openPractice();
