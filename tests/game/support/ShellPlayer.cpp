@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/state/GameSharedService.h"
 #include "game/minigames/shell/ShellTestGame.h"
 #include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "minigames/shell/ShellGlobals.h"
 
 ShellPlayer::ShellPlayer(engine::test::TestDriver& driver, std::initializer_list<int> gameIds)
     : driver_(driver), ids_(gameIds) {
@@ -19,6 +21,16 @@ ShellPlayer::ShellPlayer(engine::test::TestDriver& driver, std::initializer_list
 
 ShellPlayer::~ShellPlayer() {
   for (std::size_t i = 0; i < ids_.size(); ++i) MiniGameSwitch::registerGame(ids_[i], previous_[i]);
+}
+
+void ShellPlayer::resetRoad() {
+  globle_GameId = -1;
+  isMiniGamePractice = true;
+  targetScore = 0;
+  getCoin = 0;
+  miniGameUnlockState = 0;
+  GameSharedService::getGameInstance()->setPeopleIndex(1);
+  GameSharedService::getGameInstance()->setMiniGameLevelIndex(0);
 }
 
 bool ShellPlayer::press(const std::string& picture) {

@@ -25,6 +25,9 @@ class ShellPlayer {
   ShellPlayer(const ShellPlayer&) = delete;
   ShellPlayer& operator=(const ShellPlayer&) = delete;
 
+  // The mini-game globals at their load values, client 1, no hall stop.
+  static void resetRoad();
+
   // Presses a shell button by its picture (the UICommon folder's name, e.g. "ok1.png"); false
   // when no such button is on screen.
   bool press(const std::string& picture);

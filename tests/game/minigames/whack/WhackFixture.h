@@ -4,12 +4,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/EngineTest.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/ShellPlayer.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/MiniGameUtil.h"
@@ -21,24 +23,18 @@ class Whack_Game : public engine::test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    globle_GameId = -1;
-    isMiniGamePractice = true;
-    targetScore = 0;
-    getCoin = 0;
-    miniGameUnlockState = 0;
-    GameSharedService::getGameInstance()->setPeopleIndex(1);
-    GameSharedService::getGameInstance()->setMiniGameLevelIndex(0);
+    ShellPlayer::resetRoad();
+    shell_ = std::make_unique<ShellPlayer>(driver(), std::initializer_list<int>{});
+  }
+  void TearDown() override {
+    shell_.reset();
+    EngineTest::TearDown();
   }
 
   engine::Director* director() { return engine::Director::getInstance(); }
   unsigned long frameNumber() { return director()->getTotalFrames(); }
 
-  bool press(const char* picture) {
-    engine::Node* button = driver().findByPicture(MiniGameUtil::getUICommonPath(picture));
-    if (button == nullptr) return false;
-    driver().tap(button);
-    return true;
-  }
+  bool press(const char* picture) { return shell_->press(picture); }
 
   // The rules screen of a challenge over a scene standing for the hall, or of practice over the
   // catalogue; then start, and the frame in which the game's scene first ran.
@@ -103,4 +99,5 @@ class Whack_Game : public engine::test::EngineTest {
   }
 
   unsigned long sceneStart_ = 0;
+  std::unique_ptr<ShellPlayer> shell_;  // the shell's buttons; no game of its own
 };
