@@ -2,20 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/state/GameSharedService.h"
 #include "game/minigames/shell/ShellTestGame.h"
 #include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "minigames/shell/ShellGlobals.h"
 
 ShellPlayer::ShellPlayer(engine::test::TestDriver& driver, std::initializer_list<int> gameIds)
     : driver_(driver), ids_(gameIds) {
   ShellTestGame::startMode = ShellTestGame::Start::CountDown;
   ShellTestGame::timeLimitSeconds = 5;
   ShellTestGame::scenesBuilt = 0;
-  for (int id : ids_) MiniGameSwitch::registerGame(id, &ShellTestGame::scene);
+  for (int id : ids_) {
+    previous_.push_back(MiniGameSwitch::factoryFor(id));
+    MiniGameSwitch::registerGame(id, &ShellTestGame::scene);
+  }
 }
 
 ShellPlayer::~ShellPlayer() {
-  for (int id : ids_) MiniGameSwitch::registerGame(id, nullptr);
+  for (std::size_t i = 0; i < ids_.size(); ++i) MiniGameSwitch::registerGame(ids_[i], previous_[i]);
+}
+
+void ShellPlayer::resetRoad() {
+  globle_GameId = -1;
+  isMiniGamePractice = true;
+  targetScore = 0;
+  getCoin = 0;
+  miniGameUnlockState = 0;
+  GameSharedService::getGameInstance()->setPeopleIndex(1);
+  GameSharedService::getGameInstance()->setMiniGameLevelIndex(0);
 }
 
 bool ShellPlayer::press(const std::string& picture) {

@@ -1,7 +1,7 @@
 // A player of the mini-game shell for flow tests: presses the shell's buttons where they are on
 // screen and runs frames until the next screen is up. Every call runs frames. It registers the
 // tests' own game in the game switch for the ids it is given (its start and clock at their
-// defaults) and empties those rows when it goes.
+// defaults) and puts back the rows it found when it goes.
 #pragma once
 
 #include <initializer_list>
@@ -12,6 +12,7 @@ class ShellTestGame;
 class MiniGameReminder;
 namespace engine {
 class Node;
+class Scene;
 namespace test {
 class TestDriver;
 }  // namespace test
@@ -23,6 +24,9 @@ class ShellPlayer {
   ~ShellPlayer();
   ShellPlayer(const ShellPlayer&) = delete;
   ShellPlayer& operator=(const ShellPlayer&) = delete;
+
+  // The mini-game globals at their load values, client 1, no hall stop.
+  static void resetRoad();
 
   // Presses a shell button by its picture (the UICommon folder's name, e.g. "ok1.png"); false
   // when no such button is on screen.
@@ -45,6 +49,7 @@ class ShellPlayer {
  private:
   engine::test::TestDriver& driver_;
   std::vector<int> ids_;
+  std::vector<engine::Scene* (*)()> previous_;  // the rows of ids_ before the tests' game
 };
 
 #include "engine/testing/TestDriver.h"

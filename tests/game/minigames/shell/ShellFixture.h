@@ -25,13 +25,7 @@ class MiniGame_Shell : public engine::test::EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    globle_GameId = -1;
-    isMiniGamePractice = true;
-    targetScore = 0;
-    getCoin = 0;
-    miniGameUnlockState = 0;
-    GameSharedService::getGameInstance()->setPeopleIndex(1);
-    GameSharedService::getGameInstance()->setMiniGameLevelIndex(0);
+    ShellPlayer::resetRoad();
     player_ = std::make_unique<ShellPlayer>(driver(), std::initializer_list<int>{kStopGame, kPracticeGame});
   }
   void TearDown() override {
