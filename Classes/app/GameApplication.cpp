@@ -21,7 +21,9 @@
 #include "engine/services/UserDefault.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/state/GameSharedService.h"
+#include "minigames/finddiff/MiniGameFindDiffScene.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "minigames/shell/MiniGameSwitch.h"
 
 namespace {
 
@@ -111,6 +113,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::installRoutes() {
   QZIAPScene::setCatalogueFactory(&catalogueFromGiftButton);
+  MiniGameSwitch::registerGame(MiniGameFindDiffScene::kGameId, &MiniGameFindDiffScene::scene);
   // A later session starts without the routes, as a new process would.
   engine::registerSessionService(&uninstallRoutes);
 }
