@@ -24,6 +24,7 @@
 #include "minigames/finddiff/MiniGameFindDiffScene.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameSwitch.h"
+#include "minigames/sorting/MiniGameSortingScene.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 void GameApplication::installRoutes() {
   QZIAPScene::setCatalogueFactory(&catalogueFromGiftButton);
   MiniGameSwitch::registerGame(MiniGameFindDiffScene::kGameId, &MiniGameFindDiffScene::scene);
+  MiniGameSwitch::registerGame(MiniGameSortingScene::kGameId, &MiniGameSortingScene::scene);
   // A later session starts without the routes, as a new process would.
   engine::registerSessionService(&uninstallRoutes);
 }

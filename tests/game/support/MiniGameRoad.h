@@ -4,6 +4,7 @@
 // start button, the countdown, the game-over OK and the shell's buttons. Every call runs frames.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -103,6 +104,44 @@ class MiniGameRoad : public engine::test::EngineTest {
       driver().step();
     }
     return -1;
+  }
+
+  // From the practice rules screen: start, play a little with `play`, pause and restart, then
+  // pause and quit. The restarted game starts as the first did, and quitting leaves no more
+  // than lived before the rules screen.
+  template <class Game>
+  void expectRestartAndQuitLeaveNothing(const std::function<void(Game*)>& play) {
+    openPracticeRules();
+    Game* game = start<Game>();
+    ASSERT_NE(game, nullptr);
+    const Live atStart = live();
+    ASSERT_TRUE(waitForPlay(game));
+    play(game);
+    ASSERT_TRUE(shell().press("pause1.png"));
+    driver().step();
+    ASSERT_TRUE(shell().press("re1.png"));
+    driver().step();
+    Game* fresh = driver().findByClass<Game>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->playState(), -1);
+    EXPECT_EQ(live(), atStart);
+    ASSERT_TRUE(waitForPlay(fresh));
+    play(fresh);
+    ASSERT_TRUE(shell().press("pause1.png"));
+    driver().step();
+    ASSERT_TRUE(shell().press("quit1.png"));
+    driver().step(2);
+    EXPECT_EQ(driver().findByClass<Game>(), nullptr);
+    EXPECT_NE(driver().findByClass<MiniGameMainPage>(), nullptr);
+    EXPECT_EQ(live(), beforeRules);
+  }
+  // The result screen's done after its ready time; back under the rules screen nothing more
+  // lives than before it.
+  void expectDoneLeavesNothing() {
+    driver().stepSeconds(1);
+    ASSERT_TRUE(shell().press("done1.png"));
+    driver().step(2);
+    EXPECT_EQ(live(), beforeRules);
   }
 
   int gameId_ = 0;

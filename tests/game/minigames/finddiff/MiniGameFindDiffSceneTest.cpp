@@ -116,11 +116,7 @@ TEST_F(MiniGame_FindDiff, FindsGrowTheGridAndScoreTwoToThePracticeResult) {
   EXPECT_EQ(result->getScore(), 28);
   EXPECT_EQ(result->getCoins(), miniGameCoinsForScore(6, 28));
   EXPECT_EQ(driver().reloadStore()->getIntegerForKey("GAME_ONE_HIGHSCORE"), 28);
-  driver().stepSeconds(1);
-  ASSERT_TRUE(shell().press("done1.png"));
-  driver().step(2);
-  EXPECT_EQ(driver().findByClass<MiniGameFindDiffScene>(), nullptr);
-  EXPECT_EQ(live(), beforeRules);
+  expectDoneLeavesNothing();
 }
 
 TEST_F(MiniGame_FindDiff, WithoutTapsTheClockBeepsElevenTimesAndEndsOnFrame2700) {
@@ -167,31 +163,9 @@ TEST_F(MiniGame_FindDiff, ATapOnAGapKeepsTheGridAndAWrongTapScoresNothing) {
   EXPECT_NE(cells(), grid);
 }
 
-TEST_F(MiniGame_FindDiff, PauseQuitAndRestartLeaveNothingBehind) {
-  openPracticeRules();
-  MiniGameFindDiffScene* game = start<MiniGameFindDiffScene>();
-  ASSERT_NE(game, nullptr);
-  const Live atStart = live();
-  ASSERT_TRUE(waitForPlay(game));
-  tapAndWait(oddCell());
-  ASSERT_TRUE(shell().press("pause1.png"));
-  driver().step();
-  ASSERT_TRUE(shell().press("re1.png"));
-  driver().step();
-  MiniGameFindDiffScene* fresh = driver().findByClass<MiniGameFindDiffScene>();
-  ASSERT_NE(fresh, nullptr);
-  EXPECT_EQ(fresh->score(), 0);
-  EXPECT_EQ(fresh->playState(), -1);
-  EXPECT_EQ(live(), atStart);
-
-  ASSERT_TRUE(waitForPlay(fresh));
-  ASSERT_TRUE(shell().press("pause1.png"));
-  driver().step();
-  ASSERT_TRUE(shell().press("quit1.png"));
-  driver().step(2);
-  EXPECT_EQ(driver().findByClass<MiniGameFindDiffScene>(), nullptr);
-  EXPECT_NE(driver().findByClass<MiniGameMainPage>(), nullptr);
-  EXPECT_EQ(live(), beforeRules);
+TEST_F(MiniGame_FindDiff, PauseRestartAndQuitLeaveNothingBehind) {
+  expectRestartAndQuitLeaveNothing<MiniGameFindDiffScene>(
+      [this](MiniGameFindDiffScene*) { tapAndWait(oddCell()); });
 }
 
 }  // namespace
