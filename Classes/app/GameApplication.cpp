@@ -23,6 +23,7 @@
 #include "flow/state/GameSharedService.h"
 #include "minigames/cardmemory/MiniGameCardMemoryLayer.h"
 #include "minigames/finddiff/MiniGameFindDiffScene.h"
+#include "minigames/fishing/MiniGameFishingScene.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/sorting/MiniGameSortingScene.h"
@@ -118,6 +119,7 @@ void GameApplication::installRoutes() {
   MiniGameSwitch::registerGame(MiniGameFindDiffScene::kGameId, &MiniGameFindDiffScene::scene);
   MiniGameSwitch::registerGame(MiniGameSortingScene::kGameId, &MiniGameSortingScene::scene);
   MiniGameSwitch::registerGame(MiniGameCardMemoryLayer::kGameId, &MiniGameCardMemoryLayer::scene);
+  MiniGameSwitch::registerGame(MiniGameFishingScene::kGameId, &MiniGameFishingScene::scene);
   // A later session starts without the routes, as a new process would.
   engine::registerSessionService(&uninstallRoutes);
 }
