@@ -13,7 +13,6 @@
 #include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
-#include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameUtil.h"
 
 namespace {
@@ -214,14 +213,9 @@ void MiniGameFindDiffScene::onTouchCancelled(engine::Touch* touch, engine::Event
 }
 
 void MiniGameFindDiffScene::GameTimeUpdate() {
-  ++framesPlayed_;
-  if (topBar_ != nullptr)
-    topBar_->getScoreAndTimer(static_cast<int>((timeLimit_ - framesPlayed_) / 60.0), score_);
-  if (framesPlayed_ == timeLimit_) {
-    getParent()->addChild(MiniGameGameOver::scene(this), kOverlayZ);
-    playState_ = 1;
-    changing_ = false;
-  }
+  if (!tickClock(framesPlayed_, timeLimit_, score_, topBar_, this)) return;
+  playState_ = 1;
+  changing_ = false;
 }
 
 void MiniGameFindDiffScene::update(float /*dt*/) {

@@ -17,7 +17,6 @@
 #include "minigames/fishing/ShellTag.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
-#include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameUtil.h"
 
 namespace {
@@ -186,13 +185,7 @@ void MiniGameFishingScene::update(float /*dt*/) {
 }
 
 void MiniGameFishingScene::GameTimeUpdate() {
-  ++elapsedFrames;
-  if (topBar != nullptr)
-    topBar->getScoreAndTimer(static_cast<int>((totalFrames - elapsedFrames) / 60.0), score);
-  if (elapsedFrames == totalFrames) {
-    getParent()->addChild(MiniGameGameOver::scene(this), kOverlayZ);
-    gameState = 1;
-  }
+  if (tickClock(elapsedFrames, totalFrames, score, topBar, this)) gameState = 1;
 }
 
 void MiniGameFishingScene::fishHookUpdate() {

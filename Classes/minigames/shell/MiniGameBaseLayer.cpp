@@ -7,6 +7,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/UserDefault.h"
 #include "minigames/shell/MiniGameBgLayer.h"
+#include "minigames/shell/MiniGameCommomBgLayer.h"
+#include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
@@ -34,6 +36,15 @@ engine::Scene* MiniGameBaseLayer::screenScene(const char* background, MiniGameBa
   scene->addChild(top.get(), 4);
   top.reset();
   return scene;
+}
+
+bool MiniGameBaseLayer::tickClock(int& elapsedFrames, int totalFrames, int score, MiniGameCommomBgLayer* bar,
+                                  MiniGameGameOverDelegate* delegate) {
+  ++elapsedFrames;
+  if (bar != nullptr) bar->getScoreAndTimer(static_cast<int>((totalFrames - elapsedFrames) / 60.0), score);
+  if (elapsedFrames != totalFrames) return false;
+  if (getParent() != nullptr) getParent()->addChild(MiniGameGameOver::scene(delegate), kResultZ);
+  return true;
 }
 
 int MiniGameBaseLayer::finishGame(int gameId, int score, bool bestOnEqual) {

@@ -12,7 +12,6 @@
 #include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
-#include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameUtil.h"
 
 namespace {
@@ -230,14 +229,9 @@ void MiniGameSortingScene::ChangeSortArray() {
 }
 
 void MiniGameSortingScene::GameTimeUpdate() {
-  ++elapsedFrames;
-  if (topBar != nullptr)
-    topBar->getScoreAndTimer(static_cast<int>((totalFrames - elapsedFrames) / 60.0), score);
-  if (elapsedFrames == totalFrames) {
-    getParent()->addChild(MiniGameGameOver::scene(this), kOverlayZ);
-    gameState = 1;
-    busy = false;
-  }
+  if (!tickClock(elapsedFrames, totalFrames, score, topBar, this)) return;
+  gameState = 1;
+  busy = false;
 }
 
 void MiniGameSortingScene::update(float /*dt*/) {
