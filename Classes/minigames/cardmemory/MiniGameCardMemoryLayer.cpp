@@ -9,7 +9,6 @@
 #include "engine/services/Random.h"
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
-#include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
@@ -33,18 +32,11 @@ constexpr int kUnlockGems = 300;
 }  // namespace
 
 engine::Scene* MiniGameCardMemoryLayer::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (scene == nullptr) return nullptr;
-  const std::string bg = MiniGameUtil::getUICommonPath("gamebg.png");
-  if (MiniGameBgLayer* layer = MiniGameBgLayer::layerWithFile(bg.c_str())) scene->addChild(layer, 0);
   MiniGameCardMemoryLayer* game = create();
-  if (game == nullptr) {
-    engine::logError("MiniGameCardMemoryLayer: the game could not be built");
-    return nullptr;
-  }
-  scene->addChild(game, 1);
-  game->topBar_ = MiniGameCommomBgLayer::creatUILayer(false, 0);
-  if (game->topBar_ != nullptr) scene->addChild(game->topBar_, 3);
+  MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(false, 0);
+  engine::Scene* scene = gameScene("MiniGameCardMemoryLayer", game, 1, bar, 0);
+  if (scene == nullptr) return nullptr;
+  game->topBar_ = bar;
   game->initCountDownLayer();
   return scene;
 }

@@ -5,12 +5,10 @@
 
 #include "app/GameSizes.h"
 #include "engine/actions/Actions.h"
-#include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/UserDefault.h"
-#include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
@@ -30,19 +28,11 @@ std::string findDiffPicture(int number) {
 }  // namespace
 
 engine::Scene* MiniGameFindDiffScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (scene == nullptr) return nullptr;
-  const std::string bg = MiniGameUtil::getUICommonPath("gamebg.png");
-  if (MiniGameBgLayer* layer = MiniGameBgLayer::layerWithFile(bg.c_str())) scene->addChild(layer, -2);
   MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(true, 45);
   MiniGameFindDiffScene* game = create();
-  if (bar == nullptr || game == nullptr) {
-    engine::logError("MiniGameFindDiffScene: the game could not be built");
-    return nullptr;
-  }
-  scene->addChild(bar, 3);
+  engine::Scene* scene = gameScene("MiniGameFindDiffScene", game, 0, bar, -2);
+  if (scene == nullptr) return nullptr;
   game->topBar_ = bar;
-  scene->addChild(game, 0);
   game->initCountDownLayer();
   return scene;
 }

@@ -6,7 +6,6 @@
 
 #include "app/GameSizes.h"
 #include "engine/actions/Actions.h"
-#include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
 #include "engine/services/AudioEngine.h"
@@ -35,16 +34,11 @@ std::string fishingPath(const std::string& file) { return MiniGameUtil::getFishi
 }  // namespace
 
 engine::Scene* MiniGameFishingScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
   MiniGameFishingScene* game = create();
   MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(true, 45);
-  if (scene == nullptr || game == nullptr || bar == nullptr) {
-    engine::logError("MiniGameFishingScene: the game could not be built");
-    return nullptr;
-  }
+  engine::Scene* scene = gameScene("MiniGameFishingScene", game, 0, bar, kNoBackground);
+  if (scene == nullptr) return nullptr;
   game->topBar = bar;
-  scene->addChild(bar, 3);
-  scene->addChild(game, 0);
   game->initCountDownLayer();
   return scene;
 }

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kResultZ = 10;
+constexpr int kTopBarZ = 3;
 
 }  // namespace
 
@@ -35,6 +36,23 @@ engine::Scene* MiniGameBaseLayer::screenScene(const char* background, MiniGameBa
   scene->addChild(layer, 1);
   scene->addChild(top.get(), 4);
   top.reset();
+  return scene;
+}
+
+engine::Scene* MiniGameBaseLayer::gameScene(const char* name, MiniGameBaseLayer* game, int gameZ,
+                                            MiniGameCommomBgLayer* bar, int backgroundZ) {
+  engine::Scene* scene = engine::Scene::create();
+  if (scene == nullptr || game == nullptr || bar == nullptr) {
+    engine::logError("%s: the game could not be built", name);
+    return nullptr;
+  }
+  if (backgroundZ != kNoBackground) {
+    const std::string picture = MiniGameUtil::getUICommonPath("gamebg.png");
+    if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(picture.c_str()))
+      scene->addChild(bg, backgroundZ);
+  }
+  scene->addChild(game, gameZ);
+  scene->addChild(bar, kTopBarZ);
   return scene;
 }
 

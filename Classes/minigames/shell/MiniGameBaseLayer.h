@@ -23,6 +23,13 @@ class MiniGameBaseLayer : public QZKeyPadScence {
   static int finishGame(int gameId, int score, bool bestOnEqual = false);
 
  protected:
+  // Where a game's scene puts its background layer: none, or the UICommon "gamebg.png" at a z.
+  static constexpr int kNoBackground = -100;
+  // A game's scene: the background (unless kNoBackground), `game` at `gameZ` and its top bar at
+  // z 3. Null, logged with `name`, when the scene, the game or the bar is missing.
+  static engine::Scene* gameScene(const char* name, MiniGameBaseLayer* game, int gameZ,
+                                  MiniGameCommomBgLayer* bar, int backgroundZ);
+
   // One frame of a timed game's clock: counts the frame, hands `bar` (when there is one) the
   // whole seconds left with the score, and on the frame the limit is reached adds the game-over
   // pop-up for `delegate` to the layer's parent at z 10. True on that frame.

@@ -5,11 +5,9 @@
 
 #include "app/GameSizes.h"
 #include "engine/actions/Actions.h"
-#include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/UserDefault.h"
-#include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
@@ -30,19 +28,11 @@ constexpr float kBoxes[4][2] = {{0.2f, 0.1f}, {0.8f, 0.1f}, {0.8f, 0.3f}, {0.2f,
 }  // namespace
 
 engine::Scene* MiniGameSortingScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (scene == nullptr) return nullptr;
-  const std::string bg = MiniGameUtil::getUICommonPath("gamebg.png");
-  if (MiniGameBgLayer* layer = MiniGameBgLayer::layerWithFile(bg.c_str())) scene->addChild(layer, -2);
   MiniGameSortingScene* game = create();
   MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(true, 45);
-  if (game == nullptr || bar == nullptr) {
-    engine::logError("MiniGameSortingScene: the game could not be built");
-    return nullptr;
-  }
+  engine::Scene* scene = gameScene("MiniGameSortingScene", game, 0, bar, -2);
+  if (scene == nullptr) return nullptr;
   game->topBar = bar;
-  scene->addChild(bar, 3);
-  scene->addChild(game, 0);
   game->initCountDownLayer();
   return scene;
 }
