@@ -85,7 +85,7 @@ TEST_F(MiniGame_Sorting, SortingTwelveOpensTheBoxesAtSixAndTwelveToThePracticeRe
   std::vector<int> made;
   for (SortActor* item : columnOnScreen()) made.push_back(item->itemId);
   for (int sorted = 1; sorted <= 14; ++sorted) {
-    SortActor* item = front();
+    engine::RefPtr<SortActor> item(front());  // kept to see that it went
     sortFront();
     EXPECT_EQ(game->getScore(), sorted);
     EXPECT_EQ(item->getParent(), nullptr) << "the sorted item is gone";
