@@ -9,6 +9,7 @@
 #include "engine/services/AudioEngine.h"
 #include "game/support/MiniGameRoad.h"
 #include "minigames/shell/MiniGameResult.h"
+#include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/sorting/MiniGameSortingScene.h"
 
 namespace {
@@ -163,6 +164,20 @@ TEST_F(MiniGame_Sorting, OneSwipePerTouchAndAWrongOneBlinksWithoutPoints) {
   driver().touchUp(from + Vec2(-away, 0));
   driver().step(MiniGameSortingScene::kSwipeFrames);
   EXPECT_EQ(game->getScore(), 1);
+}
+
+TEST_F(MiniGame_Sorting, AChallengeRunsOutItsClockToTheChallengeResult) {
+  openChallengeRules(10);
+  MiniGameSortingScene* game = startPlay();
+  ASSERT_NE(game, nullptr);
+  sortFront();
+  sortFront();
+  ASSERT_GE(framesUntilOver(game), 0);
+  ASSERT_TRUE(pressOk());
+  MiniGameResultLayer* result = driver().findByClass<MiniGameResultLayer>();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->getScore(), 2);
+  EXPECT_EQ(result->getCoins(), miniGameCoinsForScore(MiniGameSortingScene::kGameId, 2));
 }
 
 TEST_F(MiniGame_Sorting, PauseRestartAndQuitLeaveNothingBehind) {
