@@ -127,7 +127,10 @@ TEST_F(MiniGame_Fishing, AHookedFishLandsInTheBoatTwoSecondsAfterTheReelForItsPo
   EXPECT_EQ(game->score, points);
   EXPECT_EQ(count(driver().effectsPlayed(), "WhackBoo_normal.mp3"), 1);
   EXPECT_EQ(fish().size(), 1u) << "a landed fish is replaced";
-  EXPECT_NE(driver().findByPicture("MiniGames/Fishing/j" + std::to_string(points) + ".png"), nullptr);
+  const std::string pointsPicture = "MiniGames/Fishing/j" + std::to_string(points) + ".png";
+  EXPECT_NE(driver().findByPicture(pointsPicture), nullptr);
+  driver().stepSeconds(1.05);
+  EXPECT_EQ(driver().findByPicture(pointsPicture), nullptr) << "the points go once faded";
 
   ASSERT_GE(framesUntilOver(game), 0);
   ASSERT_TRUE(pressOk());
@@ -135,6 +138,36 @@ TEST_F(MiniGame_Fishing, AHookedFishLandsInTheBoatTwoSecondsAfterTheReelForItsPo
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->getScore(), points);
   EXPECT_EQ(driver().reloadStore()->getIntegerForKey("GAME_FISHING_HIGHSCORE"), points);
+}
+
+TEST_F(MiniGame_Fishing, ASpecialFishGivesFiveSecondsWhenHookedAndScoresByItsFirstPicture) {
+  openPracticeRules();
+  MiniGameFishingScene* game = startPlay();
+  ASSERT_NE(game, nullptr);
+  emptySea();
+  game->specialTick = game->specialWait + 1;  // its wait is over
+  game->addOneFishToScene();
+  FishTag* special = fish().front();
+  ASSERT_TRUE(special->special);
+  EXPECT_EQ(game->specialTick, 0);
+  const int points = special->kind <= 5 ? 2 : 5;
+  special->speed = 0;
+  special->setScaleX(1);
+  special->setPosition(game->linePivot.x, game->hookRestY - 100);
+  ASSERT_TRUE(swingTo(game, 0));
+  touch();
+  int before = game->elapsedFrames;
+  for (int frame = 0; frame < 120 && !game->catchOnLine; ++frame) {
+    before = game->elapsedFrames;
+    driver().step();
+  }
+  ASSERT_TRUE(game->catchOnLine);
+  EXPECT_EQ(game->elapsedFrames, before + 1 - 300);
+  EXPECT_NE(driver().findByPicture("MiniGames/Fishing/j5s.png"), nullptr);
+  ASSERT_GE(framesUntilReeled(game), 0);
+  for (int frame = 0; frame < 200 && game->score == 0; ++frame) driver().step();
+  EXPECT_EQ(game->score, points);
+  EXPECT_EQ(driver().findByPicture("MiniGames/Fishing/j5s.png"), nullptr) << "gone once faded";
 }
 
 TEST_F(MiniGame_Fishing, PauseAndReturnRestartTheReelSound) {
