@@ -10,9 +10,9 @@
 #include "app/services/QZAddShortcut.h"
 #include "app/toolkit/QZUtilities.h"
 #include "engine/base/Log.h"
+#include "engine/base/SessionServices.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/base/SessionServices.h"
 #include "engine/scene/View.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
@@ -21,7 +21,14 @@
 #include "engine/services/UserDefault.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/state/GameSharedService.h"
+#include "minigames/cardmemory/MiniGameCardMemoryLayer.h"
+#include "minigames/finddiff/MiniGameFindDiffScene.h"
+#include "minigames/fishing/MiniGameFishingScene.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "minigames/shell/MiniGameSwitch.h"
+#include "minigames/shell/ShellGlobals.h"
+#include "minigames/sorting/MiniGameSortingScene.h"
+#include "minigames/whack/MiniGameWhackBooLayer.h"
 
 namespace {
 
@@ -38,7 +45,10 @@ void restoreLoadTimeSizes() { kSizeDevice = kMiniGameSizeDevice = engine::Size(k
 
 engine::Scene* catalogueFromGiftButton() { return MiniGameMainPage::scene(kCatalogueFromScene, false); }
 
-void uninstallRoutes() { QZIAPScene::setCatalogueFactory(nullptr); }
+void uninstallRoutes() {
+  QZIAPScene::setCatalogueFactory(nullptr);
+  for (int id = 1; id <= kMiniGameCount; ++id) MiniGameSwitch::registerGame(id, nullptr);
+}
 
 // The screen's aspect ratio, never smaller than 640 x 960.
 engine::Size designSizeFor(const engine::Size& frame) {
@@ -111,6 +121,11 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::installRoutes() {
   QZIAPScene::setCatalogueFactory(&catalogueFromGiftButton);
+  MiniGameSwitch::registerGame(MiniGameFindDiffScene::kGameId, &MiniGameFindDiffScene::scene);
+  MiniGameSwitch::registerGame(MiniGameSortingScene::kGameId, &MiniGameSortingScene::scene);
+  MiniGameSwitch::registerGame(MiniGameCardMemoryLayer::kGameId, &MiniGameCardMemoryLayer::scene);
+  MiniGameSwitch::registerGame(MiniGameFishingScene::kGameId, &MiniGameFishingScene::scene);
+  MiniGameSwitch::registerGame(MiniGameWhackBooLayer::kGameId, &MiniGameWhackBooLayer::scene);
   // A later session starts without the routes, as a new process would.
   engine::registerSessionService(&uninstallRoutes);
 }

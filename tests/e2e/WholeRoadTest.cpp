@@ -136,9 +136,9 @@ TEST_F(E2E_WholeRoad, FromLevelTwoThroughTheFirstStopToTheThirdSign) {
 }
 
 TEST_F(E2E_WholeRoad, FromTheTitleThroughTheCatalogueAPracticeGameAndBack) {
-  ShellPlayer shell(driver(), {6});  // the tests' own game stands in for FindDiff
   GameApplication game;
   ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
+  ShellPlayer shell(driver(), {6});  // after the launch's registrations: the tests' game plays FindDiff
   ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
   ASSERT_NE(title, nullptr);
   driver().stepSeconds(1.5);

@@ -7,6 +7,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/UserDefault.h"
 #include "minigames/shell/MiniGameBgLayer.h"
+#include "minigames/shell/MiniGameCommomBgLayer.h"
+#include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr int kResultZ = 10;
+constexpr int kTopBarZ = 3;
 
 }  // namespace
 
@@ -34,6 +37,32 @@ engine::Scene* MiniGameBaseLayer::screenScene(const char* background, MiniGameBa
   scene->addChild(top.get(), 4);
   top.reset();
   return scene;
+}
+
+engine::Scene* MiniGameBaseLayer::gameScene(const char* name, MiniGameBaseLayer* game, int gameZ,
+                                            MiniGameCommomBgLayer* bar, int backgroundZ) {
+  engine::Scene* scene = engine::Scene::create();
+  if (scene == nullptr || game == nullptr || bar == nullptr) {
+    engine::logError("%s: the game could not be built", name);
+    return nullptr;
+  }
+  if (backgroundZ != kNoBackground) {
+    const std::string picture = MiniGameUtil::getUICommonPath("gamebg.png");
+    if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(picture.c_str()))
+      scene->addChild(bg, backgroundZ);
+  }
+  scene->addChild(game, gameZ);
+  scene->addChild(bar, kTopBarZ);
+  return scene;
+}
+
+bool MiniGameBaseLayer::tickClock(int& elapsedFrames, int totalFrames, int score, MiniGameCommomBgLayer* bar,
+                                  MiniGameGameOverDelegate* delegate) {
+  ++elapsedFrames;
+  if (bar != nullptr) bar->getScoreAndTimer(static_cast<int>((totalFrames - elapsedFrames) / 60.0), score);
+  if (elapsedFrames != totalFrames) return false;
+  if (getParent() != nullptr) getParent()->addChild(MiniGameGameOver::scene(delegate), kResultZ);
+  return true;
 }
 
 int MiniGameBaseLayer::finishGame(int gameId, int score, bool bestOnEqual) {

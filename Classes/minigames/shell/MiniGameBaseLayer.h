@@ -10,6 +10,9 @@ namespace engine {
 class Scene;
 }  // namespace engine
 
+class MiniGameCommomBgLayer;
+class MiniGameGameOverDelegate;
+
 class MiniGameBaseLayer : public QZKeyPadScence {
  public:
   bool init() override;
@@ -20,6 +23,19 @@ class MiniGameBaseLayer : public QZKeyPadScence {
   static int finishGame(int gameId, int score, bool bestOnEqual = false);
 
  protected:
+  // Where a game's scene puts its background layer: none, or the UICommon "gamebg.png" at a z.
+  static constexpr int kNoBackground = -100;
+  // A game's scene: the background (unless kNoBackground), `game` at `gameZ` and its top bar at
+  // z 3. Null, logged with `name`, when the scene, the game or the bar is missing.
+  static engine::Scene* gameScene(const char* name, MiniGameBaseLayer* game, int gameZ,
+                                  MiniGameCommomBgLayer* bar, int backgroundZ);
+
+  // One frame of a timed game's clock: counts the frame, hands `bar` (when there is one) the
+  // whole seconds left with the score, and on the frame the limit is reached adds the game-over
+  // pop-up for `delegate` to the layer's parent at z 10. True on that frame.
+  bool tickClock(int& elapsedFrames, int totalFrames, int score, MiniGameCommomBgLayer* bar,
+                 MiniGameGameOverDelegate* delegate);
+
   // A full shell screen: the UICommon picture `background` at z 0, the layer at z 1 and its top
   // layer at z 4; the scene then holds the top layer and `top` lets go. Null when no scene.
   static engine::Scene* screenScene(const char* background, MiniGameBaseLayer* layer,

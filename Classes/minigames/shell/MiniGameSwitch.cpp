@@ -3,22 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "minigames/shell/ShellGlobals.h"
-#include "minigames/whack/MiniGameWhackBooLayer.h"
 
 namespace {
 
-// Each game brings its row; a game not built yet has none.
-MiniGameSwitch::SceneFactory rows[kMiniGameCount] = {
-    nullptr,                        // 1 JumpLadder
-    nullptr,                        // 2 BirdFly
-    nullptr,                        // 3 Jump
-    nullptr,                        // 4 BreakOut
-    nullptr,                        // 5 Fishing
-    nullptr,                        // 6 FindDiff
-    nullptr,                        // 7 CardMemory
-    nullptr,                        // 8 Sorting
-    &MiniGameWhackBooLayer::scene,  // 9 WhackBoo
-};
+// One row per game id, filled by each game's registration (the application's at launch); a game
+// not built yet has none.
+MiniGameSwitch::SceneFactory rows[kMiniGameCount] = {};
 
 }  // namespace
 
