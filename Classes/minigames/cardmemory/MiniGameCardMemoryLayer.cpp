@@ -12,6 +12,7 @@
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
+#include "minigames/shell/MiniGamePurchasePopLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
 
 int cardMemoryPicTypeArry[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -84,9 +85,13 @@ void MiniGameCardMemoryLayer::goStart() { playState_ = 0; }
 void MiniGameCardMemoryLayer::purchaseFinished(engine::Ref* /*sender*/) {}
 
 void MiniGameCardMemoryLayer::restMenu() {
-  // The shell's gem-unlock pop-up is not part of this build yet; nothing of the game opens it.
-  engine::logError("MiniGameCardMemoryLayer: no gem-unlock pop-up (%d gems at z %d) to open", kUnlockGems,
-                   kPurchaseZ);
+  engine::Node* parent = getParent();
+  engine::Node* popUp = MiniGamePurchasePopLayer::scene(kUnlockGems, this);
+  if (parent == nullptr || popUp == nullptr) {
+    engine::logError("MiniGameCardMemoryLayer: no gem-unlock pop-up to open");
+    return;
+  }
+  parent->addChild(popUp, kPurchaseZ);
 }
 
 int MiniGameCardMemoryLayer::drawRandom() { return engine::Random::instance().nextInt(); }

@@ -12,6 +12,7 @@
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameImageLabelSprite.h"
+#include "minigames/shell/MiniGamePurchasePopLayer.h"
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 
@@ -150,6 +151,24 @@ TEST_F(MiniGame_CardMemory, PauseRestartAndQuitLeaveNothingBehind) {
     driver().step(30);
   });
   EXPECT_EQ(MiniGameCardMemoryLayer::score, 60);
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing in the game calls it; asked, it puts the 300-gem unlock over the game, told to the layer.
+TEST_F(MiniGame_CardMemory, RestMenuOpensTheGemUnlockOverTheGame) {
+  openPracticeRules();
+  MiniGameCardMemoryLayer* game = startPlay();
+  ASSERT_NE(game, nullptr);
+  game->restMenu();
+  auto* popUp = driver().findByClass<MiniGamePurchasePopLayer>();
+  ASSERT_NE(popUp, nullptr);
+  engine::Node* holder = popUp->getParent();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->getParent(), game->getParent());
+  EXPECT_EQ(holder->getLocalZOrder(), 50);
 }
 
 }  // namespace
