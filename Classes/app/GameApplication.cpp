@@ -21,6 +21,7 @@
 #include "engine/services/UserDefault.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/state/GameSharedService.h"
+#include "minigames/HallRoadGames.h"
 #include "minigames/shell/MiniGameMainPage.h"
 
 namespace {
@@ -82,6 +83,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   kMiniGameSizeDevice = design;
   engine::registerSessionService(&restoreLoadTimeSizes);
   installRoutes();
+  registerHallRoadGames();
 
   if (QZUtilities::isShowHighRetinaImages()) {
     engine::FileUtils::getInstance()->addSearchPath("ipad");

@@ -1,0 +1,8 @@
+#include "minigames/HallRoadGames.h"
+
+#include "minigames/jumpladder/MiniGameJumpLadderScene.h"
+#include "minigames/shell/MiniGameSwitch.h"
+
+void registerHallRoadGames() {
+  MiniGameSwitch::registerGame(MiniGameJumpLadderScene::kGameId, &MiniGameJumpLadderScene::scene);
+}
