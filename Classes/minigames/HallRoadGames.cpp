@@ -1,8 +1,10 @@
 #include "minigames/HallRoadGames.h"
 
+#include "minigames/jump/MiniGameJumpScene.h"
 #include "minigames/jumpladder/MiniGameJumpLadderScene.h"
 #include "minigames/shell/MiniGameSwitch.h"
 
 void registerHallRoadGames() {
   MiniGameSwitch::registerGame(MiniGameJumpLadderScene::kGameId, &MiniGameJumpLadderScene::scene);
+  MiniGameSwitch::registerGame(MiniGameJumpScene::kGameId, &MiniGameJumpScene::scene);
 }
