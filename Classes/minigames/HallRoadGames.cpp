@@ -1,5 +1,6 @@
 #include "minigames/HallRoadGames.h"
 
+#include "minigames/birdfly/MiniGameBirdFlyScene.h"
 #include "minigames/jump/MiniGameJumpScene.h"
 #include "minigames/jumpladder/MiniGameJumpLadderScene.h"
 #include "minigames/shell/MiniGameSwitch.h"
@@ -7,4 +8,5 @@
 void registerHallRoadGames() {
   MiniGameSwitch::registerGame(MiniGameJumpLadderScene::kGameId, &MiniGameJumpLadderScene::scene);
   MiniGameSwitch::registerGame(MiniGameJumpScene::kGameId, &MiniGameJumpScene::scene);
+  MiniGameSwitch::registerGame(MiniGameBirdFlyScene::kGameId, &MiniGameBirdFlyScene::scene);
 }
