@@ -78,7 +78,8 @@ TEST_F(MiniGame_BirdFly, APracticeRunEndsOnLandingWithTheDistanceOverTen) {
   Bird* bird = game->world()->bird();
   EXPECT_EQ(bird->state(), Bird::kDown);
   // The clock and the score last ran in the frame before the landing, one x step back.
-  EXPECT_EQ(game->score(), static_cast<int>((bird->getPositionX() - bird->xSpeed() - game->startOffset()) / 10));
+  EXPECT_EQ(game->score(),
+            static_cast<int>((bird->getPositionX() - bird->xSpeed() - game->startOffset()) / 10));
   EXPECT_GT(game->startOffset(), 0);  // the glide during the wait is not counted
   ASSERT_TRUE(okToResult());
   MiniGameResult* result = driver().findByClass<MiniGameResult>();
