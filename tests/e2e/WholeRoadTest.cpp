@@ -16,7 +16,12 @@
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/ZOL_WelcomePlepleTalk.h"
-#include "game/support/ShellPlayer.h"
+#include "flow/state/GameSharedService.h"
+#include "game/support/RoadGamePlayer.h"
+#include "minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "minigames/breakout/MiniGameBreakOutScene.h"
+#include "minigames/jump/MiniGameJumpScene.h"
+#include "minigames/jumpladder/MiniGameJumpLadderScene.h"
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/ShellGlobals.h"
@@ -33,6 +38,32 @@ class E2E_WholeRoad : public engine::test::EngineTest {
       driver().step();
     }
     return driver().findByClass<T>();
+  }
+
+  // A stop's challenge won in its real game, the key handed over, the talk dismissed.
+  template <class Game, class Play>
+  void playStop(int stop, int gameId, Play play) {
+    ASSERT_NE(waitFor<ZOL_MiniGameTipLayer>(6), nullptr) << stop;
+    driver().stepSeconds(0.5);
+    engine::Node* start = driver().findByPicture("ui_tcba_1.png");
+    ASSERT_NE(start, nullptr) << stop;
+    driver().tap(start);
+    ASSERT_NE(waitFor<MiniGameReminder>(2), nullptr) << stop;
+    EXPECT_EQ(globle_GameId, gameId);
+    driver().tap(driver().findByPicture("MiniGames/UICommon/start.png"));
+    ASSERT_NE(waitFor<Game>(2), nullptr) << stop;
+    RoadGamePlayer player(driver());
+    ASSERT_TRUE(play(player, targetScore)) << stop;
+    driver().stepSeconds(0.4);
+    driver().tap(driver().findByPicture("MiniGames/UICommon/ok1.png"));
+    MiniGameResultLayer* result = waitFor<MiniGameResultLayer>(1);
+    ASSERT_NE(result, nullptr) << stop;
+    ASSERT_TRUE(result->isPassed()) << stop << ": " << result->getScore() << " of " << targetScore;
+    driver().tap(driver().findByPicture("MiniGames/UICommon/done1.png"));
+    ASSERT_NE(waitFor<ZOL_WelcomePlepleTalk>(1), nullptr) << stop;
+    EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_" + std::to_string(stop) + "_MINI_1"));
+    driver().stepSeconds(1);
+    driver().tap(engine::Vec2(320, 480));
   }
 };
 
@@ -89,7 +120,6 @@ TEST_F(E2E_WholeRoad, FromLevelTwoThroughTheFirstStopToTheThirdSign) {
   store->setBoolForKey("LEVEL_2_PASSED_1", true);
   store->setIntegerForKey("LevelIndexCarIn_1", 2);
   store->flush();
-  ShellPlayer shell(driver(), {1});  // the tests' own game stands in for the first stop's game
   GameApplication game;
   ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
   ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
@@ -111,11 +141,16 @@ TEST_F(E2E_WholeRoad, FromLevelTwoThroughTheFirstStopToTheThirdSign) {
   MiniGameReminder* rules = waitFor<MiniGameReminder>(2);
   ASSERT_NE(rules, nullptr);
   EXPECT_EQ(driver().findByClass<ZOL_MiniGameTipLayer>(), nullptr);
-  // Won through the shell: rules, countdown, play to the target, the challenge result's done.
+  // Won in the real game: rules, countdown, play to the target, the challenge result's done.
   EXPECT_EQ(targetScore, 10);
-  shell.playFromRules(targetScore);
-  ASSERT_NE(driver().findByClass<MiniGameResultLayer>(), nullptr);
-  ASSERT_TRUE(shell.press("done1.png"));
+  driver().tap(driver().findByPicture("MiniGames/UICommon/start.png"));
+  ASSERT_NE(waitFor<MiniGameJumpLadderScene>(2), nullptr);
+  RoadGamePlayer player(driver());
+  ASSERT_TRUE(player.playJumpLadder(targetScore));
+  driver().stepSeconds(0.4);
+  driver().tap(driver().findByPicture("MiniGames/UICommon/ok1.png"));
+  ASSERT_NE(waitFor<MiniGameResultLayer>(1), nullptr);
+  driver().tap(driver().findByPicture("MiniGames/UICommon/done1.png"));
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_1_MINI_1"));
 
   ZOL_WelcomePlepleTalk* keyTalk = waitFor<ZOL_WelcomePlepleTalk>(1);
@@ -129,5 +164,52 @@ TEST_F(E2E_WholeRoad, FromLevelTwoThroughTheFirstStopToTheThirdSign) {
   EXPECT_EQ(intro->getLevel(), 3);
   EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 3);
 }
+
+// Client 1's road with the car brought to each stop in turn: the stop's challenge is won in its
+// own real game, the key handed over, and the car drives on to the next level's intro.
+class E2E_WholeRoadStops : public E2E_WholeRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(E2E_WholeRoadStops, EachStopIsWonInItsRealGameFromTheTitle) {
+  const int stop = GetParam();
+  engine::UserDefault* store = driver().store();
+  for (int level = 1; level <= stop + 1; ++level)
+    store->setBoolForKey("LEVEL_" + std::to_string(level) + "_PASSED_1", true);
+  for (int done = 1; done < stop; ++done)
+    store->setBoolForKey("LEVEL_" + std::to_string(done) + "_MINI_1", true);
+  store->setIntegerForKey("LevelIndexCarIn_1", stop + 1);
+  store->flush();
+  GameApplication game;
+  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
+  ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
+  ASSERT_NE(title, nullptr);
+  driver().stepSeconds(1);
+  driver().tap(title->getStartItem());
+  ASSERT_NE(waitFor<ZOL_SelectPersonScene>(1), nullptr);
+  driver().tap(driver().findByTag(4010));
+  ASSERT_NE(waitFor<ZOL_HallScene>(1), nullptr);
+
+  switch (stop) {
+    case 1:
+      playStop<MiniGameJumpLadderScene>(
+          1, 1, [](RoadGamePlayer& p, int target) { return p.playJumpLadder(target); });
+      break;
+    case 2:
+      playStop<MiniGameJumpScene>(2, 3, [](RoadGamePlayer& p, int target) { return p.playJump(target); });
+      break;
+    case 3:
+      playStop<MiniGameBirdFlyScene>(3, 2,
+                                     [](RoadGamePlayer& p, int target) { return p.playBirdFly(target); });
+      break;
+    default:
+      playStop<MiniGameBreakOutScene>(4, 4,
+                                      [](RoadGamePlayer& p, int target) { return p.playBreakOut(target); });
+      break;
+  }
+  ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>(4);
+  ASSERT_NE(intro, nullptr);
+  EXPECT_EQ(intro->getLevel(), stop + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClientOne, E2E_WholeRoadStops, ::testing::Values(1, 2, 3, 4));
 
 }  // namespace

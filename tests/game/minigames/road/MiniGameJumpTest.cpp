@@ -5,6 +5,7 @@
 #include "app/GameSizes.h"
 #include "engine/services/UserDefault.h"
 #include "game/minigames/road/RoadGameFixture.h"
+#include "game/support/RoadGamePlayer.h"
 #include "minigames/jump/GameElement.h"
 #include "minigames/jump/JumpGameLayer.h"
 #include "minigames/jump/JumpMatrices.h"
@@ -160,6 +161,21 @@ TEST_F(MiniGame_Jump, LeavingByPauseRestartAndResultLeavesNothingBehind) {
         auto* game = driver().findByClass<MiniGameJumpScene>();
         stepUntil([&] { return game->gameState() == 2; }, 60 * 300);
       });
+}
+
+}  // namespace
+
+namespace {
+
+// The first client's stop 2 asks for 3000: a player steering toward the platforms reaches it.
+TEST_F(MiniGame_Jump, ASteeredClimbReachesTheFirstClientsTarget) {
+  ASSERT_NE(start<MiniGameJumpScene>(3, false, 3000), nullptr);
+  RoadGamePlayer player(driver());
+  ASSERT_TRUE(player.playJump(3000));
+  ASSERT_TRUE(okToResult());
+  MiniGameResultLayer* result = driver().findByClass<MiniGameResultLayer>();
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->isPassed()) << result->getScore();
 }
 
 }  // namespace
