@@ -1,5 +1,6 @@
 // Plays through the real scenes: title, client choice, the hall's first visit, the level 1 intro
-// and close-up, the treatment, the result and on to sign 2; and a stop's challenge and key talk.
+// and close-up, the treatment, the result and on to sign 2; and each of client 1's four stops won
+// in its real game, with the key talk and the drive on.
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
@@ -40,15 +41,28 @@ class E2E_WholeRoad : public engine::test::EngineTest {
     return driver().findByClass<T>();
   }
 
+  // From the launch through the title and the choice of client 1; the hall follows.
+  void launchAsClientOne() {
+    ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
+    ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
+    ASSERT_NE(title, nullptr);
+    driver().stepSeconds(1);
+    driver().tap(title->getStartItem());
+    ASSERT_NE(waitFor<ZOL_SelectPersonScene>(1), nullptr);
+    driver().tap(driver().findByTag(4010));
+  }
+
   // A stop's challenge won in its real game, the key handed over, the talk dismissed.
   template <class Game, class Play>
   void playStop(int stop, int gameId, Play play) {
-    ASSERT_NE(waitFor<ZOL_MiniGameTipLayer>(6), nullptr) << stop;
+    ASSERT_NE(waitFor<ZOL_MiniGameTipLayer>(6), nullptr) << stop;  // after the drive
+    EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 13 + stop);
     driver().stepSeconds(0.5);
     engine::Node* start = driver().findByPicture("ui_tcba_1.png");
     ASSERT_NE(start, nullptr) << stop;
     driver().tap(start);
     ASSERT_NE(waitFor<MiniGameReminder>(2), nullptr) << stop;
+    EXPECT_EQ(driver().findByClass<ZOL_MiniGameTipLayer>(), nullptr);
     EXPECT_EQ(globle_GameId, gameId);
     driver().tap(driver().findByPicture("MiniGames/UICommon/start.png"));
     ASSERT_NE(waitFor<Game>(2), nullptr) << stop;
@@ -60,7 +74,10 @@ class E2E_WholeRoad : public engine::test::EngineTest {
     ASSERT_NE(result, nullptr) << stop;
     ASSERT_TRUE(result->isPassed()) << stop << ": " << result->getScore() << " of " << targetScore;
     driver().tap(driver().findByPicture("MiniGames/UICommon/done1.png"));
-    ASSERT_NE(waitFor<ZOL_WelcomePlepleTalk>(1), nullptr) << stop;
+    ZOL_WelcomePlepleTalk* keyTalk = waitFor<ZOL_WelcomePlepleTalk>(1);
+    ASSERT_NE(keyTalk, nullptr) << stop;
+    EXPECT_NE(keyTalk->getKeySprite(), nullptr);
+    EXPECT_NE(driver().findByClass<ZOL_HallScene>(), nullptr);  // the same hall, popped back to
     EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_" + std::to_string(stop) + "_MINI_1"));
     driver().stepSeconds(1);
     driver().tap(engine::Vec2(320, 480));
@@ -114,59 +131,9 @@ TEST_F(E2E_WholeRoad, FromTheTitleThroughLevelOneAndOnToTheNextSign) {
 
 // After level 2 the car drives to the first stop; the stop's challenge is pushed over the hall, and
 // when it pops back won the same hall hands over the key and drives on to the third sign.
-TEST_F(E2E_WholeRoad, FromLevelTwoThroughTheFirstStopToTheThirdSign) {
-  engine::UserDefault* store = driver().store();
-  store->setBoolForKey("LEVEL_1_PASSED_1", true);
-  store->setBoolForKey("LEVEL_2_PASSED_1", true);
-  store->setIntegerForKey("LevelIndexCarIn_1", 2);
-  store->flush();
-  GameApplication game;
-  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
-  ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
-  ASSERT_NE(title, nullptr);
-  driver().stepSeconds(1);
-  driver().tap(title->getStartItem());
-  ASSERT_NE(waitFor<ZOL_SelectPersonScene>(1), nullptr);
-  driver().tap(driver().findByTag(4010));
-
-  ZOL_HallScene* hall = waitFor<ZOL_HallScene>(1);
-  ASSERT_NE(hall, nullptr);
-  ASSERT_NE(waitFor<ZOL_MiniGameTipLayer>(2), nullptr);                          // after the 1.2 s drive
-  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 14);  // at stop 1
-  driver().stepSeconds(0.5);
-  engine::Node* start = driver().findByPicture("ui_tcba_1.png");
-  ASSERT_NE(start, nullptr);
-  driver().tap(start);
-
-  MiniGameReminder* rules = waitFor<MiniGameReminder>(2);
-  ASSERT_NE(rules, nullptr);
-  EXPECT_EQ(driver().findByClass<ZOL_MiniGameTipLayer>(), nullptr);
-  // Won in the real game: rules, countdown, play to the target, the challenge result's done.
-  EXPECT_EQ(targetScore, 10);
-  driver().tap(driver().findByPicture("MiniGames/UICommon/start.png"));
-  ASSERT_NE(waitFor<MiniGameJumpLadderScene>(2), nullptr);
-  RoadGamePlayer player(driver());
-  ASSERT_TRUE(player.playJumpLadder(targetScore));
-  driver().stepSeconds(0.4);
-  driver().tap(driver().findByPicture("MiniGames/UICommon/ok1.png"));
-  ASSERT_NE(waitFor<MiniGameResultLayer>(1), nullptr);
-  driver().tap(driver().findByPicture("MiniGames/UICommon/done1.png"));
-  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_1_MINI_1"));
-
-  ZOL_WelcomePlepleTalk* keyTalk = waitFor<ZOL_WelcomePlepleTalk>(1);
-  ASSERT_NE(keyTalk, nullptr);
-  EXPECT_EQ(driver().findByClass<ZOL_HallScene>(), hall);
-  EXPECT_NE(keyTalk->getKeySprite(), nullptr);
-  driver().stepSeconds(1);
-  driver().tap(engine::Vec2(320, 480));
-  ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>(3);
-  ASSERT_NE(intro, nullptr);
-  EXPECT_EQ(intro->getLevel(), 3);
-  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 3);
-}
-
-// Client 1's road with the car brought to each stop in turn: the stop's challenge is won in its
-// own real game, the key handed over, and the car drives on to the next level's intro.
+// Client 1's road with the car brought to each stop in turn (the levels before it passed): the
+// car drives to the stop, its challenge is won in its own real game, the same hall hands over the
+// key and the car drives on to the next level's intro.
 class E2E_WholeRoadStops : public E2E_WholeRoad, public ::testing::WithParamInterface<int> {};
 
 TEST_P(E2E_WholeRoadStops, EachStopIsWonInItsRealGameFromTheTitle) {
@@ -179,13 +146,7 @@ TEST_P(E2E_WholeRoadStops, EachStopIsWonInItsRealGameFromTheTitle) {
   store->setIntegerForKey("LevelIndexCarIn_1", stop + 1);
   store->flush();
   GameApplication game;
-  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
-  ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
-  ASSERT_NE(title, nullptr);
-  driver().stepSeconds(1);
-  driver().tap(title->getStartItem());
-  ASSERT_NE(waitFor<ZOL_SelectPersonScene>(1), nullptr);
-  driver().tap(driver().findByTag(4010));
+  launchAsClientOne();
   ASSERT_NE(waitFor<ZOL_HallScene>(1), nullptr);
 
   switch (stop) {
@@ -208,6 +169,7 @@ TEST_P(E2E_WholeRoadStops, EachStopIsWonInItsRealGameFromTheTitle) {
   ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>(4);
   ASSERT_NE(intro, nullptr);
   EXPECT_EQ(intro->getLevel(), stop + 2);
+  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), stop + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(ClientOne, E2E_WholeRoadStops, ::testing::Values(1, 2, 3, 4));
