@@ -12,6 +12,7 @@
 #include "minigames/birdfly/BirdFlyGameLayer.h"
 #include "minigames/birdfly/MiniGameBirdFlyScene.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
+#include "minigames/shell/MiniGameImageLabelSprite.h"
 
 namespace {
 
@@ -131,7 +132,10 @@ TEST_F(MiniGame_BirdFly, TheClockStopsTheClimbTheLandingEndsAWonChallenge) {
       },
       60 * 120));
   EXPECT_GE(game->framesPlayed(), game->timeLimit());
+  EXPECT_GT(game->timeLimit(), 0);
   EXPECT_EQ(game->playState(), 0);  // still flying
+  driver().step();
+  EXPECT_EQ(game->topBar()->getClockDigits()->getText(), "0");
   EXPECT_TRUE(hadPickups);
   EXPECT_TRUE(lowBalloon);
   ASSERT_TRUE(stepUntil([&] { return game->playState() == 2; }, 400));

@@ -2,12 +2,15 @@
 // jump over a bomb, the clock, the score on the top bar and the two result screens.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
 #include "game/minigames/road/RoadGameFixture.h"
 #include "minigames/jumpladder/LadderProp.h"
 #include "minigames/jumpladder/MiniGameJumpLadderScene.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
+#include "minigames/shell/MiniGameImageLabelSprite.h"
 
 namespace {
 
@@ -90,8 +93,10 @@ TEST_F(MiniGame_JumpLadder, ATwoStepJumpOverTheBombIsHarmlessAndTheClockEndsTheC
   EXPECT_FALSE(game->isBombHit());
   EXPECT_EQ(game->score(), 6);
 
-  driver().step();
-  EXPECT_EQ(game->topBar()->getScoreDigits() != nullptr, true);
+  driver().step(2);  // the bar draws what it was handed on its next frame
+  EXPECT_EQ(game->topBar()->getScoreDigits()->getText(), "6");
+  EXPECT_EQ(game->topBar()->getClockDigits()->getText(),
+            std::to_string((MiniGameJumpLadderScene::kTimeLimit - game->framesPlayed() + 1) / 60));
   const int left = MiniGameJumpLadderScene::kTimeLimit - game->framesPlayed();
   ASSERT_TRUE(stepUntil([&] { return game->playState() == 1; }, left + 1));
   EXPECT_EQ(game->framesPlayed(), MiniGameJumpLadderScene::kTimeLimit);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSizes.h"
+#include "engine/render/Texture2D.h"
 #include "engine/services/UserDefault.h"
 #include "game/minigames/road/RoadGameFixture.h"
 #include "game/support/RoadGamePlayer.h"
@@ -121,6 +122,10 @@ TEST_F(MiniGame_Jump, APracticeRunEndsWithTheHighestPointReached) {
   MiniGameJumpScene* game = begin(true);
   ASSERT_NE(game, nullptr);
   EXPECT_GE(effectCount("WhackBoo_normal.mp3"), 1);  // the bounce and the launch
+  // The sky repeats upward over a hundred heights, one picture wide.
+  ASSERT_NE(game->skyStrip(), nullptr);
+  EXPECT_TRUE(game->skyStrip()->getTexture()->isRepeat());
+  EXPECT_FLOAT_EQ(game->skyStrip()->getContentSize().height, 100 * kMiniGameSizeDevice.height);
   Jumper* jumper = game->gameLayer()->jumper();
   float highest = 0;
   ASSERT_TRUE(stepUntil(
