@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/GameSizes.h"
+#include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -63,6 +65,12 @@ int MiniGameBreakOutScene::getColorMatrixId(int layout, int row, int column) con
 }
 
 int MiniGameBreakOutScene::confirmColorId() {
+  // A sixth draw would never find a free colour.
+  if (std::all_of(std::begin(colourDraws_), std::end(colourDraws_),
+                  [](const ColourDraw& d) { return d.taken; })) {
+    engine::logError("MiniGameBreakOutScene: every colour is drawn already");
+    return 0;
+  }
   int i = createRandomInt(0, 4);
   while (colourDraws_[i].taken) i = createRandomInt(0, 4);
   colourDraws_[i].colour = i + 1;

@@ -36,7 +36,7 @@ class MiniGameBreakOutScene : public MiniGameBaseLayer, public MiniGameGameOverD
 
   static bool isExistBrick(int layout, int row, int column);
   int getColorMatrixId(int layout, int row, int column) const;
-  int confirmColorId();
+  int confirmColorId();  // 0, logged, once all five are drawn
   void InitBrickMatrix();
   void AddBallToScene();
 

@@ -62,6 +62,8 @@ TEST_F(MiniGame_BreakOut, EachLayoutLaysItsBricksInAFreshColourDraw) {
     seen.insert(game->layout());
   }
   EXPECT_GT(seen.size(), 1u);
+  EXPECT_EQ(driver().findByClass<MiniGameBreakOutScene>()->confirmColorId(), 0);  // a sixth draw
+  EXPECT_TRUE(driver().logContains("every colour is drawn already"));
   int count = 0;
   for (int layout = 0; layout < kBrickLayoutCount; ++layout, count = 0) {
     for (int i = 0; i < brickRows[layout]; ++i)
