@@ -1,6 +1,7 @@
 // Plays through the real scenes: title, client choice, the hall's first visit, the level 1 intro
 // and close-up, the treatment, the result and on to sign 2; and each of client 1's four stops won
-// in its real game, with the key talk and the drive on.
+// in its real game, with the key talk and the drive on; and the drive past the sixth level to the
+// next client.
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
@@ -173,5 +174,28 @@ TEST_P(E2E_WholeRoadStops, EachStopIsWonInItsRealGameFromTheTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ClientOne, E2E_WholeRoadStops, ::testing::Values(1, 2, 3, 4));
+
+// Past the fourth stop and the sixth level the car leaves client 1's map and client 2 comes in.
+TEST_F(E2E_WholeRoad, AfterTheSixthLevelTheCarDrivesOnToTheNextClientsWelcome) {
+  engine::UserDefault* store = driver().store();
+  for (int level = 1; level <= 6; ++level)
+    store->setBoolForKey("LEVEL_" + std::to_string(level) + "_PASSED_1", true);
+  for (int stop = 1; stop <= 4; ++stop)
+    store->setBoolForKey("LEVEL_" + std::to_string(stop) + "_MINI_1", true);
+  store->setIntegerForKey("LevelIndexCarIn_1", 6);
+  store->flush();
+  GameApplication game;
+  launchAsClientOne();
+  ASSERT_NE(waitFor<ZOL_HallScene>(1), nullptr);
+  ZOL_WelcomePlepleTalk* welcome = nullptr;
+  for (int frame = 0; frame < 60 * 8 && welcome == nullptr; ++frame) {
+    driver().step();
+    if (GameSharedService::getGameInstance()->getPeopleIndex() == 2)
+      welcome = driver().findByClass<ZOL_WelcomePlepleTalk>();
+  }
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("CURRENT_PERSON_INDEX"),
+            2);  // flushed later
+}
 
 }  // namespace
