@@ -21,9 +21,13 @@
 #include "engine/services/UserDefault.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/state/GameSharedService.h"
+#include "minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "minigames/breakout/MiniGameBreakOutScene.h"
 #include "minigames/cardmemory/MiniGameCardMemoryLayer.h"
 #include "minigames/finddiff/MiniGameFindDiffScene.h"
 #include "minigames/fishing/MiniGameFishingScene.h"
+#include "minigames/jump/MiniGameJumpScene.h"
+#include "minigames/jumpladder/MiniGameJumpLadderScene.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/ShellGlobals.h"
@@ -121,6 +125,10 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::installRoutes() {
   QZIAPScene::setCatalogueFactory(&catalogueFromGiftButton);
+  MiniGameSwitch::registerGame(MiniGameJumpLadderScene::kGameId, &MiniGameJumpLadderScene::scene);
+  MiniGameSwitch::registerGame(MiniGameBirdFlyScene::kGameId, &MiniGameBirdFlyScene::scene);
+  MiniGameSwitch::registerGame(MiniGameJumpScene::kGameId, &MiniGameJumpScene::scene);
+  MiniGameSwitch::registerGame(MiniGameBreakOutScene::kGameId, &MiniGameBreakOutScene::scene);
   MiniGameSwitch::registerGame(MiniGameFindDiffScene::kGameId, &MiniGameFindDiffScene::scene);
   MiniGameSwitch::registerGame(MiniGameSortingScene::kGameId, &MiniGameSortingScene::scene);
   MiniGameSwitch::registerGame(MiniGameCardMemoryLayer::kGameId, &MiniGameCardMemoryLayer::scene);

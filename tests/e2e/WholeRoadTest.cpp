@@ -1,6 +1,7 @@
 // Plays through the real scenes: title, client choice, the hall's first visit, the level 1 intro
-// and close-up, the treatment, the result and on to sign 2; a stop's challenge and key talk; and
-// the practice way from the title's mini-games button through the catalogue and back.
+// and close-up, the treatment, the result and on to sign 2; each of client 1's four stops won
+// in its real game, with the key talk and the drive on; the drive past the sixth level to the next
+// client; and the practice way from the title's mini-games button through the catalogue and back.
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
@@ -17,14 +18,20 @@
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/ZOL_WelcomePlepleTalk.h"
+#include "flow/state/GameSharedService.h"
+#include "game/support/RoadGamePlayer.h"
 #include "game/support/ShellPlayer.h"
+#include "minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "minigames/breakout/MiniGameBreakOutScene.h"
+#include "minigames/jump/MiniGameJumpScene.h"
+#include "minigames/jumpladder/MiniGameJumpLadderScene.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/ShellGlobals.h"
-#include "treatments/standin/TreatmentStandInLayer.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
+#include "treatments/standin/TreatmentStandInLayer.h"
 
 namespace {
 
@@ -37,6 +44,48 @@ class E2E_WholeRoad : public engine::test::EngineTest {
       driver().step();
     }
     return driver().findByClass<T>();
+  }
+
+  // From the launch through the title and the choice of client 1; the hall follows.
+  void launchAsClientOne() {
+    ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
+    ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
+    ASSERT_NE(title, nullptr);
+    driver().stepSeconds(1);
+    driver().tap(title->getStartItem());
+    ASSERT_NE(waitFor<ZOL_SelectPersonScene>(1), nullptr);
+    driver().tap(driver().findByTag(4010));
+  }
+
+  // A stop's challenge won in its real game, the key handed over, the talk dismissed.
+  template <class Game, class Play>
+  void playStop(int stop, int gameId, Play play) {
+    ASSERT_NE(waitFor<ZOL_MiniGameTipLayer>(6), nullptr) << stop;  // after the drive
+    EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 13 + stop);
+    driver().stepSeconds(0.5);
+    engine::Node* start = driver().findByPicture("ui_tcba_1.png");
+    ASSERT_NE(start, nullptr) << stop;
+    driver().tap(start);
+    ASSERT_NE(waitFor<MiniGameReminder>(2), nullptr) << stop;
+    EXPECT_EQ(driver().findByClass<ZOL_MiniGameTipLayer>(), nullptr);
+    EXPECT_EQ(globle_GameId, gameId);
+    driver().tap(driver().findByPicture("MiniGames/UICommon/start.png"));
+    ASSERT_NE(waitFor<Game>(2), nullptr) << stop;
+    RoadGamePlayer player(driver());
+    ASSERT_TRUE(play(player, targetScore)) << stop;
+    driver().stepSeconds(0.4);
+    driver().tap(driver().findByPicture("MiniGames/UICommon/ok1.png"));
+    MiniGameResultLayer* result = waitFor<MiniGameResultLayer>(1);
+    ASSERT_NE(result, nullptr) << stop;
+    ASSERT_TRUE(result->isPassed()) << stop << ": " << result->getScore() << " of " << targetScore;
+    driver().tap(driver().findByPicture("MiniGames/UICommon/done1.png"));
+    ZOL_WelcomePlepleTalk* keyTalk = waitFor<ZOL_WelcomePlepleTalk>(1);
+    ASSERT_NE(keyTalk, nullptr) << stop;
+    EXPECT_NE(keyTalk->getKeySprite(), nullptr);
+    EXPECT_NE(driver().findByClass<ZOL_HallScene>(), nullptr);  // the same hall, popped back to
+    EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_" + std::to_string(stop) + "_MINI_1"));
+    driver().stepSeconds(1);
+    driver().tap(engine::Vec2(320, 480));
   }
 };
 
@@ -88,51 +137,70 @@ TEST_F(E2E_WholeRoad, FromTheTitleThroughLevelOneAndOnToTheNextSign) {
 
 // After level 2 the car drives to the first stop; the stop's challenge is pushed over the hall, and
 // when it pops back won the same hall hands over the key and drives on to the third sign.
-TEST_F(E2E_WholeRoad, FromLevelTwoThroughTheFirstStopToTheThirdSign) {
+// Client 1's road with the car brought to each stop in turn (the levels before it passed): the
+// car drives to the stop, its challenge is won in its own real game, the same hall hands over the
+// key and the car drives on to the next level's intro.
+class E2E_WholeRoadStops : public E2E_WholeRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(E2E_WholeRoadStops, EachStopIsWonInItsRealGameFromTheTitle) {
+  const int stop = GetParam();
   engine::UserDefault* store = driver().store();
-  store->setBoolForKey("LEVEL_1_PASSED_1", true);
-  store->setBoolForKey("LEVEL_2_PASSED_1", true);
-  store->setIntegerForKey("LevelIndexCarIn_1", 2);
+  for (int level = 1; level <= stop + 1; ++level)
+    store->setBoolForKey("LEVEL_" + std::to_string(level) + "_PASSED_1", true);
+  for (int done = 1; done < stop; ++done)
+    store->setBoolForKey("LEVEL_" + std::to_string(done) + "_MINI_1", true);
+  store->setIntegerForKey("LevelIndexCarIn_1", stop + 1);
   store->flush();
-  ShellPlayer shell(driver(), {1});  // the tests' own game stands in for the first stop's game
   GameApplication game;
-  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
-  ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
-  ASSERT_NE(title, nullptr);
-  driver().stepSeconds(1);
-  driver().tap(title->getStartItem());
-  ASSERT_NE(waitFor<ZOL_SelectPersonScene>(1), nullptr);
-  driver().tap(driver().findByTag(4010));
+  launchAsClientOne();
+  ASSERT_NE(waitFor<ZOL_HallScene>(1), nullptr);
 
-  ZOL_HallScene* hall = waitFor<ZOL_HallScene>(1);
-  ASSERT_NE(hall, nullptr);
-  ASSERT_NE(waitFor<ZOL_MiniGameTipLayer>(2), nullptr);                          // after the 1.2 s drive
-  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 14);  // at stop 1
-  driver().stepSeconds(0.5);
-  engine::Node* start = driver().findByPicture("ui_tcba_1.png");
-  ASSERT_NE(start, nullptr);
-  driver().tap(start);
-
-  MiniGameReminder* rules = waitFor<MiniGameReminder>(2);
-  ASSERT_NE(rules, nullptr);
-  EXPECT_EQ(driver().findByClass<ZOL_MiniGameTipLayer>(), nullptr);
-  // Won through the shell: rules, countdown, play to the target, the challenge result's done.
-  EXPECT_EQ(targetScore, 10);
-  shell.playFromRules(targetScore);
-  ASSERT_NE(driver().findByClass<MiniGameResultLayer>(), nullptr);
-  ASSERT_TRUE(shell.press("done1.png"));
-  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_1_MINI_1"));
-
-  ZOL_WelcomePlepleTalk* keyTalk = waitFor<ZOL_WelcomePlepleTalk>(1);
-  ASSERT_NE(keyTalk, nullptr);
-  EXPECT_EQ(driver().findByClass<ZOL_HallScene>(), hall);
-  EXPECT_NE(keyTalk->getKeySprite(), nullptr);
-  driver().stepSeconds(1);
-  driver().tap(engine::Vec2(320, 480));
-  ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>(3);
+  switch (stop) {
+    case 1:
+      playStop<MiniGameJumpLadderScene>(
+          1, 1, [](RoadGamePlayer& p, int target) { return p.playJumpLadder(target); });
+      break;
+    case 2:
+      playStop<MiniGameJumpScene>(2, 3, [](RoadGamePlayer& p, int target) { return p.playJump(target); });
+      break;
+    case 3:
+      playStop<MiniGameBirdFlyScene>(3, 2,
+                                     [](RoadGamePlayer& p, int target) { return p.playBirdFly(target); });
+      break;
+    default:
+      playStop<MiniGameBreakOutScene>(4, 4,
+                                      [](RoadGamePlayer& p, int target) { return p.playBreakOut(target); });
+      break;
+  }
+  ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>(4);
   ASSERT_NE(intro, nullptr);
-  EXPECT_EQ(intro->getLevel(), 3);
-  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 3);
+  EXPECT_EQ(intro->getLevel(), stop + 2);
+  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), stop + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClientOne, E2E_WholeRoadStops, ::testing::Values(1, 2, 3, 4));
+
+// Past the fourth stop and the sixth level the car leaves client 1's map and client 2 comes in.
+TEST_F(E2E_WholeRoad, AfterTheSixthLevelTheCarDrivesOnToTheNextClientsWelcome) {
+  engine::UserDefault* store = driver().store();
+  for (int level = 1; level <= 6; ++level)
+    store->setBoolForKey("LEVEL_" + std::to_string(level) + "_PASSED_1", true);
+  for (int stop = 1; stop <= 4; ++stop)
+    store->setBoolForKey("LEVEL_" + std::to_string(stop) + "_MINI_1", true);
+  store->setIntegerForKey("LevelIndexCarIn_1", 6);
+  store->flush();
+  GameApplication game;
+  launchAsClientOne();
+  ASSERT_NE(waitFor<ZOL_HallScene>(1), nullptr);
+  ZOL_WelcomePlepleTalk* welcome = nullptr;
+  for (int frame = 0; frame < 60 * 8 && welcome == nullptr; ++frame) {
+    driver().step();
+    if (GameSharedService::getGameInstance()->getPeopleIndex() == 2)
+      welcome = driver().findByClass<ZOL_WelcomePlepleTalk>();
+  }
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("CURRENT_PERSON_INDEX"),
+            2);  // flushed later
 }
 
 TEST_F(E2E_WholeRoad, FromTheTitleThroughTheCatalogueAPracticeGameAndBack) {

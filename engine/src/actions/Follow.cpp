@@ -44,6 +44,15 @@ bool Follow::initWithTarget(Node* followed, const Rect& worldBounds, const Vec2&
   bounds_ = worldBounds;
   boundarySet_ = worldBounds.size.width > 0 && worldBounds.size.height > 0;
   holdPoint_ = holdPoint;
+  if (boundarySet_) {
+    const Size win = Director::getInstance()->getWinSize();
+    left_ = win.width - worldBounds.getMaxX();
+    right_ = -worldBounds.getMinX();
+    bottom_ = win.height - worldBounds.getMaxY();
+    top_ = -worldBounds.getMinY();
+    if (right_ < left_) left_ = right_ = (left_ + right_) / 2;
+    if (top_ < bottom_) bottom_ = top_ = (bottom_ + top_) / 2;
+  }
   return true;
 }
 

@@ -301,6 +301,34 @@ TEST_F(Engine_Actions, FollowKeepsTheFollowedNodeAtTheHoldPointInsideBounds) {
   EXPECT_EQ(world->getNumberOfRunningActions(), 0u);
 }
 
+// The target's ranges that keep the window inside the bounds, for a camera rule of its own.
+TEST_F(Engine_Actions, FollowDerivesTheTargetsRangesFromTheBounds) {
+  const Size win = Director::getInstance()->getWinSize();
+  Node* hero = Node::create();
+  struct Case {
+    Rect world;
+    float left, right, bottom, top;
+    bool covered;
+  } cases[] = {
+      {Rect(0, 0, win.width, win.height * 100), 0, 0, win.height - win.height * 100, 0,
+       false},                                                                  // a tall column
+      {Rect(0, 0, win.width * 3, win.height), -win.width * 2, 0, 0, 0, false},  // a long strip
+      {Rect(0, 0, win.width, win.height), 0, 0, 0, 0, true},                    // exactly the window
+      {Rect(10, 0, win.width / 2, win.height), win.width / 4 - 10, win.width / 4 - 10, 0, 0,
+       true},                       // narrower: centred
+      {Rect(), 0, 0, 0, 0, false},  // none
+  };
+  for (const Case& c : cases) {
+    Follow* follow = Follow::create(hero, c.world);
+    ASSERT_NE(follow, nullptr);
+    EXPECT_FLOAT_EQ(follow->getLeftBoundary(), c.left) << c.world.size.width;
+    EXPECT_FLOAT_EQ(follow->getRightBoundary(), c.right) << c.world.size.width;
+    EXPECT_FLOAT_EQ(follow->getBottomBoundary(), c.bottom) << c.world.size.height;
+    EXPECT_FLOAT_EQ(follow->getTopBoundary(), c.top) << c.world.size.height;
+    EXPECT_EQ(follow->isBoundaryFullyCovered(), c.covered) << c.world.size.width;
+  }
+}
+
 class LeadingFollow : public Follow {
  public:
   static LeadingFollow* create(Node* followed) {

@@ -28,6 +28,15 @@ class Follow : public Action {
   void setHoldPoint(const Vec2& p) { holdPoint_ = p; }
   const Rect& getWorldBounds() const { return bounds_; }
   bool isBoundarySet() const { return boundarySet_; }
+  // The range of the target's position that keeps the window (of the size at set-up) inside the
+  // bounds: x in [left, right], y in [bottom, top]. A world narrower (or lower) than the window
+  // gives one value, its centre. All 0 without bounds.
+  float getLeftBoundary() const { return left_; }
+  float getRightBoundary() const { return right_; }
+  float getBottomBoundary() const { return bottom_; }
+  float getTopBoundary() const { return top_; }
+  // Bounds that leave the target no room on either axis (the world exactly covers the window).
+  bool isBoundaryFullyCovered() const { return boundarySet_ && left_ == right_ && bottom_ == top_; }
 
   // --- Running ---
   void onAddedToTarget(Node* target) override;
@@ -45,6 +54,7 @@ class Follow : public Action {
   bool boundarySet_ = false;
   Vec2 holdPoint_;
   bool stepOnRun_ = false;
+  float left_ = 0, right_ = 0, bottom_ = 0, top_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,160 @@
+#include "minigames/birdfly/BirdFlyGameLayer.h"
+
+#include <string>
+
+#include "app/GameSizes.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "minigames/birdfly/Bird.h"
+#include "minigames/birdfly/BirdFlyElement.h"
+#include "minigames/birdfly/BirdFollow.h"
+#include "minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "minigames/shell/MiniGameUtil.h"
+
+BirdFlyGameLayer* BirdFlyGameLayer::createLevel() {
+  auto* layer = new BirdFlyGameLayer();
+  layer->autorelease();
+  if (!layer->init() || !layer->loadLevel()) return nullptr;
+  return layer;
+}
+
+bool BirdFlyGameLayer::init() {
+  if (!engine::Layer::init()) return false;
+  gameSize_ = kMiniGameSizeDevice;
+  bands_[0] = dynamicValue(400);
+  bands_[1] = dynamicValue(2000);
+  bands_[2] = dynamicValue(3000);
+  bands_[3] = dynamicValue(5000);
+  nextSpawnX_ = dynamicValue(400);
+  MiniGameUtil::scaleLayerToMiddleBottom(this, gameSize_);
+  addTouchHandlerListener(false);
+  scheduleUpdate();
+  return true;
+}
+
+MiniGameBirdFlyScene* BirdFlyGameLayer::game() const {
+  return dynamic_cast<MiniGameBirdFlyScene*>(getParent());
+}
+
+bool BirdFlyGameLayer::loadLevel() {
+  const engine::Rect world(0, 0, gameSize_.width * dynamicValue(10000), gameSize_.height);
+  foreground_ = engine::Sprite::create(MiniGameUtil::getBirdFlyPath("qianjing.png"));
+  if (foreground_ != nullptr) {
+    // Repeats along the world; it is exactly one picture high.
+    foreground_->getTexture()->setRepeat(true);
+    const engine::Rect rect = foreground_->getTextureRect();
+    foreground_->setTextureRect(
+        engine::Rect(rect.origin.x, rect.origin.y, world.size.width, rect.size.height));
+    foreground_->setAnchorPoint(engine::Vec2(0, 0));
+    foreground_->setPosition(engine::Vec2(0, 0));
+    addChild(foreground_, -1);
+  }
+  bird_ = Bird::create();
+  if (bird_ == nullptr) return false;
+  bird_->setPosition(engine::Vec2(0.4f * gameSize_.width, 0.5f * gameSize_.height));
+  addChild(bird_, 2);
+  bird_->setXSpeed(dynamicValue(2));
+  bird_->scheduleUpdate();
+  birdSize_ = bird_->body()->getContentSize();
+  follow_ = BirdFollow::create(bird_, world);
+  if (follow_ != nullptr) {
+    runAction(follow_);
+    follow_->step(0);
+  }
+  return true;
+}
+
+bool BirdFlyGameLayer::onTouchBegan(engine::Touch*, engine::Event*) {
+  if (touchEnabled_) hold_ = true;
+  return true;
+}
+
+void BirdFlyGameLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
+
+void BirdFlyGameLayer::onTouchEnded(engine::Touch*, engine::Event*) {
+  if (touchEnabled_) hold_ = false;
+}
+
+void BirdFlyGameLayer::onTouchCancelled(engine::Touch* touch, engine::Event* event) {
+  onTouchEnded(touch, event);
+}
+
+void BirdFlyGameLayer::stopFlight() {
+  touchEnabled_ = false;
+  hold_ = false;
+}
+
+void BirdFlyGameLayer::shiftStart(float offset) {
+  nextSpawnX_ += offset;
+  for (float& band : bands_) band += offset;
+}
+
+void BirdFlyGameLayer::update(float) {
+  MiniGameBirdFlyScene* scene = game();
+  if (scene == nullptr || scene->playState() != 0 || bird_->state() != Bird::kFlying) return;
+  CreatWhiteBalloon_BlackBalloon();
+  if (hold_ && bird_->ySpeed() < dynamicValue(3)) bird_->setYSpeed(dynamicValue(3));
+}
+
+int BirdFlyGameLayer::kindFor(float x, int r) const {
+  if (x > bands_[3])
+    return r > 60   ? BirdFlyElement::kStorm
+           : r > 40 ? BirdFlyElement::kThiefBalloon
+           : r > 20 ? BirdFlyElement::kTimeBalloon
+                    : BirdFlyElement::kHeart;
+  if (x > bands_[2])
+    return r > 50   ? BirdFlyElement::kThiefBalloon
+           : r > 25 ? BirdFlyElement::kTimeBalloon
+                    : BirdFlyElement::kHeart;
+  if (x > bands_[1]) return r > 40 ? BirdFlyElement::kTimeBalloon : BirdFlyElement::kHeart;
+  return BirdFlyElement::kHeart;
+}
+
+void BirdFlyGameLayer::CreatWhiteBalloon_BlackBalloon() {
+  const float x = bird_->getPositionX();
+  if (x <= nextSpawnX_) return;
+  const int kind = x > bands_[1] ? kindFor(x, createRandomInt(1, 99)) : BirdFlyElement::kHeart;
+  const int count = kind == BirdFlyElement::kHeart          ? createRandomInt(1, 2)
+                    : kind == BirdFlyElement::kThiefBalloon ? createRandomInt(2, 3)
+                                                            : createRandomInt(2, 5);
+  const char* pictures[] = {"xin.png", "qiqiu1.png", "qiqiu2.png", "wuyun.png"};
+  const float baseX = x + 0.8f * gameSize_.width;
+  const float winH = engine::Director::getInstance()->getWinSize().height;
+  float previousWidth = 0;
+  float lastX = baseX;
+  for (int i = 0; i < count; ++i) {
+    BirdFlyElement* element = BirdFlyElement::create(kind);
+    engine::Sprite* picture = engine::Sprite::create(MiniGameUtil::getBirdFlyPath(pictures[kind]));
+    if (element == nullptr || picture == nullptr) return;
+    const engine::Size size = picture->getContentSize();
+    if (kind == BirdFlyElement::kTimeBalloon || kind == BirdFlyElement::kThiefBalloon) {
+      if (engine::Sprite* string = engine::Sprite::create(MiniGameUtil::getBirdFlyPath(
+              kind == BirdFlyElement::kTimeBalloon ? "xian1.png" : "xian2.png"))) {
+        string->setAnchorPoint(engine::Vec2(0.5f, 1));
+        string->setPosition(engine::Vec2(0, -size.height / 2));
+        element->addChild(string);
+      }
+      element->setVerticalSpeed(dynamicValue(static_cast<float>(createRandomInt(1, 3))));
+    }
+    const float pictop = winH - dynamicValue(100) - size.height;
+    const float at = baseX + i * dynamicValue(static_cast<float>(createRandomInt(30, 50)) + previousWidth);
+    int y = 0;
+    if (kind == BirdFlyElement::kHeart) {
+      y = createRandomInt(static_cast<int>(0.35f * gameSize_.height), static_cast<int>(pictop));
+    } else if (kind == BirdFlyElement::kStorm) {
+      y = createRandomInt(static_cast<int>(0.5f * gameSize_.height), static_cast<int>(pictop));
+    } else {
+      y = createRandomInt(static_cast<int>(-0.1f * gameSize_.height),
+                          static_cast<int>(0.2f * gameSize_.height));
+    }
+    element->setPosition(engine::Vec2(at, static_cast<float>(y)));
+    element->setPicture(picture);
+    addChild(element, 1);
+    element->scheduleUpdate();
+    ++elementCount_;
+    previousWidth = size.width;
+    lastX = at;
+  }
+  nextSpawnX_ = lastX + dynamicValue(static_cast<float>(createRandomInt(150, 300)));
+}

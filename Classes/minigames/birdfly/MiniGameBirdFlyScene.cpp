@@ -1,0 +1,120 @@
+#include "minigames/birdfly/MiniGameBirdFlyScene.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/GameSizes.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/UserDefault.h"
+#include "engine/widgets/Layer.h"
+#include "minigames/birdfly/Bird.h"
+#include "minigames/birdfly/BirdFlyElement.h"
+#include "minigames/birdfly/BirdFlyGameLayer.h"
+#include "minigames/shell/MiniGameBgLayer.h"
+#include "minigames/shell/MiniGameCommomBgLayer.h"
+#include "minigames/shell/MiniGameGameOver.h"
+#include "minigames/shell/MiniGameTapLayer.h"
+#include "minigames/shell/MiniGameUtil.h"
+
+engine::Scene* MiniGameBirdFlyScene::scene() {
+  engine::Scene* scene = engine::Scene::create();
+  if (scene == nullptr) return nullptr;
+  scene->addChild(MiniGameBgLayer::layerWithFile(MiniGameUtil::getBirdFlyPath("beijing.png").c_str()), -2);
+  MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(true, 20);
+  scene->addChild(bar, 3);
+  MiniGameBirdFlyScene* game = create();
+  if (game == nullptr) return nullptr;
+  game->topBar_ = bar;
+  scene->addChild(game, 0);
+  game->initTapLayer();
+  return scene;
+}
+
+MiniGameBirdFlyScene* MiniGameBirdFlyScene::create() {
+  return engine::createAutoreleased<MiniGameBirdFlyScene>();
+}
+
+bool MiniGameBirdFlyScene::init() {
+  if (!MiniGameBaseLayer::init()) return false;
+  bestScore_ = engine::UserDefault::getInstance()->getIntegerForKey("GAME_SIX_HIGHSCORE", 0);
+  gameSize_ = kMiniGameSizeDevice;
+  parallax_ = engine::Layer::create();
+  if (parallax_ == nullptr) return false;
+  MiniGameUtil::scaleLayerToMiddleBottom(this, gameSize_);
+  MiniGameUtil::scaleLayerToMiddleBottom(parallax_, gameSize_);
+  addChild(parallax_, 0);
+  world_ = BirdFlyGameLayer::createLevel();
+  if (world_ == nullptr) return false;
+  addChild(world_, 2);
+  LoadMiddleLayer();
+  scheduleUpdate();
+  return true;
+}
+
+void MiniGameBirdFlyScene::LoadMiddleLayer() {
+  const float w = gameSize_.width;
+  const float h = gameSize_.height;
+  for (int kind : {BirdFlyElement::kCloud, BirdFlyElement::kHill}) {
+    const int count = createRandomInt(3, 5);
+    float x = 0.2f * w;
+    for (int i = 0; i < count; ++i) {
+      const int k = kind == BirdFlyElement::kCloud ? createRandomInt(1, 3) : createRandomInt(3, 5);
+      const std::string file = (kind == BirdFlyElement::kCloud ? "yun" : "bj") + std::to_string(k) + ".png";
+      engine::Sprite* picture = engine::Sprite::create(MiniGameUtil::getBirdFlyPath(file.c_str()));
+      BirdFlyElement* element = BirdFlyElement::create(kind);
+      if (picture == nullptr || element == nullptr) continue;
+      if (kind == BirdFlyElement::kHill) picture->setAnchorPoint(engine::Vec2(0.5f, 0));
+      element->setPicture(picture);
+      element->setIndex(i);
+      x += createRandomInt(static_cast<int>(0.3f * w), static_cast<int>(0.8f * w));
+      float y = 0;
+      if (kind == BirdFlyElement::kCloud) {
+        lastCloudX_ = x;
+        y = static_cast<float>(createRandomInt(static_cast<int>(0.4f * h), static_cast<int>(0.6f * h)));
+      } else {
+        lastHillX_ = x;
+      }
+      element->setPosition(engine::Vec2(x, y));
+      element->scheduleUpdate();
+      parallax_->addChild(element);
+    }
+  }
+}
+
+void MiniGameBirdFlyScene::initTapLayer() {
+  getParent()->addChild(MiniGameTapLayer::scene(this), 10);
+  playState_ = -1;
+}
+
+void MiniGameBirdFlyScene::goStart() {
+  playState_ = 0;
+  Bird* bird = world_->bird();
+  bird->setState(Bird::kFlying);
+  bird->setXSpeed(dynamicValue(3.5f));
+  bird->setYSpeed(dynamicValue(3));
+  const float scrolled = std::fabs(world_->getPositionX());
+  world_->shiftStart(scrolled);
+  startOffset_ = scrolled;
+}
+
+void MiniGameBirdFlyScene::update(float) {
+  GameTimeUpdate();
+  ChangeStateToResult();
+}
+
+void MiniGameBirdFlyScene::GameTimeUpdate() {
+  if (playState_ != 0 || world_->bird()->state() != Bird::kFlying) return;
+  ++frames_;
+  score_ = static_cast<int>((world_->bird()->getPositionX() - startOffset_) / 10);
+  topBar_->getScoreAndTimer(static_cast<int>(static_cast<float>(timeLimit_ - frames_) / 60.0f), score_);
+  if (frames_ >= timeLimit_) world_->stopFlight();
+}
+
+void MiniGameBirdFlyScene::ChangeStateToResult() {
+  if (playState_ != 1) return;
+  getParent()->addChild(MiniGameGameOver::scene(this), 10);
+  playState_ = 2;
+}
+
+void MiniGameBirdFlyScene::ToResult() { MiniGameBaseLayer::finishGame(kGameId, score_); }

@@ -1,0 +1,12 @@
+// The jump game's camera: holds the jumper at 0.4 of the window's height, inside the world column,
+// and drags the game's two backgrounds along at a quarter of the world's vertical speed.
+#pragma once
+
+#include "engine/actions/Follow.h"
+
+class BRFollow : public engine::Follow {
+ public:
+  static BRFollow* create(engine::Node* followed, const engine::Rect& world);
+  bool initWithTarget(engine::Node* followed, const engine::Rect& world);
+  void step(float dt) override;
+};

@@ -1,0 +1,87 @@
+#include "minigames/jump/MiniGameJumpScene.h"
+
+#include "app/GameSizes.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/UserDefault.h"
+#include "minigames/jump/JumpGameLayer.h"
+#include "minigames/jump/Jumper.h"
+#include "minigames/shell/MiniGameCommomBgLayer.h"
+#include "minigames/shell/MiniGameGameOver.h"
+#include "minigames/shell/MiniGameTapLayer.h"
+#include "minigames/shell/MiniGameUtil.h"
+
+engine::Scene* MiniGameJumpScene::scene() {
+  engine::Scene* scene = engine::Scene::create();
+  MiniGameJumpScene* game = create();
+  if (scene == nullptr || game == nullptr) return nullptr;
+  game->topBar_ = MiniGameCommomBgLayer::creatUILayer(false, 0);
+  scene->addChild(game->topBar_, 3);
+  scene->addChild(game, 0);
+  game->initTapLayer();
+  return scene;
+}
+
+MiniGameJumpScene* MiniGameJumpScene::create() { return engine::createAutoreleased<MiniGameJumpScene>(); }
+
+bool MiniGameJumpScene::init() {
+  if (!MiniGameBaseLayer::init()) return false;
+  const engine::Size design = kMiniGameSizeDevice;
+  bestScore_ = engine::UserDefault::getInstance()->getIntegerForKey("GAME_FIVE_HIGHSCORE", 0);
+  skyStrip_ = engine::Sprite::create(MiniGameUtil::getJumpPath("bj1.png"));
+  if (skyStrip_ != nullptr) {
+    // Repeats upward over a hundred heights; across it is exactly one picture wide.
+    skyStrip_->getTexture()->setRepeat(true);
+    const engine::Rect rect = skyStrip_->getTextureRect();
+    skyStrip_->setTextureRect(
+        engine::Rect(rect.origin.x, rect.origin.y, rect.size.width, 100 * design.height));
+    skyStrip_->setAnchorPoint(engine::Vec2(0, 0));
+    skyStrip_->setPosition(engine::Vec2(0, 0));
+    addChild(skyStrip_, -1);
+  }
+  startBackground_ = engine::Sprite::create(MiniGameUtil::getJumpPath("bj3.png"));
+  if (startBackground_ != nullptr) {
+    const engine::Size size = startBackground_->getContentSize();
+    startBackground_->setAnchorPoint(engine::Vec2(0, 0));
+    startBackground_->setPosition(engine::Vec2(0, 0));
+    if (size.width > 0 && size.height > 0) {
+      startBackground_->setScaleX(design.width / size.width);
+      startBackground_->setScaleY(design.height / size.height);
+    }
+    addChild(startBackground_, -1);
+  }
+  gameLayer_ = JumpGameLayer::createLevel();
+  if (gameLayer_ == nullptr) return false;
+  addChild(gameLayer_, 1);
+  scheduleUpdate();
+  return true;
+}
+
+void MiniGameJumpScene::initTapLayer() {
+  if (MiniGameTapLayer* overlay = MiniGameTapLayer::create(this)) getParent()->addChild(overlay, 10);
+}
+
+void MiniGameJumpScene::goStart() {
+  gameState_ = 0;
+  gameLayer_->jumper()->requestStart();
+}
+
+void MiniGameJumpScene::endPlay() {
+  if (gameState_ == 0) gameState_ = 1;
+}
+
+void MiniGameJumpScene::reachHeight(float y) {
+  if (y > score_) score_ = static_cast<int>(y);
+}
+
+void MiniGameJumpScene::update(float) {
+  if (gameState_ == 0 && gameLayer_->jumper()->jumpState() == Jumper::kFlying) {
+    topBar_->getScoreAndTimer(0, score_);
+  } else if (gameState_ == 1) {
+    getParent()->addChild(MiniGameGameOver::scene(this), 10);
+    gameState_ = 2;
+  }
+}
+
+void MiniGameJumpScene::ToResult() { MiniGameBaseLayer::finishGame(kGameId, score_, true); }

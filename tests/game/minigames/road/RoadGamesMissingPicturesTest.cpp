@@ -1,0 +1,33 @@
+// Without their pictures the road games build no scene: the switch logs it and starts nothing,
+// rather than a game whose player or stair is missing.
+#include <gtest/gtest.h>
+
+#include "app/GameApplication.h"
+#include "engine/testing/EngineTest.h"
+#include "minigames/shell/MiniGameSwitch.h"
+
+namespace {
+
+class MiniGame_RoadWithoutPictures : public engine::test::EngineTest {
+ protected:
+  engine::test::DriverOptions driverOptions() const override {
+    engine::test::DriverOptions o;
+    o.placeholders = "# nothing\n";
+    return o;
+  }
+  void TearDown() override {
+    for (int id = 1; id <= 4; ++id) MiniGameSwitch::registerGame(id, nullptr);
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(MiniGame_RoadWithoutPictures, NoSceneIsBuiltAndTheSwitchSaysSo) {
+  GameApplication::installRoutes();
+  for (int gameId : {1, 2, 3, 4}) {
+    driver().clearLog();
+    EXPECT_EQ(MiniGameSwitch::sceneFor(gameId), nullptr) << gameId;
+    EXPECT_TRUE(driver().logContains("could not be made")) << gameId;
+  }
+}
+
+}  // namespace
