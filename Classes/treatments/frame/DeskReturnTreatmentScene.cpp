@@ -1,5 +1,6 @@
 #include "treatments/frame/DeskReturnTreatmentScene.h"
 
+#include "dialogs/QV_GameToolsResultDialog.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
@@ -163,4 +164,9 @@ void DeskReturnTreatmentScene::thirdPageToolsMoveToDeskCallBack() {
 
 void DeskReturnTreatmentScene::fourthPageToolsMoveToDeskCallBack() {
   setToolStatus(true, toolAt(firstStepOfPage(4)));
+}
+
+void DeskReturnTreatmentScene::attachNotebook(QV_GameToolsResultDialog* notebook) {
+  notebookDialog_ = notebook;
+  if (notebook != nullptr) notebook->setGameToolsResultDialogDelegate(this);
 }

@@ -1,12 +1,25 @@
 // The desk-return treatment scenes (arm, foot, hand): a step completes when its tool comes home
 // and no target of its family waits any more, or where the scene says; every step completes once
 // and the next tool, the next desk page or the end follows. Owns nothing beyond TreatmentScene.
+// They answer the congratulation and tool-unlock dialogs themselves.
 #pragma once
 
+#include "dialogs/QV_CongratulationsDelegate.h"
+#include "dialogs/QV_ToolPurchaseDelegate.h"
 #include "treatments/frame/TreatmentScene.h"
 
-class DeskReturnTreatmentScene : public TreatmentScene {
+class DeskReturnTreatmentScene : public TreatmentScene,
+                                 public QV_CongratulationsDelegate,
+                                 public QV_ToolPurchaseDelegate {
  public:
+  // --- Dialog answers: those of the frame ---
+  void okCongratulationsAlert() override { TreatmentScene::okCongratulationsAlert(); }
+  void closeCongratulationsAlert() override {}
+  void onToolPurchaseSucceeded(int tool) override { TreatmentScene::onToolPurchaseSucceeded(tool); }
+  void onToolClosePurchaseCoins() override {}
+  // The scene's tool notebook, which then reports to the scene; no flow of the game makes one.
+  void attachNotebook(QV_GameToolsResultDialog* notebook);
+
   // What the desk return finds for a tool.
   enum class DeskCheck {
     kCompletesElsewhere,  // the shower, the soak vessels: only the desk look comes back
