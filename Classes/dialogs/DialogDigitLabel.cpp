@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/toolkit/VQImageLabelSpriteFormated.h"
 #include "engine/base/Log.h"
 
 void DialogDigitLabel::mapDigits(VQImageLabelSprite* label, const Look& look) {
@@ -24,5 +25,17 @@ VQImageLabelSprite* DialogDigitLabel::create(const Look& look, int value) {
   label->setAnchorPoint(engine::Vec2(0, 0.5f));
   label->setTextWithSpace(std::to_string(value).c_str(), look.spacing, kVQImageLabelSpriteFileTypeFile,
                           look.alignment);
+  return label;
+}
+
+VQImageLabelSpriteFormated* DialogDigitLabel::fontCoinsNumber(VQImageLabelSpriteFileType fileType,
+                                                              VQImageLabelSpriteTextAlignment alignment,
+                                                              unsigned maxLength, unsigned remainder) {
+  VQImageLabelSpriteFormated* label =
+      VQImageLabelSpriteFormated::create(fileType, alignment, maxLength, remainder);
+  if (label == nullptr) return nullptr;
+  Look look;
+  look.pattern = "kzt_ui_szl_%d.png";
+  mapDigits(label, look);
   return label;
 }

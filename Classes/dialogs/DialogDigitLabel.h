@@ -5,6 +5,8 @@
 
 #include "app/toolkit/VQImageLabelSprite.h"
 
+class VQImageLabelSpriteFormated;
+
 class DialogDigitLabel {
  public:
   struct Look {
@@ -19,4 +21,9 @@ class DialogDigitLabel {
   static VQImageLabelSprite* create(const Look& look, int value);
   // Maps the ten digits of a label made elsewhere.
   static void mapDigits(VQImageLabelSprite* label, const Look& look);
+  // The coin price label of the buy dialogs: a counting label with "0".."9" on
+  // "kzt_ui_szl_1.png".."kzt_ui_szl_10.png"; null when it cannot be made.
+  static VQImageLabelSpriteFormated* fontCoinsNumber(VQImageLabelSpriteFileType fileType,
+                                                     VQImageLabelSpriteTextAlignment alignment,
+                                                     unsigned maxLength, unsigned remainder);
 };

@@ -2,6 +2,11 @@
 // first, then divided in floating point. A row that fits gets the dialog's own scale instead.
 #pragma once
 
+namespace engine {
+class Node;
+}
+class VQImageLabelSpriteFormated;
+
 class PriceLabelFit {
  public:
   // limit / (glyphWidth x glyphs), when that is at most 1; otherwise `whenItFits`. A row of no
@@ -10,4 +15,9 @@ class PriceLabelFit {
   // The bare ratio: whole-unit limit over whole-unit glyph width times the glyphs; 1 for an
   // empty row (logged).
   static float ratio(float limit, float glyphWidth, unsigned glyphs);
+  // The gem price row of the tool-unlock dialogs on a panel: the gem icon left of the middle at
+  // y, the price's digits from the middle, fitted into twice the icon's width. Null (logged)
+  // when a part cannot be made.
+  static VQImageLabelSpriteFormated* addGemPrice(engine::Node* panel, const char* gemIcon, float y, int price,
+                                                 float whenItFits);
 };

@@ -115,6 +115,7 @@ void QV_PurchaseCoinsLayer::clickBuyCallback(Ref* sender) {
 
 void QV_PurchaseCoinsLayer::goBack(Ref* /*sender*/) {
   DialogFrame::playClick(kClickSound);
+  RefPtr<Node> keep(this);  // a delegate may let go of the panel before its removal
   QV_PurchaseCoinsDelegate* delegate = delegate_;
   if (delegate != nullptr) {
     delegate->onPurchaseCoinsSucceeded();

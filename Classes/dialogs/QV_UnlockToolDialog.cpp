@@ -3,14 +3,11 @@
 #include <string>
 
 #include "app/GameSizes.h"
-#include "app/toolkit/QZUtilities.h"
 #include "app/toolkit/VQImageLabelSpriteFormated.h"
 #include "dialogs/DialogFrame.h"
 #include "dialogs/PriceLabelFit.h"
 #include "dialogs/QV_CoinsNotEnoughDialog.h"
 #include "dialogs/QV_ToolPurchaseDelegate.h"
-#include "engine/render/Texture2D.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
@@ -55,21 +52,8 @@ bool QV_UnlockToolDialog::init(int price, const std::string& toolPicture, int to
   if (Sprite* picture = DialogFrame::addPicture(panel, toolPicture, Vec2(0.5f * p.width, 330 * s)))
     picture->setScale(0.9f);
 
-  Sprite* gem = Sprite::create("ui_fstd_zs_1.png");
-  VQImageLabelSpriteFormated* label = QZUtilities::font_gk_number(kVQImageLabelSpriteFileTypeFile,
-                                                                  kVQImageLabelSpriteTextAlignmentLeft, 0, 0);
-  if (gem == nullptr || label == nullptr) return false;
-  const float gemWidth = gem->getContentSize().width;
-  gem->setPosition(0.5f * p.width - 0.6f * gemWidth, 208 * s);
-  panel->addChild(gem);
-  label->setAnchorPoint(Vec2(0, 0.5f));
-  label->setText(std::to_string(price).c_str());
-  label->setPosition(0.5f * p.width, 208 * s);
-  panel->addChild(label);
-  Texture2D* glyph = TextureCache::getInstance()->addImage("ui_fstd_lvsz_1.png");
-  const float glyphWidth = glyph != nullptr ? glyph->getContentSize().width : 0.0f;
-  label->setScale(PriceLabelFit::scale(2 * gemWidth, glyphWidth, label->getImageLabelCount(), 0.9f));
-  priceLabel_ = label;
+  priceLabel_ = PriceLabelFit::addGemPrice(panel, "ui_fstd_zs_1.png", 208 * s, price, 0.9f);
+  if (priceLabel_ == nullptr) return false;
   return true;
 }
 
@@ -85,7 +69,8 @@ void QV_UnlockToolDialog::clickUnlock(Ref* /*sender*/) {
   store->setIntegerForKey("My_Gems", gems - price_);
   store->flush();
   NotificationCenter::getInstance()->postNotification("NOTIFICATION_COINS_NUM_CHANGE");
-  // Told while the dialog is still shown; the removal comes last.
+  // Told while the dialog is still shown; the removal comes last, so the dialog lives till then.
+  RefPtr<Node> keep(this);
   if (delegate_ != nullptr) delegate_->onToolPurchaseSucceeded(tool_);
   DialogFrame::close(this, kClickSound);
 }
