@@ -5,9 +5,9 @@
 #include "app/GameSizes.h"
 #include "app/toolkit/VQImageLabelSpriteFormated.h"
 #include "dialogs/DialogFrame.h"
-#include "dialogs/PriceLabelFit.h"
 #include "dialogs/QV_CoinsNotEnoughDialog.h"
 #include "dialogs/QV_ToolPurchaseDelegate.h"
+#include "dialogs/UnlockToolPanel.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
@@ -32,28 +32,23 @@ bool QV_UnlockToolDialog::init(int price, const std::string& toolPicture, int to
   delegate_ = nullptr;
   tool_ = tool;
   price_ = price;
-  DialogFrameParts parts;
-  DialogFrameStyle style;
-  style.panel = "ui_jsk.png";
-  if (!DialogFrame::build(this, style, parts)) return false;
-  Sprite* panel = parts.panel;
-  const Size p = panel->getContentSize();
+  UnlockToolPanel::Look look;
   const float s = sizeScale;
-  DialogFrame::addPicture(panel, titlePicture.empty() ? "ui_untt.png" : titlePicture,
-                          Vec2(0.5f * p.width, 460 * s));
-  unlock_ = DialogFrame::makeButton("ui_un_1.png", "ui_un_2.png", this,
-                                    menuSelector(&QV_UnlockToolDialog::clickUnlock));
-  close_ = DialogFrame::makeButton("ui_gban_1.png", "ui_gban_2.png", this,
-                                   menuSelector(&QV_UnlockToolDialog::clickClose));
-  if (unlock_ == nullptr || close_ == nullptr) return false;
-  unlock_->setPosition(0.5f * p.width, 86 * s);
-  close_->setPosition(DialogFrame::corner(panel));
-  DialogFrame::addMenu(panel, {close_, unlock_});
-  if (Sprite* picture = DialogFrame::addPicture(panel, toolPicture, Vec2(0.5f * p.width, 330 * s)))
-    picture->setScale(0.9f);
-
-  priceLabel_ = PriceLabelFit::addGemPrice(panel, "ui_fstd_zs_1.png", 208 * s, price, 0.9f);
-  if (priceLabel_ == nullptr) return false;
+  look.panel = "ui_jsk.png";
+  look.gemIcon = "ui_fstd_zs_1.png";
+  look.titleY = 460 * s;
+  look.unlockY = 86 * s;
+  look.toolY = 330 * s;
+  look.priceY = 208 * s;
+  look.priceFitsScale = 0.9f;
+  UnlockToolPanel::Parts parts;
+  if (!UnlockToolPanel::build(this, look, toolPicture, titlePicture, price,
+                              menuSelector(&QV_UnlockToolDialog::clickUnlock),
+                              menuSelector(&QV_UnlockToolDialog::clickClose), parts))
+    return false;
+  unlock_ = parts.unlock;
+  close_ = parts.close;
+  priceLabel_ = parts.price;
   return true;
 }
 

@@ -13,7 +13,7 @@ class Sprite;
 }  // namespace engine
 
 class QV_ToolPurchaseDelegate;
-class VQImageLabelSprite;
+class VQImageLabelSpriteFormated;
 
 class QV_UnlockToolDialog : public engine::Layer {
  public:
@@ -29,7 +29,7 @@ class QV_UnlockToolDialog : public engine::Layer {
 
   engine::MenuItemImage* getUnlockButton() const { return unlock_; }
   engine::MenuItemImage* getCloseButton() const { return close_; }
-  VQImageLabelSprite* getPriceLabel() const { return priceLabel_; }
+  VQImageLabelSpriteFormated* getPriceLabel() const { return priceLabel_; }
 
  public:
   QV_UnlockToolDialog() = default;  // use create()
@@ -41,5 +41,5 @@ class QV_UnlockToolDialog : public engine::Layer {
   int tool_ = 0;
   engine::MenuItemImage* unlock_ = nullptr;
   engine::MenuItemImage* close_ = nullptr;
-  VQImageLabelSprite* priceLabel_ = nullptr;  // on the panel
+  VQImageLabelSpriteFormated* priceLabel_ = nullptr;  // on the panel
 };

@@ -2,9 +2,9 @@
 
 #include "app/toolkit/VQImageLabelSpriteFormated.h"
 #include "dialogs/DialogFrame.h"
-#include "dialogs/PriceLabelFit.h"
 #include "dialogs/UI_CoinsNotEnoughDialog.h"
 #include "dialogs/UI_ToolPurchaseDelegate.h"
+#include "dialogs/UnlockToolPanel.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
@@ -29,28 +29,25 @@ bool UI_UnlockToolDialog::init(int price, const std::string& toolPicture, int to
   delegate_ = nullptr;
   tool_ = tool;
   price_ = price;
-  DialogFrameParts parts;
-  DialogFrameStyle style;
-  style.panel = "ui_tck_3.png";
-  if (!DialogFrame::build(this, style, parts)) return false;
-  Sprite* panel = parts.panel;
-  const Size p = panel->getContentSize();
+  UnlockToolPanel::Look look;
   const float f = scaleFactor_;
-  DialogFrame::addPicture(panel, titlePicture.empty() ? "ui_untt.png" : titlePicture,
-                          Vec2(0.5f * p.width, 452 * f));
-  unlock_ = DialogFrame::makeButton("ui_un_1.png", "ui_un_2.png", this,
-                                    menuSelector(&UI_UnlockToolDialog::clickUnlock));
-  close_ = DialogFrame::makeButton("ui_gban_1.png", "ui_gban_2.png", this,
-                                   menuSelector(&UI_UnlockToolDialog::clickClose));
-  if (unlock_ == nullptr || close_ == nullptr) return false;
-  unlock_->setPosition(0.5f * p.width, 125 * f);
-  close_->setPosition(p.width - 0.55f * close_->getContentSize().width,
-                      p.height - 0.5f * close_->getContentSize().height);
-  DialogFrame::addMenu(panel, {close_, unlock_});
-  if (Sprite* picture = DialogFrame::addPicture(panel, toolPicture, Vec2(0.5f * p.width, 322 * f)))
-    picture->setScale(0.9f);
-  priceLabel_ = PriceLabelFit::addGemPrice(panel, "ui_fstd_zs.png", 234 * f, price, 0.8f);
-  return priceLabel_ != nullptr;
+  look.panel = "ui_tck_3.png";
+  look.gemIcon = "ui_fstd_zs.png";
+  look.titleY = 452 * f;
+  look.unlockY = 125 * f;
+  look.toolY = 322 * f;
+  look.priceY = 234 * f;
+  look.closeAtCorner = false;
+  look.priceFitsScale = 0.8f;
+  UnlockToolPanel::Parts parts;
+  if (!UnlockToolPanel::build(this, look, toolPicture, titlePicture, price,
+                              menuSelector(&UI_UnlockToolDialog::clickUnlock),
+                              menuSelector(&UI_UnlockToolDialog::clickClose), parts))
+    return false;
+  unlock_ = parts.unlock;
+  close_ = parts.close;
+  priceLabel_ = parts.price;
+  return true;
 }
 
 void UI_UnlockToolDialog::clickUnlock(Ref* /*sender*/) {

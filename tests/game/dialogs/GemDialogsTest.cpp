@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/toolkit/VQImageLabelSprite.h"
+#include "app/toolkit/VQImageLabelSpriteFormated.h"
 #include "dialogs/QV_CoinsNotEnoughDialog.h"
 #include "dialogs/QV_PurchaseCoinsDelegate.h"
 #include "dialogs/QV_PurchaseCoinsLayer.h"
