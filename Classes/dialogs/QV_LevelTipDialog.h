@@ -1,31 +1,37 @@
-// The modal level tip: a pop layer that swallows every touch, a dimming layer and a panel with a
-// heading, a picture, an OK and a close button; both buttons only remove the dialog. The caller
-// adds it where it should show; its parts are its children.
+// A level tip: a message panel whose OK and close buttons only remove it. The delegate is kept
+// (a plain pointer) and never told.
 #pragma once
 
 #include "engine/widgets/Layer.h"
 
 namespace engine {
-class LayerColor;
+class MenuItemImage;
 class Ref;
 class Sprite;
 }  // namespace engine
+
+class QV_LevelTipDialogDelegate;
 
 class QV_LevelTipDialog : public engine::Layer {
  public:
   static QV_LevelTipDialog* create();  // null when its set-up fails
   bool init() override;
 
-  void okCallback(engine::Ref* sender);
-  void closeCallback(engine::Ref* sender);
+  void setLevelTipDelegate(QV_LevelTipDialogDelegate* delegate) { delegate_ = delegate; }
+  void clickOK(engine::Ref* sender);
+  void clickClose(engine::Ref* sender);
 
   engine::Sprite* getPanel() const { return panel_; }
-  engine::LayerColor* getDimLayer() const { return dim_; }
+  engine::MenuItemImage* getOkButton() const { return ok_; }
+  engine::MenuItemImage* getCloseButton() const { return close_; }
 
  public:
   QV_LevelTipDialog() = default;  // use create()
 
  private:
-  engine::LayerColor* dim_ = nullptr;  // child
-  engine::Sprite* panel_ = nullptr;    // child
+  float scaleFactor_ = 1.0f;                       // nothing reads it
+  engine::Sprite* panel_ = nullptr;                // on the pop layer
+  QV_LevelTipDialogDelegate* delegate_ = nullptr;  // not owned, never told
+  engine::MenuItemImage* ok_ = nullptr;
+  engine::MenuItemImage* close_ = nullptr;
 };

@@ -185,6 +185,7 @@ void ZOL_SelectLevelTipLayer::showAlert() {
     engine::logError("ZOL_SelectLevelTipLayer: the level tip could not be shown");
     return;
   }
+  dialog->setLevelTipDelegate(this);
   dialogLayer_->addChild(dialog, 150);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/base/QZIAPScene.h"
+#include "dialogs/QV_LevelTipDialogDelegate.h"
 #include "engine/base/RefContainers.h"
 #include "engine/widgets/Layer.h"
 
@@ -14,7 +15,7 @@ class Ref;
 class Scene;
 }  // namespace engine
 
-class ZOL_SelectLevelTipLayer : public QZIAPScene {
+class ZOL_SelectLevelTipLayer : public QZIAPScene, public QV_LevelTipDialogDelegate {
  public:
   // Null for a level outside 1..6 (logged), as for any failed set-up.
   static engine::Scene* scene(int level);

@@ -2,6 +2,7 @@
 
 #include "app/bridge/QKAD.h"
 #include "app/toolkit/QZUtilities.h"
+#include "dialogs/QV_GameToolsResultDialog.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
@@ -239,4 +240,9 @@ void DeskReturnTreatmentScene::thirdPageToolsMoveToDeskCallBack() {
 
 void DeskReturnTreatmentScene::fourthPageToolsMoveToDeskCallBack() {
   setToolStatus(true, toolAt(firstStepOfPage(4)));
+}
+
+void DeskReturnTreatmentScene::attachNotebook(QV_GameToolsResultDialog* notebook) {
+  notebookDialog_ = notebook;
+  if (notebook != nullptr) notebook->setGameToolsResultDialogDelegate(this);
 }

@@ -1,12 +1,24 @@
 // The desk-return treatment scenes (arm, foot, hand): a step completes when its tool comes home
 // and no target of its family waits any more, or where the scene says; every step completes once
 // and the next tool, the next desk page or the end follows. Owns nothing beyond TreatmentScene.
+// They answer the congratulation and tool-unlock dialogs themselves.
 #pragma once
 
+#include "dialogs/QV_CongratulationsDelegate.h"
+#include "dialogs/QV_ToolPurchaseDelegate.h"
 #include "treatments/frame/TreatmentScene.h"
 
-class DeskReturnTreatmentScene : public TreatmentScene {
+class DeskReturnTreatmentScene : public TreatmentScene,
+                                 public QV_CongratulationsDelegate,
+                                 public QV_ToolPurchaseDelegate {
  public:
+  // --- Dialog answers: those of the frame ---
+  void okCongratulationsAlert() override { TreatmentScene::okCongratulationsAlert(); }
+  void closeCongratulationsAlert() override {}
+  void onToolClosePurchaseCoins() override {}
+  // The scene's tool notebook, which then reports to the scene; no flow of the game makes one.
+  void attachNotebook(QV_GameToolsResultDialog* notebook);
+
   // What the desk return finds for a tool.
   enum class DeskCheck {
     kCompletesElsewhere,  // the shower, the soak vessels: only the desk look comes back
@@ -18,7 +30,7 @@ class DeskReturnTreatmentScene : public TreatmentScene {
   void onEnter() override;  // the unlocked tool's re-entry rule; the video watched while on stage
   void setToolStatus(bool on, VQTouchableSprite* tool) override;
   void afterPlayVideo(engine::Ref* object) override;
-  void onToolPurchaseSucceeded(int tool) override;
+  void onToolPurchaseSucceeded(int tool) override;  // also the tool-unlock dialog's answer
   void onToolBarClickNextCoins() override;  // level passed first, then the balloons
   void toolMoveToDeskCallback(engine::Node* tool) override;
   // The step advance; the node is ignored, the pointer is the tool whose step may be complete.

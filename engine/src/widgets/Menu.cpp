@@ -71,6 +71,9 @@ MenuItem* Menu::getItemForTouch(Touch* touch) {
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     auto* item = dynamic_cast<MenuItem*>(*it);
     if (item == nullptr || !item->isVisible() || !item->isEnabled()) continue;
+    // Scaled to nothing (itself or an ancestor), an item covers no point at all.
+    const AffineTransform toWorld = item->getNodeToWorldTransform();
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) continue;
     Vec2 local = item->convertToNodeSpace(world);
     const Size& s = item->getContentSize();
     if (Rect(0, 0, s.width, s.height).containsPoint(local)) return item;

@@ -182,6 +182,29 @@ TEST_F(Engine_Widgets, MenuHitTestFollowsTheItemsScaleAndRotation) {
   }
 }
 
+TEST_F(Engine_Widgets, MenuItemScaledToNothingIsNeverHit) {
+  Scene* scene = runScene();
+  std::string trace;
+  TraceItem* item = TraceItem::create("I", &trace, Size(100, 50));
+  Menu* menu = Menu::create(item, nullptr);
+  Node* holder = Node::create();
+  holder->addChild(menu);
+  scene->addChild(holder);
+  for (Node* shrunk : {static_cast<Node*>(item), holder}) {
+    shrunk->setScale(0);
+    // Where the item would stand, and where world points would fall if taken as its own.
+    for (Vec2 at : {Vec2(320, 480), Vec2(10, 10)}) {
+      trace.clear();
+      tap(at);
+      EXPECT_EQ(trace, "");
+    }
+    shrunk->setScale(1);
+  }
+  trace.clear();
+  tap(Vec2(320, 480));
+  EXPECT_EQ(trace, "sel I;unsel I;act I;");
+}
+
 TEST_F(Engine_Widgets, MenuTopmostItemWinsWhereItemsOverlap) {
   Scene* scene = runScene();
   std::string trace;

@@ -4,7 +4,8 @@
 // enabled; the item under the finger is selected, moving onto another selects that one, release
 // activates the item still selected (the item, the menu and the menu's ancestors are kept alive
 // through the call, which may remove any of them or replace the scene), cancel unselects. Items are
-// hit-tested against their own (0, 0, content size) in their node space, topmost first. Opacity and colour
+// hit-tested against their own (0, 0, content size) in their node space, topmost first; an item
+// scaled to nothing, by itself or an ancestor, is never hit. Opacity and colour
 // cascade. A new menu sits at the window's centre (so items at (0, 0) show in the middle); children that are
 // not items are drawn and aligned but never touched.
 #pragma once

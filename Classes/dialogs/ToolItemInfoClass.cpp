@@ -1,0 +1,3 @@
+#include "dialogs/ToolItemInfoClass.h"
+
+ToolItemInfoClass* ToolItemInfoClass::create() { return engine::createAutoreleased<ToolItemInfoClass>(); }

@@ -1,0 +1,7 @@
+// Kept by the level-tip dialog and never told anything; it declares no operation. Holds nothing.
+#pragma once
+
+class UI_LevelTipDialogDelegate {
+ protected:
+  ~UI_LevelTipDialogDelegate() = default;  // never deleted through this interface
+};
