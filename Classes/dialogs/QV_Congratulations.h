@@ -30,7 +30,6 @@ class QV_Congratulations : public engine::Layer {
   QV_Congratulations() = default;  // use create()
 
  private:
-  float scaleFactor_ = 1.0f;
   engine::Sprite* panel_ = nullptr;  // on the pop layer
   bool hasCloseButton_ = false;
   QV_CongratulationsDelegate* delegate_ = nullptr;  // not owned

@@ -31,7 +31,6 @@ class UI_PurchaseTabletDialog : public engine::Layer {
 
  private:
   UI_PurchaseTabletDelegate* delegate_ = nullptr;  // not owned
-  float scaleFactor_ = 1.0f;
   int balance_ = 0;  // the coins when the dialog was built
   int price_ = 0;
 

@@ -74,7 +74,7 @@ class AfterUseTreatmentScene : public TreatmentScene {
   virtual bool switchesOffAtCompletion(int /*step*/) const { return true; }
   virtual void onPageTwoArrived() {}            // moveInTool's last link (the leg: the ointment active)
   virtual void showStepPrompt(int /*step*/) {}  // first pick-up of a step's tool
-  virtual void onPickedUp(int /*step*/, VQTouchableSprite* /*tool*/) {}
+  void onPickedUp(int /*step*/, VQTouchableSprite* /*tool*/) override {}
   virtual void onReleased(int /*step*/, VQTouchableSprite* /*tool*/) {}  // after the glide home starts
   virtual int showerStep() const { return 1; }                           // -1: no shower
   virtual int unlockAfterStep() const = 0;  // its completion lets the unlocked tool on

@@ -13,8 +13,8 @@ class SkeletonSceneFixture : public engine::test::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     driver().runScene(Layer::createScene());
-    scene = driver().findByClass<Layer>();
-    skeleton = driver().findByClass<engine::SkeletonNode>();
+    scene = driver().template findByClass<Layer>();
+    skeleton = driver().template findByClass<engine::SkeletonNode>();
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(skeleton, nullptr);
   }

@@ -65,7 +65,8 @@ TEST_F(TestScenes_Frame, TheHostFindsEveryTestSceneByItsClassName) {
     engine::Scene* scene = TestSceneCatalogue::createScene(name);
     ASSERT_NE(scene, nullptr) << name;
     ASSERT_EQ(scene->getChildrenCount(), 1u) << name;
-    const std::string type = typeid(*scene->getChildren()[0]).name();
+    const engine::Node* child = scene->getChildren()[0];
+    const std::string type = typeid(*child).name();
     EXPECT_NE(type.find(name), std::string::npos) << name << " made " << type;
   }
   EXPECT_EQ(TestSceneCatalogue::createScene("SpineTestF"), nullptr);

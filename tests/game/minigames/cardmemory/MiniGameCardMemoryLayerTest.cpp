@@ -94,7 +94,9 @@ TEST_F(MiniGame_CardMemory, AWrongPairCostsOnePointAtItsEndStepAndIsReadyAgainLa
   openPracticeRules();
   MiniGameCardMemoryLayer* game = startPlay();
   ASSERT_NE(game, nullptr);
-  auto [a, b] = wrongPair();
+  const auto cards = wrongPair();
+  MiniGameCardItem* a = cards.first;
+  MiniGameCardItem* b = cards.second;
   const auto all = pairs();
   MiniGameCardItem* third = all[2].first;
   driver().tap(a);
@@ -125,7 +127,9 @@ TEST_F(MiniGame_CardMemory, SixtyWrongPairsEndAChallengeAtZeroWithoutCoins) {
   openChallengeRules(50);
   MiniGameCardMemoryLayer* game = startPlay();
   ASSERT_NE(game, nullptr);
-  auto [a, b] = wrongPair();
+  const auto cards = wrongPair();
+  MiniGameCardItem* a = cards.first;
+  MiniGameCardItem* b = cards.second;
   for (int wrong = 1; wrong <= 60; ++wrong) {
     driver().tap(a);
     driver().tap(b);
@@ -145,7 +149,9 @@ TEST_F(MiniGame_CardMemory, SixtyWrongPairsEndAChallengeAtZeroWithoutCoins) {
 
 TEST_F(MiniGame_CardMemory, PauseRestartAndQuitLeaveNothingBehind) {
   expectRestartAndQuitLeaveNothing<MiniGameCardMemoryLayer>([this](MiniGameCardMemoryLayer*) {
-    auto [a, b] = wrongPair();
+    const auto cards = wrongPair();
+  MiniGameCardItem* a = cards.first;
+  MiniGameCardItem* b = cards.second;
     driver().tap(a);
     driver().tap(b);
     driver().step(30);
