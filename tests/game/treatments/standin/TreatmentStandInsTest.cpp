@@ -13,7 +13,6 @@
 #include "engine/testing/EngineTest.h"
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/state/GameSharedService.h"
-#include "treatments/back/ZOL_BackSpaScene.h"
 #include "treatments/face/ZOL_FaceCleanScene.h"
 
 namespace {
@@ -29,7 +28,6 @@ struct StandIn {
 };
 
 const StandIn kStandIns[] = {
-    {2, ZOL_BackSpaScene::scene, "ui_bg_1.jpg"},
     {3, ZOL_FaceCleanScene::scene, "ui_bg_3.jpg"},
 };
 
@@ -65,7 +63,7 @@ TEST_F(Treatment_StandIns, TapEndsTheLevelIntoTheResultSceneWithTheBody) {
 }
 
 TEST_F(Treatment_StandIns, SecondTapBeforeTheResultOpensNothingMore) {
-  driver().runScene(ZOL_BackSpaScene::scene());
+  driver().runScene(ZOL_FaceCleanScene::scene());
   auto* layer = driver().findByClass<TreatmentStandInLayer>();
   ASSERT_NE(layer, nullptr);
   layer->finishLevel();
