@@ -51,22 +51,7 @@ ZOL_BackSpaScene* ZOL_BackSpaScene::create() { return engine::createAutoreleased
 engine::Scene* ZOL_BackSpaScene::scene() { return assembleScene(create(), "ui_bg_1.jpg"); }
 
 const TreatmentScene::Layout& ZOL_BackSpaScene::layout() const {
-  static const Layout kLayout = [] {
-    Layout l;
-    l.sceneLayerZ = 1;
-    l.add(kBodyLayer, 2);
-    l.add(kDeskLayer, 3);
-    l.add(kButtonLayer, 4);
-    l.add(kTopLayer, 5);
-    l.add(kSpareLayer, 9);
-    l.add(kBalloonLayer, 10);
-    l.add(kMenuLayer, 8);
-    l.doneButtonLayer = kMenuLayer;
-    l.balloonsOnRunningScene = false;
-    l.balloonZ = 160;
-    l.watchesVideoWholeLife = true;
-    return l;
-  }();
+  static const Layout kLayout = Layout::withBalloonLayer(true);
   return kLayout;
 }
 

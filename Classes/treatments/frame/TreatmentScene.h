@@ -70,6 +70,9 @@ class TreatmentScene : public QZIAPScene,
       addOrder[layerCount++] = layer;
       subLayerZ[layer] = z;
     }
+    // The seven layers over a scene layer at z 1, the done button in the menu layer and the
+    // balloons in their own layer at z 160 (the desk-return kind and the back).
+    static Layout withBalloonLayer(bool watchesVideoWholeLife);
   };
 
   // One tool of the desk, in desk order (index = treatment step). Filled by the scene's tool set-up.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/testing/EngineTest.h"
+#include "engine/testing/TestDriver.h"
 #include "game/support/ScenePlayer.h"
 
 class SceneTest : public engine::test::EngineTest {
@@ -18,6 +19,19 @@ class SceneTest : public engine::test::EngineTest {
     EngineTest::TearDown();
   }
   ScenePlayer& player() { return *player_; }
+  // The player's finger calls followed by one frame, so the scene has reacted to each.
+  void pickUp(const engine::Node* tool) {
+    player_->grab(tool);
+    driver().step(1);
+  }
+  void bring(const engine::Node* tool, const engine::Vec2& world) {
+    player_->bringTo(tool, world);
+    driver().step(1);
+  }
+  void release() {
+    player_->release();
+    driver().step(1);
+  }
 
  private:
   std::unique_ptr<ScenePlayer> player_;

@@ -50,18 +50,6 @@ class Treatment_Back : public SceneTest {
   }
   VQTouchableSprite* tool(int step) const { return s_->toolAt(step); }
   VQTouchableSprite* stone(int i) const { return s_->stones().at(static_cast<std::size_t>(i)); }
-  void pickUp(Node* t) {
-    player().grab(t);
-    driver().step(1);
-  }
-  void bring(Node* t, const Vec2& world) {
-    player().bringTo(t, world);
-    driver().step(1);
-  }
-  void release() {
-    player().release();
-    driver().step(1);
-  }
   void useOn(Node* t, const Vec2& world, double wait) {
     pickUp(t);
     bring(t, world);
