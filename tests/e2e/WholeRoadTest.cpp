@@ -20,7 +20,6 @@
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/ShellGlobals.h"
-#include "treatments/standin/TreatmentStandInLayer.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
 
 namespace {

@@ -142,7 +142,7 @@ float TreatmentScene::deskStripScaleX(float pictureWidth) const {
 }
 
 bool TreatmentScene::buildDeskStrip() {
-  deskStrip_ = engine::Sprite::create("ui_bg_tz.png");
+  deskStrip_ = engine::Sprite::create(deskStripPicture());
   if (deskStrip_ == nullptr) {
     engine::logError("TreatmentScene: no desk strip picture");
     return true;  // the desk works without its strip

@@ -220,6 +220,7 @@ class TreatmentScene : public QZIAPScene,
   virtual engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const;
   virtual const char* tipPictureFor(int step) const;        // default: the set-up's tipPicture
   virtual float deskStripScaleX(float pictureWidth) const;  // default: across the window
+  virtual const char* deskStripPicture() const { return "ui_bg_tz.png"; }
   // Release without a hit (default: prompts, tip, shower stop, glide home in 0.3 s + callback).
   virtual void releaseTool(int step, VQTouchableSprite* tool);
   virtual bool keepsPromptAtRelease(int /*step*/) const { return false; }
