@@ -63,15 +63,6 @@ class Treatment_Back : public SceneTest {
     driver().step(1);
   }
   Node* marker(int i) const { return s_->getSubLayer(B::kDeskLayer)->getChildByTag(B::kMarkerTag + i); }
-  long sounds(const char* name) {
-    const std::vector<std::string> played = driver().effectsPlayed();
-    return std::count(played.begin(), played.end(), name);
-  }
-  void completeVideo() {
-    GameSharedService::getGameInstance()->setUnlockStateOnVideoCompleted(UnlockStateOnVideoCompleted_Tool);
-    GameSharedService::getGameInstance()->onVideoCompleted();
-    driver().step(1);
-  }
 
   void scrubAll() {
     for (int q = 0; q < 4; ++q) useOn(tool(B::kBrush), quarterPoint(q), 1.6);

@@ -57,15 +57,6 @@ class Treatment_Face : public SceneTest {
     player().grabAt(TestDriver::worldPosition(tool(F::kShower)) + Vec2(20, -20));
     driver().step(1);
   }
-  long sounds(const char* name) {
-    const std::vector<std::string> played = driver().effectsPlayed();
-    return std::count(played.begin(), played.end(), name);
-  }
-  void completeVideo() {
-    GameSharedService::getGameInstance()->setUnlockStateOnVideoCompleted(UnlockStateOnVideoCompleted_Tool);
-    GameSharedService::getGameInstance()->onVideoCompleted();
-    driver().step(1);
-  }
   void cleanseAll() {
     pickUp(tool(F::kCleanser));
     release();
