@@ -378,6 +378,7 @@ void ZOL_BackSpaScene::showPrompt1() {
         Sequence::create(rub(1), CallFunc::create([this]() { showhandAnimation1(); }), nullptr));
   } else {
     // Without the hand nothing would end the massage.
+    engine::logError("ZOL_BackSpaScene: no massage hand; the massage ends on a timer");
     runAction(Sequence::create(DelayTime::create(7.2f), CallFunc::create([this]() { showhandAnimation1(); }),
                                nullptr));
   }
@@ -446,6 +447,7 @@ void ZOL_BackSpaScene::moveInPanZi() {
   panZi_ = Sprite::create("back_tool_pz.png");
   if (panZi_ == nullptr) {
     // Without a plate the stones could never go back: the step ends here.
+    engine::logError("ZOL_BackSpaScene: no stone plate; the stones' step ends");
     afterToolMoveToTarget(nullptr, toolAt(kStones));
     return;
   }
