@@ -31,7 +31,6 @@
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/ShellGlobals.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
-#include "treatments/standin/TreatmentStandInLayer.h"
 
 namespace {
 

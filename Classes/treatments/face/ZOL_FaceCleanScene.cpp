@@ -1,5 +1,1016 @@
 #include "treatments/face/ZOL_FaceCleanScene.h"
 
+#include "app/GameSizes.h"
+#include "app/toolkit/QZUtilities.h"
+#include "app/toolkit/ZOL_Element.h"
+#include "app/toolkit/ZOL_PromptSp.h"
+#include "engine/actions/Actions.h"
+#include "engine/actions/Animate.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/Random.h"
+#include "engine/widgets/Layer.h"
+#include "engine/widgets/ParticleSystem.h"
+#include "treatments/frame/TreatmentPictures.h"
+
+namespace {
+
+using engine::Vec2;
+
+long r() { return engine::random(); }
+
+bool holds(const engine::Rect& box, const Vec2& p) {
+  return p.x >= box.getMinX() && p.x <= box.getMaxX() && p.y >= box.getMinY() && p.y <= box.getMaxY();
+}
+
+const Vec2 kMaskPlaces[5] = {{283, 227}, {206, 343}, {351, 341}, {280, 320}, {281, 436}};
+
+}  // namespace
+
 ZOL_FaceCleanScene* ZOL_FaceCleanScene::create() { return engine::createAutoreleased<ZOL_FaceCleanScene>(); }
 
-engine::Scene* ZOL_FaceCleanScene::scene() { return sceneWith(create(), "ui_bg_3.jpg", 0); }
+engine::Scene* ZOL_FaceCleanScene::scene() { return assembleScene(create(), "ui_bg_3.jpg"); }
+
+const TreatmentScene::Layout& ZOL_FaceCleanScene::layout() const {
+  static const Layout kLayout = [] {
+    Layout l;
+    l.sceneLayerZ = 0;
+    l.add(kBodyLayer, 0);
+    l.add(kDeskLayer, 0);
+    l.add(kButtonLayer, 0);
+    l.add(kSpareLayer, 14);
+    l.add(kTopLayer, 0);
+    l.doneButtonLayer = kTopLayer;
+    l.balloonsOnRunningScene = true;
+    l.balloonZ = 160;
+    l.watchesVideoWholeLife = true;
+    return l;
+  }();
+  return kLayout;
+}
+
+engine::Sprite* ZOL_FaceCleanScene::getHolder(int step) const {
+  const ToolSetUp* setUp = setUpAt(step);
+  return setUp != nullptr ? setUp->holder : nullptr;
+}
+
+int ZOL_FaceCleanScene::getRandom(int min, int max) {
+  if (max <= min) return min;
+  const long span = static_cast<long>(max) - min + 1;
+  return static_cast<int>(min + r() % span);
+}
+
+// --- Body, eyes and problems ---
+
+std::string ZOL_FaceCleanScene::facePicture(int offset) const {
+  return TreatmentPictures::numbered("body_bq_%d.png", 9 * (pictureClient() - 1) + offset);
+}
+
+bool ZOL_FaceCleanScene::initBody() {
+  using namespace engine;
+  if (!makeBodyNode()) return false;
+  Node* holder = bodyNode_;
+  bodySprite_ = Sprite::create(TreatmentPictures::numbered("body_body_%d.png", pictureClient()));
+  if (bodySprite_ == nullptr) return false;
+  bodySprite_->setAnchorPoint(Vec2(0.5f, 1));
+  bodySprite_->setPosition(holder->convertToNodeSpace(
+      getSubLayer(kBodyLayer)->convertToWorldSpace(Vec2(0.5f * size_.width, 810 * sizeScale))));
+  holder->addChild(bodySprite_, 1);
+  bodyNode_ = bodySprite_;  // the picture itself goes to the result scene; its holder stays
+  const float s = sizeScale, h = bodySprite_->getContentSize().height;
+  auto add = [&](const std::string& picture, float x, float y) {
+    Sprite* sp = Sprite::create(picture);
+    if (sp == nullptr) return sp;
+    sp->setPosition(x * s, h - y * s);
+    bodySprite_->addChild(sp, 1);
+    return sp;
+  };
+  add("body_yj.png", 278, 706);
+  faceSprite_ = add(facePicture(1), 280, 338);
+  add("body_tj.png", 282, 172);
+  return true;
+}
+
+ZOL_Element* ZOL_FaceCleanScene::addProblem(const char* picture, float x, float yFromTop, int z, int tag) {
+  ZOL_Element* e = ZOL_Element::spriteWithFileName(picture);
+  if (e == nullptr) return nullptr;
+  e->setPosition(x * sizeScale, bodySprite_->getContentSize().height - yFromTop * sizeScale);
+  bodySprite_->addChild(e, z, tag);
+  return e;
+}
+
+void ZOL_FaceCleanScene::initIll() {
+  const Vec2 spots[] = {{220, 238}, {214, 402}, {317, 435}, {367, 373}};
+  for (int i = 0; i < 4; ++i) addProblem("face_problem_d.png", spots[i].x, spots[i].y, 3, kSpotTag + i);
+  addProblem("face_problem_hyq_1.png", 214, 335, 3, kCircleTag);
+  addProblem("face_problem_hyq_2.png", 343, 335, 3, kCircleTag + 1);
+  addProblem("face_problem_ht.png", 279, 355, 3, kBlackheadTag);
+  addProblem("face_problem_zang.png", 279, 335, 3, kDirtTag);
+  for (int m = 1; m <= 2; ++m) {
+    for (int i = 0; i < 5; ++i) {
+      char name[40];
+      std::snprintf(name, sizeof name, "face_tool_mml_%d_%d.png", m, i + 1);
+      if (ZOL_Element* e = addProblem(name, kMaskPlaces[i].x, kMaskPlaces[i].y, 3, -1)) {
+        e->setOpacity(0);
+        (m == 1 ? mask1_ : mask2_).pushBack(e);
+      }
+    }
+  }
+}
+
+void ZOL_FaceCleanScene::setUpAfterTools() {
+  initIll();
+  playZhaYanAnimation(0);
+  blinking_ = true;
+  schedule(&ZOL_FaceCleanScene::playZhaYanAnimation, static_cast<float>(r() % 3 + 2));
+}
+
+void ZOL_FaceCleanScene::playZhaYanAnimation(float /*dt*/) {
+  if (faceSprite_ == nullptr) return;
+  const std::string p1 = facePicture(1), p2 = facePicture(2), p3 = facePicture(3);
+  faceSprite_->runAction(
+      TreatmentPictures::playOrWait({p1.c_str(), p2.c_str(), p3.c_str(), p2.c_str(), p1.c_str()}, 0.1f));
+}
+
+void ZOL_FaceCleanScene::playBoyBiYan() {
+  if (faceSprite_ == nullptr) return;
+  faceSprite_->stopAllActions();
+  unschedule(&ZOL_FaceCleanScene::playZhaYanAnimation);
+  blinking_ = false;
+  setToolPicture(faceSprite_, facePicture(3).c_str());
+}
+
+void ZOL_FaceCleanScene::playZhengYan() {
+  if (faceSprite_ == nullptr) return;
+  faceSprite_->stopAllActions();
+  setToolPicture(faceSprite_, facePicture(1).c_str());
+}
+
+// --- Tool desk ---
+
+bool ZOL_FaceCleanScene::initTool() {
+  const float W = size_.width, H = size_.height;
+  if (deskStrip_ != nullptr) {
+    deskStrip_->setAnchorPoint(Vec2(0.5f, 0.5f));
+    deskStrip_->setPosition(0.5f * W, 0.4f * deskStrip_->getContentSize().height);
+  }
+  auto desk = [](const char* deskPicture, const char* handPicture, const char* tip, const Vec2& anchor,
+                 const Vec2& at) {
+    ToolSetUp t = makeToolSetUp(deskPicture, handPicture, tip, anchor, at);
+    t.z = 3;
+    return t;
+  };
+  ToolSetUp cleanser = desk("face_xzt_xmn.png", "face_xmn_1.png", "tst_ts_19.png", Vec2(0.5f, 0.9811321f),
+                            Vec2(0.12f * W, 0.2f * H));
+  cleanser.tinted = false;
+  ToolSetUp shower = makeShowerSetUp("face_tool_sg.png", nullptr, "tst_ts_20.png", Vec2(0.16025642f, 0.984f),
+                                     Vec2(0.78f * W, 0.57f * H));
+  shower.z = 3;
+  shower.startPosition = Vec2(1.5f * W, 0.57f * H);
+  shower.movesWithPage = false;
+  ToolSetUp towel = desk("face_xzt_mj.png", "face_tool_mj.png", "tst_ts_21.png", Vec2(0.275f, 0.9847328f),
+                         Vec2(0.27f * W, 0.22f * H));
+  ToolSetUp needle = desk("face_xzt_qdz.png", "face_tool_qdz.png", "tst_ts_22.png", Vec2(0.5f, 0.9787234f),
+                          Vec2(0.5f * W, 0.2f * H));
+  ToolSetUp swab =
+      desk("face_xzt_mb.png", "face_tool_mb.png", "tst_ts_23.png", Vec2(0.5f, 1), Vec2(0.65f * W, 0.2f * H));
+  ToolSetUp pen = desk("face_xzt_jgb.png", "face_tool_jgb.png", "tst_ts_24.png", Vec2(0.5f, 0.98165137f),
+                       Vec2(0.8f * W, 0.2f * H));
+  for (const ToolSetUp* t : {&cleanser, &shower, &towel, &needle, &swab, &pen}) {
+    if (addTool(*t) == nullptr) return false;
+  }
+
+  auto pageTwo = [&](ToolSetUp& t, float y) {
+    t.page = 2;
+    t.startPosition = Vec2(1.5f * W, y);
+  };
+  noseStripBox_ = addHolder("face_xzt_htt.png", Vec2(1.5f * W, 0.13f * H), 3, true);
+  ToolSetUp strip = desk("face_tool_htt_1.png", nullptr, "tst_ts_25.png", Vec2(0.46938777f, 0.36842105f),
+                         Vec2(0.12f * W, 0.13f * H));
+  pageTwo(strip, 0.13f * H);
+  strip.tinted = false;
+  strip.holder = noseStripBox_;
+  strip.holderDeskPosition = Vec2(0.12f * W, 0.13f * H);
+  if (addTool(strip) == nullptr) return false;
+
+  struct Brush {
+    engine::Sprite** bowl;
+    const char* rest;
+    const char* held;
+    const char* tip;
+    float x;
+    float rectLeft, rectWidth;  // in brush widths
+  };
+  const Brush brushes[] = {
+      {&maskBowl1_, "face_xzt_mm_3.png", "face_xzt_mm_1.png", "tst_ts_26.png", 0.3f, -2, 2.5f},
+      {&maskBowl2_, "face_xzt_mm_4.png", "face_xzt_mm_2.png", "tst_ts_27.png", 0.55f, -1, 2}};
+  for (const Brush& b : brushes) {
+    *b.bowl = addHolder(b.rest, Vec2(1.5f * W, 0.13f * H), 3, true);
+    ToolSetUp brush = desk("face_tool_mmb.png", nullptr, b.tip, Vec2(0.5f, 0.9f), Vec2(b.x * W, 0.13f * H));
+    pageTwo(brush, 0.13f * H);
+    brush.restScale = 0.6f;
+    brush.restRotation = -150;
+    brush.restOffset = Vec2(0, -0.02f * H);
+    brush.holder = *b.bowl;
+    brush.holderFullPicture = b.rest;
+    brush.holderEmptyPicture = b.held;
+    brush.holderDeskPosition = Vec2(b.x * W, 0.13f * H);
+    VQTouchableSprite* tool = addTool(brush);
+    if (tool == nullptr) return false;
+    const engine::Size m = tool->getContentSize();
+    tool->setRect(engine::Rect(b.rectLeft * m.width, -0.5f * m.height, b.rectWidth * m.width, 2 * m.height));
+  }
+
+  ToolSetUp lotion = desk("face_xzt_rfl.png", "face_rfl.png", "tst_ts_29.png", Vec2(0.5f, 0.9811321f),
+                          Vec2(0.73f * W, 0.23f * H));
+  pageTwo(lotion, 0.23f * H);
+  ToolSetUp toner = desk("face_xzt_sfs.png", "face_tool_sfs.png", "tst_ts_30.png",
+                         Vec2(0.5840708f, 0.8333333f), Vec2(0.9f * W, 0.2f * H));
+  pageTwo(toner, 0.2f * H);
+  for (const ToolSetUp* t : {&lotion, &toner}) {
+    if (addTool(*t) == nullptr) return false;
+  }
+
+  addLock(toolAt(kToner), "UNLOCK_FACECLEAN_SHUANGFUSHUI");
+  initStepState(13);
+  toolAt(kCleanser)->setTouchEnabled(true);
+  playToolAnimation(toolAt(kCleanser));
+  return true;
+}
+
+engine::Vec2 ZOL_FaceCleanScene::waterPoint(const VQTouchableSprite* shower) const {
+  const engine::Size sz = shower->getContentSize();
+  return Vec2(sz.width * 4.f / 576.f, sz.height * 887.f / 936.f);
+}
+
+void ZOL_FaceCleanScene::setToolStatus(bool on, VQTouchableSprite* tool) {
+  if (!on || tool == nullptr) return;
+  if (tool != toolAt(kNoseStrip)) {
+    AfterUseTreatmentScene::setToolStatus(on, tool);
+    return;
+  }
+  // The box shows the strip's turn by its colour alone.
+  const engine::Color3B white(255, 255, 255);
+  tool->setTouchEnabled(true);
+  tool->setColor(white);
+  if (noseStripBox_ != nullptr) noseStripBox_->setColor(white);
+}
+
+// --- Points ---
+
+engine::Vec2 ZOL_FaceCleanScene::onFace(const engine::Node* tool) const {
+  return pointIn(tool->getParent(), tool->getPosition(), bodySprite_);
+}
+
+engine::Vec2 ZOL_FaceCleanScene::faceToDesk(const engine::Vec2& face) const {
+  return pointIn(bodySprite_, face, getSubLayer(kDeskLayer));
+}
+
+// --- Prompts ---
+
+void ZOL_FaceCleanScene::addArrow(int slot, engine::Node* parent, const engine::Vec2& at, float scale,
+                                  int tag) {
+  if (parent == nullptr || promptSlots_[slot] != nullptr) return;
+  ZOL_PromptSp* arrow = ZOL_PromptSp::spriteWithFileName("ui_jt.png");
+  if (arrow == nullptr) return;
+  arrow->setAnchorPoint(Vec2(0, 0));
+  arrow->setPosition(at);
+  arrow->setScale(scale);
+  parent->addChild(arrow, 30, tag);
+  arrow->promptPlayBlinkAnimation();
+  promptSlots_[slot] = arrow;
+}
+
+void ZOL_FaceCleanScene::showPrompt(int step) {
+  const float s = sizeScale;
+  auto centre = [](engine::Node* n) {
+    const engine::Size sz = n->getContentSize();
+    return Vec2(sz.width * 0.5f, sz.height * 0.5f);
+  };
+  auto onTags = [&](int base, int count, float scale) {
+    for (int k = 0; k < count; ++k) {
+      if (engine::Node* t = bodySprite_->getChildByTag(base + k))
+        addArrow(k, t, centre(t), scale, kPromptTag);
+    }
+  };
+  auto placeArrows = [&](const Vec2* at, int count, float scale) {
+    for (int k = 0; k < count; ++k) {
+      if (promptSlots_[k] != nullptr) continue;
+      addArrow(k, bodySprite_, at[k] * s, scale);
+      if (promptSlots_[k] != nullptr) targetArrows_.pushBack(promptSlots_[k]);
+    }
+  };
+  switch (step) {
+    case kCleanser: {
+      const Vec2 at[] = {{276, 608}, {208, 460}, {354, 464}};
+      placeArrows(at, 3, 0.6f);
+      break;
+    }
+    case kNeedle:
+      onTags(kSpotTag, 4, 0.6f);
+      break;
+    case kSwab:
+      onTags(kMarkTag, 4, 0.6f);
+      break;
+    case kPen:
+      onTags(kCircleTag, 2, 1.0f);
+      if (promptSlots_[0] != nullptr) promptSlots_[0]->setRotation(-180);
+      break;
+    case kNoseStrip:
+      onTags(kBlackheadTag, 1, 0.8f);
+      break;
+    case kBrush1:
+    case kBrush2: {
+      const engine::RefVector<engine::Node>& pieces = step == kBrush1 ? mask1_ : mask2_;
+      for (int k = 0; k < 5 && k < static_cast<int>(pieces.size()); ++k) {
+        engine::Node* p = pieces.at(static_cast<std::size_t>(k));
+        addArrow(k, p, centre(p), 0.7f, kPromptTag);
+      }
+      break;
+    }
+    case kLotion:
+      if (lotionTapState_ == 0) {
+        const Vec2 at[] = {{276, 594}, {202, 462}, {356, 462}, {282, 510}, {284, 394}};
+        placeArrows(at, 5, 0.8f);
+      } else if (lotionTapState_ == 1 && !lotionBlobs_.empty() && promptSlots_[5] == nullptr) {
+        engine::Node* blob = lotionBlobs_.at(0);
+        ZOL_PromptSp* finger = ZOL_PromptSp::spriteWithFileName("ui_shouzhi1.png");
+        if (finger == nullptr) break;
+        finger->setAnchorPoint(Vec2(0, 1));
+        finger->setScale(0.8f);
+        const Vec2 at(0, 0.5f * blob->getContentSize().height);
+        finger->setPosition(at);
+        blob->addChild(finger, 30, kPromptTag);
+        finger->promptPlayMoveAnimaton(at + Vec2(40 * s, 0), at - Vec2(20 * s, 0));
+        promptSlots_[5] = finger;
+      }
+      break;
+    case kToner:
+      addArrow(0, bodySprite_, Vec2(360, 460) * s, 0.8f);
+      break;
+    default:
+      break;
+  }
+}
+
+void ZOL_FaceCleanScene::showStepPrompt(int step) {
+  if (step == kTowel) return;
+  if (step == kLotion) targetArrows_.clear();
+  showPrompt(step);
+}
+
+// --- Effects ---
+
+void ZOL_FaceCleanScene::xiangShuiEffect() {
+  VQTouchableSprite* toner = toolAt(kToner);
+  if (engine::ParticleSystem* spray = engine::ParticleSystem::create("penwu.plist")) {
+    const engine::Size sz = toner->getContentSize();
+    spray->setPosition(0.3125f * sz.width, 0.9172932f * sz.height);
+    spray->setAutoRemoveOnFinish(true);
+    toner->addChild(spray, -1);
+    sprayParticle_ = spray;
+  }
+  scheduleXiangshuiSound(0);
+  schedule(&ZOL_FaceCleanScene::scheduleXiangshuiSound, 0.5f);
+}
+
+void ZOL_FaceCleanScene::scheduleXiangshuiSound(float /*dt*/) {
+  spraySoundId_ = engine::AudioEngine::getInstance()->playEffect("penwu.mp3");
+  ++sprays_;
+}
+
+ZOL_Element* ZOL_FaceCleanScene::dropAt(int i) const {
+  return dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(dropTagBase_ + i));
+}
+
+void ZOL_FaceCleanScene::dropsAppears() {
+  using namespace engine;
+  const Size body = bodySprite_->getContentSize();
+  const float kx = QZUtilities::isIpadShow() ? 0.32f : 0.18f;
+  const Vec2 base(bodySprite_->getPositionX() - kx * body.width,
+                  bodySprite_->getPositionY() - 0.4f * body.height);
+  dropTagBase_ += 10;
+  const float fx[8] = {0.6f, 0.8f, -0.1f, QZUtilities::isIpadShow() ? -0.04f : -0.27f,
+                       0.9f, 3.2f, 2.5f,  1.85f};
+  const float dy[8] = {50, 60, 20, -18, 20, 23, 40, 0};
+  for (int i = 0; i < 8; ++i) {
+    ZOL_Element* d = ZOL_Element::spriteWithFileName("face_tool_sd.png");
+    if (d == nullptr) continue;
+    const float dx = static_cast<float>(static_cast<int>(25 * fx[i]) * 2);
+    d->setPosition(base + Vec2(dx, dy[i] * 2));
+    d->setOpacity(0);
+    bodySprite_->addChild(d, 6, dropTagBase_ + i);
+    d->runAction(Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3)), nullptr));
+  }
+}
+
+void ZOL_FaceCleanScene::dropsDisAppear() {
+  for (int i = 0; i < 8; ++i) {
+    ZOL_Element* d = dropAt(i);
+    if (d == nullptr || !d->getShow()) continue;
+    d->setShow(false);
+    d->stopAllActions();
+    d->runAction(engine::FadeOut::create(0.3f));
+  }
+}
+
+// --- Pick-up and release ---
+
+void ZOL_FaceCleanScene::onPickedUp(int step, VQTouchableSprite* tool) {
+  using namespace engine;
+  switch (step) {
+    case kBrush1:
+    case kBrush2: {
+      isFirstMask_ = step == kBrush1;
+      if (tool->getChildByTag(kPaintTag) == nullptr) {
+        if (Sprite* paint = Sprite::create(step == kBrush1 ? "face_tool_mm_1.png" : "face_tool_mm_2.png")) {
+          const Size sz = tool->getContentSize();
+          paint->setPosition(0.5f * sz.width, 0.9f * sz.height);
+          tool->addChild(paint, 1, kPaintTag);
+        }
+      }
+      if (Node* paint = tool->getChildByTag(kPaintTag)) {
+        if (paint->getOpacity() == 0) paint->setOpacity(255);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ZOL_FaceCleanScene::releaseTool(int step, VQTouchableSprite* tool) {
+  using namespace engine;
+  AfterUseTreatmentScene::releaseTool(step, tool);
+  switch (step) {
+    case kCleanser:
+    case kTowel:
+    case kNeedle:
+      tool->stopAllActions();
+      tool->runAction(Sequence::create(MoveTo::create(0.3f, restPoint(step)),
+                                       CallFuncN::create(this, &ZOL_FaceCleanScene::setSpriteTouchEnable),
+                                       nullptr));
+      if (step == kTowel && stepCompletes(kTowel)) {
+        tool->setTouchEnabled(false);
+        afterToolMoveToTarget(nullptr, tool);
+      }
+      break;
+    case kBrush1:
+    case kBrush2:
+      if (Node* paint = tool->getChildByTag(kPaintTag)) paint->setOpacity(0);
+      break;
+    default:
+      break;
+  }
+}
+
+void ZOL_FaceCleanScene::setSpriteTouchEnable(engine::Node* node) {
+  const int step = stepOf(node);
+  if ((step == kNeedle || step == kTowel) && isStepDone(step)) {
+    toolAt(step)->setTouchEnabled(false);
+    return;
+  }
+  AfterUseTreatmentScene::setSpriteTouchEnable(node);
+}
+
+void ZOL_FaceCleanScene::moveInPenTou() {
+  // A pass ends with the shower sending itself out again and again; the new pass stops that.
+  if (VQTouchableSprite* shower = toolAt(kShower)) shower->stopAllActions();
+  AfterUseTreatmentScene::moveInPenTou();
+}
+
+// --- Moves ---
+
+void ZOL_FaceCleanScene::moveTool(int step, VQTouchableSprite* tool) {
+  switch (step) {
+    case kCleanser:
+      moveXiMianNai(tool);
+      break;
+    case kShower:
+      moveSpawer(tool);
+      break;
+    case kTowel:
+      moveMaoJin(tool);
+      break;
+    case kNeedle:
+      moveChuDouQi(tool);
+      break;
+    case kSwab:
+      moveMianQian(tool);
+      break;
+    case kPen:
+      moveQuHenYanQuan(tool);
+      break;
+    case kNoseStrip:
+      moveBiTie(tool);
+      break;
+    case kBrush1:
+    case kBrush2:
+      moveShuaZi(tool);
+      break;
+    case kLotion:
+      moveRuiFuLu(tool);
+      break;
+    case kToner:
+      moveShuangFuShui(tool);
+      break;
+    default:
+      break;
+  }
+}
+
+void ZOL_FaceCleanScene::moveXiMianNai(VQTouchableSprite* tool) {
+  using namespace engine;
+  if (isStepBusy(kCleanser)) return;
+  const Vec2 p = onFace(tool);
+  for (Node* arrow : targetArrows_) {
+    if (!holds(arrow->getBoundingBox(), p)) continue;
+    tool->setTouchEnabled(false);
+    setStepBusy(kCleanser, true);
+    ++useCount_[kCleanser];
+    playBoyBiYan();
+    arrow->retain();
+    targetArrows_.eraseObject(arrow);
+    tool->runAction(Sequence::create(MoveTo::create(0.3f, faceToDesk(arrow->getPosition())),
+                                     CallFuncN::create([this](Node* n) { afterMoveToTarget(n, nullptr); }),
+                                     nullptr));
+    changePrompt(0, arrow);
+    arrow->release();
+    return;
+  }
+}
+
+void ZOL_FaceCleanScene::makeFoam(const engine::Vec2& q) {
+  using namespace engine;
+  const long n = r() % 3 + 20;
+  for (long k = 0; k < n; ++k) {
+    ZOL_Element* bubble = ZOL_Element::spriteWithFileName("face_tool_pp.png");
+    if (bubble == nullptr) return;
+    const Size sz = bubble->getContentSize();
+    const float d = r() % 2 == 0 ? -1.f : 1.f;
+    const float dx = d * sz.width * static_cast<float>(r() % 8) * 0.1f;
+    const float dy = d * sz.height * static_cast<float>(r() % 8) * 0.1f;
+    bubble->setPosition(q.x + dx, q.y + dy);
+    foamBubbles_.pushBack(bubble);
+    bodySprite_->addChild(bubble, 3);
+    bubble->setScale(0);
+    const float delay = static_cast<float>(r() % 3) * 0.1f;
+    const float to = static_cast<float>(r() % 30) * 0.01f + 0.6f;
+    bubble->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0.3f, to), nullptr));
+  }
+}
+
+void ZOL_FaceCleanScene::moveSpawer(VQTouchableSprite* tool) {
+  using namespace engine;
+  if (tool->getPositionY() > 0.68f * size_.height) tool->setPositionY(0.68f * size_.height);
+  const Vec2 n = onFace(tool);
+  const float s = sizeScale;
+  const Rect nozzle(n.x - 50 * s, n.y - 85 * s, 100 * s, 97 * s);
+  if (!isStepDone(kShower)) {
+    std::vector<Node*> rinsed;
+    for (Node* b : foamBubbles_) {
+      if (static_cast<ZOL_Element*>(b)->getShow() && b->getBoundingBox().intersectsRect(nozzle))
+        rinsed.push_back(b);
+    }
+    for (Node* b : rinsed) {
+      static_cast<ZOL_Element*>(b)->setShow(false);
+      b->runAction(ScaleTo::create(0.3f, 0));
+      foamBubbles_.eraseObject(b);
+    }
+  }
+  auto* dirt = dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(kDirtTag));
+  if (dirt != nullptr && dirt->getShow() && dirt->getBoundingBox().intersectsRect(nozzle)) {
+    dirt->setShow(false);
+    dirt->runAction(FadeOut::create(0.3f));
+  }
+  if (!isStepDone(kTowel)) return;
+  engine::RefVector<Node>& list = isFirstMask_ ? mask1_ : mask2_;
+  std::vector<Node*> pieces;
+  for (Node* piece : list) {
+    if (holds(piece->getBoundingBox(), n)) pieces.push_back(piece);
+  }
+  for (Node* piece : pieces) {
+    static_cast<ZOL_Element*>(piece)->setShow(false);
+    piece->runAction(FadeOut::create(0.3f));
+    changePrompt(0, piece->getChildByTag(kPromptTag));
+    list.eraseObject(piece);
+  }
+}
+
+void ZOL_FaceCleanScene::moveMaoJin(VQTouchableSprite* tool) {
+  using namespace engine;
+  if (isStepDone(kTowel)) return;
+  const Vec2 p = onFace(tool);
+  const float s = sizeScale;
+  const Rect towel(p.x - 44 * s, p.y - 67 * s, 124 * s, 72 * s);
+  for (int k = 0; k < 8; ++k) {
+    ZOL_Element* d = dropAt(k);
+    if (d == nullptr || !d->getShow() || !d->getBoundingBox().intersectsRect(towel)) continue;
+    d->setShow(false);
+    d->stopAllActions();
+    d->runAction(FadeOut::create(0.3f));
+  }
+}
+
+void ZOL_FaceCleanScene::moveChuDouQi(VQTouchableSprite* tool) {
+  using namespace engine;
+  const Vec2 p = onFace(tool);
+  for (int i = 0; i < 4; ++i) {
+    auto* spot = dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(kSpotTag + i));
+    if (spot == nullptr || !spot->getShow() || !holds(spot->getBoundingBox(), p)) continue;
+    changePrompt(i + 1, nullptr);
+    spot->setShow(false);
+    spot->runAction(Sequence::create(FadeOut::create(0.3f),
+                                     CallFuncN::create([this](Node* n) { afterQuDou(n); }), nullptr));
+  }
+}
+
+void ZOL_FaceCleanScene::afterQuDou(engine::Node* spot) {
+  using namespace engine;
+  ZOL_Element* mark = ZOL_Element::spriteWithFileName("face_problem_dh.png");
+  if (mark == nullptr) {
+    afterToolMoveToTarget(nullptr, toolAt(kNeedle));
+    return;
+  }
+  mark->setPosition(spot->getPosition());
+  mark->setOpacity(0);
+  bodySprite_->addChild(mark, 5, spot->getTag() + 50);
+  mark->runAction(Sequence::create(
+      FadeIn::create(0.2f), CallFunc::create([this]() { afterToolMoveToTarget(nullptr, toolAt(kNeedle)); }),
+      nullptr));
+}
+
+void ZOL_FaceCleanScene::moveMianQian(VQTouchableSprite* tool) {
+  using namespace engine;
+  const Vec2 p = onFace(tool);
+  const float s = sizeScale;
+  for (int i = 0; i < 4; ++i) {
+    auto* mark = dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(kMarkTag + i));
+    if (mark == nullptr || !mark->getShow() || !holds(mark->getBoundingBox(), p)) continue;
+    changePrompt(i + 1, nullptr);
+    mark->setShow(false);
+    tool->setTouchEnabled(false);
+    ++useCount_[kSwab];
+    mark->runAction(FadeOut::create(0.8f));
+    const Vec2 t = faceToDesk(mark->getPosition());
+    auto dab = [&]() {
+      return Sequence::create(MoveTo::create(0.1f, Vec2(t.x - 10 * s, t.y)), MoveTo::create(0.1f, t),
+                              MoveTo::create(0.1f, Vec2(t.x + 10 * s, t.y)), nullptr);
+    };
+    tool->stopAllActions();
+    tool->runAction(Sequence::create(
+        dab(), dab(), CallFuncN::create([this](Node* n) { afterMoveToTarget(n, nullptr); }), nullptr));
+  }
+}
+
+void ZOL_FaceCleanScene::moveQuHenYanQuan(VQTouchableSprite* tool) {
+  using namespace engine;
+  const Vec2 p = onFace(tool);
+  const float s = sizeScale;
+  for (int i = 0; i < 2; ++i) {
+    auto* circle = dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(kCircleTag + i));
+    if (circle == nullptr || !circle->getShow() || !holds(circle->getBoundingBox(), p)) continue;
+    tool->setTouchEnabled(false);
+    circle->setShow(false);
+    ++useCount_[kPen];
+    const Vec2 t = faceToDesk(circle->getPosition());
+    auto rub = [&]() {
+      return Sequence::create(MoveTo::create(0.1f, Vec2(t.x - 30 * s, t.y)), MoveTo::create(0.1f, t),
+                              MoveTo::create(0.1f, Vec2(t.x + 30 * s, t.y)), nullptr);
+    };
+    tool->stopAllActions();
+    tool->runAction(Sequence::create(
+        rub(), rub(), rub(), CallFuncN::create([this](Node* n) { afterMoveToTarget(n, nullptr); }), nullptr));
+    circle->runAction(FadeOut::create(1.0f));
+    changePrompt(i + 1, nullptr);
+  }
+}
+
+void ZOL_FaceCleanScene::moveBiTie(VQTouchableSprite* tool) {
+  using namespace engine;
+  Node* blackheads = bodySprite_->getChildByTag(kBlackheadTag);
+  if (blackheads == nullptr || !holds(blackheads->getBoundingBox(), onFace(tool))) return;
+  changePrompt(1, nullptr);
+  tool->setTouchEnabled(false);
+  tool->runAction(Sequence::create(MoveTo::create(0.3f, faceToDesk(blackheads->getPosition())),
+                                   CallFuncN::create([this](Node* n) { afterMoveToTarget(n, nullptr); }),
+                                   nullptr));
+}
+
+void ZOL_FaceCleanScene::afterMoveBiTie() {
+  auto* blackheads = dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(kBlackheadTag));
+  if (blackheads == nullptr || !blackheads->getShow()) return;
+  blackheads->setShow(false);
+  blackheads->runAction(engine::FadeOut::create(0.3f));
+}
+
+void ZOL_FaceCleanScene::moveShuaZi(VQTouchableSprite* tool) {
+  using namespace engine;
+  const Vec2 p = onFace(tool);
+  const engine::RefVector<Node>& list = isFirstMask_ ? mask1_ : mask2_;
+  for (Node* n : list) {
+    auto* piece = static_cast<ZOL_Element*>(n);
+    if (!piece->getShow() || !holds(piece->getBoundingBox(), p)) continue;
+    piece->setShow(false);
+    tool->setTouchEnabled(false);
+    ++useCount_[isFirstMask_ ? kBrush1 : kBrush2];
+    const float s = sizeScale;
+    const Vec2 t = faceToDesk(piece->getPosition());
+    auto dab = [&]() {
+      return Sequence::create(MoveTo::create(0.1f, Vec2(t.x - 20 * s, t.y)), MoveTo::create(0.1f, t),
+                              MoveTo::create(0.1f, Vec2(t.x + 20 * s, t.y)), nullptr);
+    };
+    tool->runAction(Sequence::create(
+        MoveTo::create(0.3f, t), DelayTime::create(0.1f), dab(), dab(),
+        CallFuncN::create([this, piece](Node* b) { afterMoveToTarget(b, piece); }), nullptr));
+    changePrompt(0, piece->getChildByTag(kPromptTag));
+    return;
+  }
+}
+
+void ZOL_FaceCleanScene::moveRuiFuLu(VQTouchableSprite* tool) {
+  using namespace engine;
+  if (isStepBusy(kLotion)) return;
+  const Vec2 p = onFace(tool);
+  for (Node* arrow : targetArrows_) {
+    if (!holds(arrow->getBoundingBox(), p)) continue;
+    tool->setTouchEnabled(false);
+    setStepBusy(kLotion, true);
+    ++useCount_[kLotion];
+    tool->runAction(Sequence::create(
+        MoveTo::create(0.3f, faceToDesk(arrow->getPosition())),
+        CallFuncN::create([this, arrow](Node* n) { afterMoveToTarget(n, arrow); }), nullptr));
+    return;
+  }
+}
+
+void ZOL_FaceCleanScene::moveShuangFuShui(VQTouchableSprite* tool) {
+  using namespace engine;
+  if (isStepDone(kToner) || isStepBusy(kToner)) return;
+  // The picture's box in its holder's space against a point in its own space: the hit area is
+  // the picture's rectangle shifted by its lower-left corner's place in the holder.
+  if (!holds(bodySprite_->getBoundingBox(), onFace(tool))) return;
+  changePrompt(1, nullptr);
+  tool->setTouchEnabled(false);
+  setStepBusy(kToner, true);
+  const float s = sizeScale;
+  tool->runAction(Sequence::create(MoveTo::create(0.3f, faceToDesk(Vec2(447 * s, 440 * s))),
+                                   CallFuncN::create([this](Node* n) { afterMoveToTarget(n, nullptr); }),
+                                   nullptr));
+}
+
+// --- After use and return ---
+
+void ZOL_FaceCleanScene::afterMoveToTarget(engine::Node* node, engine::Node* target) {
+  using namespace engine;
+  const int step = stepOf(node);
+  if (step < 0) return;
+  VQTouchableSprite* tool = toolAt(step);
+  auto home = [this](int k) {
+    return Sequence::create(MoveTo::create(0.3f, restPoint(k)),
+                            CallFuncN::create(this, &ZOL_FaceCleanScene::aftereMoveToTargetCallBack),
+                            nullptr);
+  };
+  switch (step) {
+    case kCleanser:
+      setToolPicture(tool, "face_xmn_2.png");
+      makeFoam(onFace(tool));
+      tool->runAction(Sequence::create(DelayTime::create(0.3f), home(kCleanser), nullptr));
+      break;
+    case kSwab:
+    case kPen:
+      tool->runAction(home(step));
+      break;
+    case kNoseStrip:
+      removeIconPicture();
+      tool->runAction(Sequence::create(
+          CallFunc::create([this]() { afterMoveBiTie(); }), DelayTime::create(1.0f),
+          TreatmentPictures::playOrWait({"face_tool_htt_1.png", "face_tool_htt_2.png", "face_tool_htt_3.png"},
+                                        0.3f),
+          MoveTo::create(0.3f, Vec2(1.2f * size_.width, 0.4f * size_.height)),
+          CallFuncN::create([this](Node* n) { afterToolMoveToTarget(n, toolAt(kNoseStrip)); }), nullptr));
+      break;
+    case kBrush1:
+    case kBrush2:
+      if (target != nullptr) target->runAction(FadeIn::create(0.3f));
+      tool->runAction(
+          Sequence::create(DelayTime::create(0.5f), home(isFirstMask_ ? kBrush1 : kBrush2), nullptr));
+      break;
+    case kLotion: {
+      const Vec2 q = target != nullptr && target->getParent() != nullptr ? target->getPosition() : Vec2();
+      if (target != nullptr) {
+        target->retain();
+        targetArrows_.eraseObject(target);
+        changePrompt(0, target);
+        target->release();
+      }
+      if (ZOL_Element* blob = ZOL_Element::spriteWithFileName("face_tool_ms.png")) {
+        bodySprite_->addChild(blob, 31, kBlobTag);
+        lotionBlobs_.pushBack(blob);
+        blob->setPosition(q);
+        blob->setScale(0);
+        blob->runAction(ScaleTo::create(0.3f, 1.0f));
+      }
+      tool->runAction(Sequence::create(DelayTime::create(0.5f), home(kLotion), nullptr));
+      break;
+    }
+    case kToner: {
+      xiangShuiEffect();
+      const Vec2 at = tool->getPosition();
+      const float s = sizeScale;
+      tool->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(at.x, at.y - 20 * s)),
+                                       MoveTo::create(0.3f, at), home(kToner), nullptr));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ZOL_FaceCleanScene::aftereMoveToTargetCallBack(engine::Node* node) {
+  using namespace engine;
+  removeIconPicture();
+  const int step = stepOf(node);
+  if (step < 0) return;
+  VQTouchableSprite* tool = toolAt(step);
+  switch (step) {
+    case kCleanser:
+      setToolPicture(tool, "face_xzt_xmn.png");
+      tool->setScale(0.8f);
+      tool->setRotation(0);
+      setStepBusy(kCleanser, false);
+      if (useCountAt(kCleanser) < 3) {
+        tool->setTouchEnabled(true);
+      } else {
+        moveInPenTou();
+      }
+      break;
+    case kSwab:
+      if (useCountAt(kSwab) < 4) {
+        tool->setTouchEnabled(true);
+      } else {
+        afterToolMoveToTarget(nullptr, tool);
+      }
+      setToolPicture(tool, "face_xzt_mb.png");
+      break;
+    case kPen:
+      if (useCountAt(kPen) < 2) {
+        tool->setTouchEnabled(true);
+      } else {
+        afterToolMoveToTarget(nullptr, tool);
+      }
+      break;
+    case kBrush1:
+    case kBrush2: {
+      if (useCountAt(step) == 5) {
+        moveInPenTou();
+        afterToolMoveToTarget(nullptr, tool);
+      } else {
+        tool->setTouchEnabled(true);
+      }
+      tool->setScale(0.6f);
+      setStepBusy(step, false);
+      setToolPicture(getHolder(step), setUpAt(step)->holderFullPicture);
+      tool->setOpacity(0);
+      if (Node* paint = tool->getChildByTag(kPaintTag)) paint->setOpacity(0);
+      break;
+    }
+    case kLotion:
+      setStepBusy(kLotion, false);
+      if (useCountAt(kLotion) < 6) {
+        lotionTapState_ = 1;
+        showPrompt(kLotion);
+        setTouchEnabled(true);
+      }
+      setToolPicture(tool, "face_xzt_rfl.png");
+      break;
+    case kToner:
+      engine::AudioEngine::getInstance()->stopEffect(spraySoundId_);
+      unschedule(&ZOL_FaceCleanScene::scheduleXiangshuiSound);
+      setToolPicture(tool, "face_xzt_sfs.png");
+      afterToolMoveToTarget(nullptr, tool);
+      setStepBusy(kToner, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void ZOL_FaceCleanScene::afterRuiFuLu(engine::Node* blob) {
+  lotionTapState_ = 0;
+  setTouchEnabled(true);
+  if (useCountAt(kLotion) <= 4) {
+    toolAt(kLotion)->setTouchEnabled(true);
+  } else {
+    afterToolMoveToTarget(nullptr, toolAt(kLotion));
+  }
+  blob->removeFromParentAndCleanup(true);
+}
+
+bool ZOL_FaceCleanScene::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+  using namespace engine;
+  const Vec2 p = QZUtilities::getPointInParentNode(touch, bodySprite_->getParent());
+  const Vec2 onBody = bodySprite_->convertToNodeSpace(bodySprite_->getParent()->convertToWorldSpace(p));
+  if (isStepDone(kBrush2) && lotionTapState_ == 1) {
+    Node* blob = bodySprite_->getChildByTag(kBlobTag);
+    if (blob != nullptr && holds(blob->getBoundingBox(), onBody) && !isStepDone(kLotion)) {
+      lotionTapState_ = 2;
+      setTouchEnabled(false);
+      changePrompt(0, blob->getChildByTag(kPromptTag));
+      lotionBlobs_.eraseObject(blob);
+      blob->runAction(Sequence::create(FadeOut::create(0.3f), DelayTime::create(0.3f),
+                                       CallFuncN::create([this](Node* n) { afterRuiFuLu(n); }), nullptr));
+    }
+  }
+  return AfterUseTreatmentScene::onTouchBegan(touch, event);
+}
+
+// --- Step check ---
+
+const engine::RefVector<engine::Node>& ZOL_FaceCleanScene::passList() const {
+  if (useCountAt(kShower) >= 3) return mask2_;
+  if (useCountAt(kShower) == 2) return mask1_;
+  return foamBubbles_;
+}
+
+bool ZOL_FaceCleanScene::allGone(std::initializer_list<int> tags) const {
+  for (int tag : tags) {
+    engine::Node* n = bodySprite_->getChildByTag(tag);
+    if (n != nullptr && n->getOpacity() != 0) return false;
+  }
+  return true;
+}
+
+bool ZOL_FaceCleanScene::stepCompletes(int step) const {
+  switch (step) {
+    case kCleanser:
+      return false;  // it ends through its third return
+    case kShower:
+      for (engine::Node* n : passList()) {
+        if (n->getOpacity() != 0) return false;
+      }
+      return true;
+    case kTowel:
+      for (int i = 0; i < 8; ++i) {
+        ZOL_Element* d = dropAt(i);
+        // By its flag, as the leg's towel: a drop wiped just before the release is still fading.
+        if (d != nullptr && d->getShow()) return false;
+      }
+      return true;
+    case kNeedle:
+      return allGone({kSpotTag, kSpotTag + 1, kSpotTag + 2, kSpotTag + 3});
+    default:
+      return true;
+  }
+}
+
+bool ZOL_FaceCleanScene::switchesOffAtCompletion(int step) const {
+  return step != kNeedle && step != kLotion && step != kToner;
+}
+
+void ZOL_FaceCleanScene::onStepDone(int step) {
+  switch (step) {
+    case kShower:
+      if (useCountAt(kShower) >= 3) {
+        setToolStatus(true, toolAt(kLotion));
+      } else if (useCountAt(kShower) == 2) {
+        setToolStatus(true, toolAt(kBrush2));
+      } else {
+        dropsAppears();
+        setToolStatus(true, toolAt(kTowel));
+      }
+      break;
+    case kTowel:
+      setToolStatus(true, toolAt(kNeedle));
+      break;
+    case kNeedle:
+      setToolStatus(true, toolAt(kSwab));
+      break;
+    case kSwab:
+      setToolStatus(true, toolAt(kPen));
+      break;
+    case kPen:
+      moveInTool();
+      setToolStatus(true, toolAt(kNoseStrip));
+      break;
+    case kNoseStrip:
+      setToolStatus(true, toolAt(kBrush1));
+      break;
+    case kLotion:
+      setToolStatus(true, toolAt(kToner));
+      if (isBadged()) lock().showDoneButton(true);
+      break;
+    case kToner:
+      onToolBarClickNextCoins();
+      break;
+    default:
+      break;
+  }
+}
+
+void ZOL_FaceCleanScene::CheerfulBalloonActionEnd() {
+  playZhengYan();
+  AfterUseTreatmentScene::CheerfulBalloonActionEnd();
+}

@@ -1,15 +1,153 @@
-// Stand-in for the face treatment (level 3): its scene() gives a body picture over the
-// level's background, and a tap on the scene ends the level into the result scene. The real
-// face treatment replaces this class. The scene graph owns the layer.
+// The face treatment (level 3): the client's face with blinking eyes, eleven tools in thirteen
+// turns on two desk pages (the shower three times), the toner as the locked tool. Cleanser (three
+// places), shower pass 1, towel (eight drops), acne needle (four spots leave marks), cotton swab,
+// dark-circle pen, then nose strip, first mask brush, shower pass 2, second mask brush, shower
+// pass 3, lotion (five placements, each tapped away) and toner. The body picture is the body
+// handed to the result scene; the problem lists and the foam are retained by the scene, the
+// sprites belong to the scene graph.
 #pragma once
 
-#include "treatments/standin/TreatmentStandInLayer.h"
+#include <vector>
 
-class ZOL_FaceCleanScene : public TreatmentStandInLayer {
+#include "treatments/frame/AfterUseTreatmentScene.h"
+
+class ZOL_Element;
+
+class ZOL_FaceCleanScene : public AfterUseTreatmentScene {
  public:
+  enum Step {
+    kCleanser,
+    kShower,
+    kTowel,
+    kNeedle,
+    kSwab,
+    kPen,
+    kNoseStrip,
+    kBrush1,
+    kBrush2,
+    kLotion,
+    kToner,
+    kStepCount
+  };
+  static constexpr int kSpotTag = 6010;  // + i; the mark of spot i is + 50
+  static constexpr int kMarkTag = 6060;
+  static constexpr int kCircleTag = 6030;
+  static constexpr int kBlackheadTag = 6040;
+  static constexpr int kDirtTag = 6070;
+  static constexpr int kPromptTag = 2010;
+  static constexpr int kBlobTag = 2020;
+  static constexpr int kPaintTag = 2030;
+
   static engine::Scene* scene();
   static ZOL_FaceCleanScene* create();
 
+  // --- Engine and tool call-backs ---
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // the lotion tap first
+  void CheerfulBalloonActionEnd() override;                                // the eyes open first
+  void setToolStatus(bool on, VQTouchableSprite* tool) override;
+  void moveInPenTou() override;
+  void setSpriteTouchEnable(engine::Node* node) override;
+
+  // --- Prompts and effects ---
+  using AfterUseTreatmentScene::changePrompt;
+  using TreatmentScene::showPrompt;
+  void showPrompt(int step);
+  void playZhaYanAnimation(float dt);
+  void playBoyBiYan();
+  void playZhengYan();
+  void xiangShuiEffect();
+  void scheduleXiangshuiSound(float dt);
+  void dropsAppears();
+  void dropsDisAppear();
+  // A uniform draw over [min, max]; min when the range is empty.
+  static int getRandom(int min, int max);
+
+  // --- State, for tests ---
+  engine::Sprite* getBodySprite() const { return bodySprite_; }
+  engine::Sprite* getFaceSprite() const { return faceSprite_; }
+  engine::Sprite* getHolder(int step) const;
+  const engine::RefVector<engine::Node>& foamBubbles() const { return foamBubbles_; }
+  const engine::RefVector<engine::Node>& maskPieces(int which) const { return which == 1 ? mask1_ : mask2_; }
+  const engine::RefVector<engine::Node>& targetArrows() const { return targetArrows_; }
+  int dropTagBase() const { return dropTagBase_; }
+  int lotionTapState() const { return lotionTapState_; }
+  bool isFirstMask() const { return isFirstMask_; }
+  bool blinks() const { return blinking_; }
+  unsigned sprayCount() const { return sprays_; }
+
  public:
-  ZOL_FaceCleanScene() : TreatmentStandInLayer(3) {}  // use create()
+  ZOL_FaceCleanScene() = default;  // use create()
+
+ protected:
+  const Layout& layout() const override;
+  const char* analyticsName() const override { return "ZOL_FaceCleanScene"; }
+  int levelNumber() const override { return 3; }
+  bool initBody() override;
+  bool initTool() override;
+  void setUpAfterTools() override;
+  const char* deskStripPicture() const override { return "ui_tsjm_top.png"; }
+  float deskStripScaleX(float /*pictureWidth*/) const override { return 1.3f; }
+  engine::Vec2 waterPoint(const VQTouchableSprite* shower) const override;
+  SubLayer tipPictureLayer() const override { return kButtonLayer; }
+  int tipPictureZ() const override { return 7; }
+  float pickUpRaise() const override { return 100.f; }
+  int pickUpZ() const override { return 5; }
+  int releaseZ() const override { return 3; }
+  bool showerOutClearsDone() const override { return false; }
+  int unlockAfterStep() const override { return kLotion; }
+  int badgeTag() const override { return 2050; }
+
+  void moveTool(int step, VQTouchableSprite* tool) override;
+  void showStepPrompt(int step) override;
+  void onPickedUp(int step, VQTouchableSprite* tool) override;
+  void releaseTool(int step, VQTouchableSprite* tool) override;
+  bool stepCompletes(int step) const override;
+  bool switchesOffAtCompletion(int step) const override;
+  void onStepDone(int step) override;
+
+ private:
+  void initIll();
+  ZOL_Element* addProblem(const char* picture, float x, float yFromTop, int z, int tag);
+  engine::Vec2 onFace(const engine::Node* tool) const;
+  engine::Vec2 faceToDesk(const engine::Vec2& face) const;
+  void addArrow(int slot, engine::Node* parent, const engine::Vec2& at, float scale, int tag = -1);
+  ZOL_Element* dropAt(int i) const;
+  const engine::RefVector<engine::Node>& passList() const;  // what the shower's pass rinses
+  bool allGone(std::initializer_list<int> tags) const;      // missing or opacity 0
+  std::string facePicture(int offset) const;                // offset 1 open .. 3 closed
+
+  void moveXiMianNai(VQTouchableSprite* tool);
+  void moveSpawer(VQTouchableSprite* tool);
+  void moveMaoJin(VQTouchableSprite* tool);
+  void moveChuDouQi(VQTouchableSprite* tool);
+  void moveMianQian(VQTouchableSprite* tool);
+  void moveQuHenYanQuan(VQTouchableSprite* tool);
+  void moveBiTie(VQTouchableSprite* tool);
+  void moveShuaZi(VQTouchableSprite* tool);
+  void moveRuiFuLu(VQTouchableSprite* tool);
+  void moveShuangFuShui(VQTouchableSprite* tool);
+
+  void afterMoveToTarget(engine::Node* tool, engine::Node* target);
+  void aftereMoveToTargetCallBack(engine::Node* tool);
+  void afterQuDou(engine::Node* spot);
+  void afterMoveBiTie();
+  void afterRuiFuLu(engine::Node* blob);
+  void makeFoam(const engine::Vec2& at);
+
+  engine::Sprite* faceSprite_ = nullptr;
+  engine::Sprite* noseStripBox_ = nullptr;
+  engine::Sprite* maskBowl1_ = nullptr;
+  engine::Sprite* maskBowl2_ = nullptr;
+  engine::RefVector<engine::Node> mask1_;
+  engine::RefVector<engine::Node> mask2_;
+  engine::RefVector<engine::Node> targetArrows_;
+  engine::RefVector<engine::Node> lotionBlobs_;
+  engine::RefVector<engine::Node> foamBubbles_;
+  int lotionTapState_ = 0;
+  int dropTagBase_ = 0;
+  bool isFirstMask_ = true;
+  bool blinking_ = false;
+  unsigned spraySoundId_ = 0;
+  unsigned sprays_ = 0;
+  engine::Node* sprayParticle_ = nullptr;
 };

@@ -268,7 +268,7 @@ void AfterUseTreatmentScene::setSpriteTouchEnable(engine::Node* node) {
   const int i = showerStep();
   if (tool == toolAt(i) && isStepDone(i)) {
     // Cleared here, so the next pass's check acts again and the way out runs once.
-    stepDone_[static_cast<std::size_t>(i)] = false;
+    if (showerOutClearsDone()) stepDone_[static_cast<std::size_t>(i)] = false;
     moveOutPenTou();
   }
 }

@@ -77,6 +77,9 @@ class AfterUseTreatmentScene : public TreatmentScene {
   void onPickedUp(int /*step*/, VQTouchableSprite* /*tool*/) override {}
   virtual void onReleased(int /*step*/, VQTouchableSprite* /*tool*/) {}  // after the glide home starts
   virtual int showerStep() const { return 1; }                           // -1: no shower
+  // Whether the shower's way out clears its done flag (once out, it waits); else it keeps sending
+  // itself out every 0.3 s until the next pass clears the flag.
+  virtual bool showerOutClearsDone() const { return true; }
   virtual int unlockAfterStep() const = 0;  // its completion lets the unlocked tool on
   virtual int badgeTag() const = 0;
   virtual float pickUpRaise() const { return 0.f; }  // points, before sizeScale

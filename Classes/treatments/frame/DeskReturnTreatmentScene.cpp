@@ -15,22 +15,7 @@ const engine::Color3B kWhite(255, 255, 255);
 }  // namespace
 
 const TreatmentScene::Layout& DeskReturnTreatmentScene::layout() const {
-  static const Layout kLayout = [] {
-    Layout l;
-    l.sceneLayerZ = 1;
-    l.add(kBodyLayer, 2);
-    l.add(kDeskLayer, 3);
-    l.add(kButtonLayer, 4);
-    l.add(kTopLayer, 5);
-    l.add(kSpareLayer, 9);
-    l.add(kBalloonLayer, 10);
-    l.add(kMenuLayer, 8);
-    l.doneButtonLayer = kMenuLayer;
-    l.balloonsOnRunningScene = false;
-    l.balloonZ = 160;
-    l.watchesVideoWholeLife = false;
-    return l;
-  }();
+  static const Layout kLayout = Layout::withBalloonLayer(false);
   return kLayout;
 }
 

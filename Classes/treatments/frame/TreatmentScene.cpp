@@ -37,6 +37,23 @@ TreatmentScene::~TreatmentScene() {
 
 // --- Scene assembly ---
 
+TreatmentScene::Layout TreatmentScene::Layout::withBalloonLayer(bool watchesVideoWholeLife) {
+  Layout l;
+  l.sceneLayerZ = 1;
+  l.add(kBodyLayer, 2);
+  l.add(kDeskLayer, 3);
+  l.add(kButtonLayer, 4);
+  l.add(kTopLayer, 5);
+  l.add(kSpareLayer, 9);
+  l.add(kBalloonLayer, 10);
+  l.add(kMenuLayer, 8);
+  l.doneButtonLayer = kMenuLayer;
+  l.balloonsOnRunningScene = false;
+  l.balloonZ = 160;
+  l.watchesVideoWholeLife = watchesVideoWholeLife;
+  return l;
+}
+
 engine::Scene* TreatmentScene::assembleScene(TreatmentScene* layer, const char* background) {
   engine::Scene* scene = engine::Scene::create();
   QZBgLayer* bg = QZBgLayer::layerWithFile(background);
@@ -125,7 +142,7 @@ float TreatmentScene::deskStripScaleX(float pictureWidth) const {
 }
 
 bool TreatmentScene::buildDeskStrip() {
-  deskStrip_ = engine::Sprite::create("ui_bg_tz.png");
+  deskStrip_ = engine::Sprite::create(deskStripPicture());
   if (deskStrip_ == nullptr) {
     engine::logError("TreatmentScene: no desk strip picture");
     return true;  // the desk works without its strip

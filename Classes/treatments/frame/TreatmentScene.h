@@ -70,6 +70,9 @@ class TreatmentScene : public QZIAPScene,
       addOrder[layerCount++] = layer;
       subLayerZ[layer] = z;
     }
+    // The seven layers over a scene layer at z 1, the done button in the menu layer and the
+    // balloons in their own layer at z 160 (the desk-return kind and the back).
+    static Layout withBalloonLayer(bool watchesVideoWholeLife);
   };
 
   // One tool of the desk, in desk order (index = treatment step). Filled by the scene's tool set-up.
@@ -217,6 +220,7 @@ class TreatmentScene : public QZIAPScene,
   virtual engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const;
   virtual const char* tipPictureFor(int step) const;        // default: the set-up's tipPicture
   virtual float deskStripScaleX(float pictureWidth) const;  // default: across the window
+  virtual const char* deskStripPicture() const { return "ui_bg_tz.png"; }
   // Release without a hit (default: prompts, tip, shower stop, glide home in 0.3 s + callback).
   virtual void releaseTool(int step, VQTouchableSprite* tool);
   virtual bool keepsPromptAtRelease(int /*step*/) const { return false; }
