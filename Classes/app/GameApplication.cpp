@@ -28,8 +28,8 @@
 #include "minigames/fishing/MiniGameFishingScene.h"
 #include "minigames/jump/MiniGameJumpScene.h"
 #include "minigames/jumpladder/MiniGameJumpLadderScene.h"
+#include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameMainPage.h"
-#include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/ShellGlobals.h"
 #include "minigames/sorting/MiniGameSortingScene.h"
 #include "minigames/whack/MiniGameWhackBooLayer.h"
@@ -51,7 +51,7 @@ engine::Scene* catalogueFromGiftButton() { return MiniGameMainPage::scene(kCatal
 
 void uninstallRoutes() {
   QZIAPScene::setCatalogueFactory(nullptr);
-  for (int id = 1; id <= kMiniGameCount; ++id) MiniGameSwitch::registerGame(id, nullptr);
+  for (int id = 1; id <= kMiniGameCount; ++id) GameSwitch::registerGame(id, nullptr);
 }
 
 // The screen's aspect ratio, never smaller than 640 x 960.
@@ -125,15 +125,15 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::installRoutes() {
   QZIAPScene::setCatalogueFactory(&catalogueFromGiftButton);
-  MiniGameSwitch::registerGame(MiniGameJumpLadderScene::kGameId, &MiniGameJumpLadderScene::scene);
-  MiniGameSwitch::registerGame(MiniGameBirdFlyScene::kGameId, &MiniGameBirdFlyScene::scene);
-  MiniGameSwitch::registerGame(MiniGameJumpScene::kGameId, &MiniGameJumpScene::scene);
-  MiniGameSwitch::registerGame(MiniGameBreakOutScene::kGameId, &MiniGameBreakOutScene::scene);
-  MiniGameSwitch::registerGame(MiniGameFindDiffScene::kGameId, &MiniGameFindDiffScene::scene);
-  MiniGameSwitch::registerGame(MiniGameSortingScene::kGameId, &MiniGameSortingScene::scene);
-  MiniGameSwitch::registerGame(MiniGameCardMemoryLayer::kGameId, &MiniGameCardMemoryLayer::scene);
-  MiniGameSwitch::registerGame(MiniGameFishingScene::kGameId, &MiniGameFishingScene::scene);
-  MiniGameSwitch::registerGame(MiniGameWhackBooLayer::kGameId, &MiniGameWhackBooLayer::scene);
+  GameSwitch::registerGame(MiniGameJumpLadderScene::kGameId, &MiniGameJumpLadderScene::scene);
+  GameSwitch::registerGame(MiniGameBirdFlyScene::kGameId, &MiniGameBirdFlyScene::scene);
+  GameSwitch::registerGame(MiniGameJumpScene::kGameId, &MiniGameJumpScene::scene);
+  GameSwitch::registerGame(MiniGameBreakOutScene::kGameId, &MiniGameBreakOutScene::scene);
+  GameSwitch::registerGame(MiniGameFindDiffScene::kGameId, &MiniGameFindDiffScene::scene);
+  GameSwitch::registerGame(MiniGameSortingScene::kGameId, &MiniGameSortingScene::scene);
+  GameSwitch::registerGame(MiniGameCardMemoryLayer::kGameId, &MiniGameCardMemoryLayer::scene);
+  GameSwitch::registerGame(MiniGameFishingScene::kGameId, &MiniGameFishingScene::scene);
+  GameSwitch::registerGame(MiniGameWhackBooLayer::kGameId, &MiniGameWhackBooLayer::scene);
   // A later session starts without the routes, as a new process would.
   engine::registerSessionService(&uninstallRoutes);
 }

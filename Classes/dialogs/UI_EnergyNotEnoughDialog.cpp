@@ -1,7 +1,7 @@
 #include "dialogs/UI_EnergyNotEnoughDialog.h"
 
+#include "dialogs/BuyPanel.h"
 #include "dialogs/DialogFrame.h"
-#include "dialogs/UI_BuyPanel.h"
 #include "dialogs/UI_NotEnoughDialog.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/state/GameDataService.h"
@@ -21,13 +21,13 @@ bool UI_EnergyNotEnoughDialog::init() {
   scaleFactor_ = 1.0f;
   balance_ = GameDataService::getGameInstance()->getCurrentCoins();
   price_ = kPrice;
-  UI_BuyPanel::Look look;
+  BuyPanel::Look look;
   look.message = "kzt_ui_wz_6.png";
   look.picture = "kzt_ui_sys.png";
   look.pictureAt = Vec2(0, 360);
   look.coinIconAt = Vec2(220, 226);
-  return UI_BuyPanel::build(this, look, price_, menuSelector(&UI_EnergyNotEnoughDialog::clickGetCoins),
-                            menuSelector(&UI_EnergyNotEnoughDialog::clickClose), buy_, close_);
+  return BuyPanel::build(this, look, price_, menuSelector(&UI_EnergyNotEnoughDialog::clickGetCoins),
+                         menuSelector(&UI_EnergyNotEnoughDialog::clickClose), buy_, close_);
 }
 
 void UI_EnergyNotEnoughDialog::clickGetCoins(Ref* /*sender*/) {

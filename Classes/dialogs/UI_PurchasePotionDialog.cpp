@@ -1,7 +1,7 @@
 #include "dialogs/UI_PurchasePotionDialog.h"
 
+#include "dialogs/BuyPanel.h"
 #include "dialogs/DialogFrame.h"
-#include "dialogs/UI_BuyPanel.h"
 #include "dialogs/UI_NotEnoughDialog.h"
 #include "dialogs/UI_PurchasePotionDelegate.h"
 #include "engine/widgets/MenuItem.h"
@@ -24,14 +24,14 @@ bool UI_PurchasePotionDialog::init(int price, bool kind) {
   kind_ = kind;
   delegate_ = nullptr;
   balance_ = GameDataService::getGameInstance()->getCurrentCoins();
-  UI_BuyPanel::Look look;
+  BuyPanel::Look look;
   look.message = kind ? "kzt_ui_wz_1.png" : "kzt_ui_wz_3.png";
   look.picture = "kzt_ui_yst.png";
   look.pictureAt = Vec2(0, 340);
   look.pictureScale = 0.75f;
   look.coinIconAt = Vec2(220, 210);
-  return UI_BuyPanel::build(this, look, price, menuSelector(&UI_PurchasePotionDialog::clickGetCoins),
-                            menuSelector(&UI_PurchasePotionDialog::clickClose), buy_, close_);
+  return BuyPanel::build(this, look, price, menuSelector(&UI_PurchasePotionDialog::clickGetCoins),
+                         menuSelector(&UI_PurchasePotionDialog::clickClose), buy_, close_);
 }
 
 void UI_PurchasePotionDialog::clickGetCoins(Ref* /*sender*/) {

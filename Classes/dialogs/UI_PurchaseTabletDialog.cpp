@@ -1,7 +1,7 @@
 #include "dialogs/UI_PurchaseTabletDialog.h"
 
+#include "dialogs/BuyPanel.h"
 #include "dialogs/DialogFrame.h"
-#include "dialogs/UI_BuyPanel.h"
 #include "dialogs/UI_NotEnoughDialog.h"
 #include "dialogs/UI_PurchaseTabletDelegate.h"
 #include "engine/widgets/MenuItem.h"
@@ -23,13 +23,13 @@ bool UI_PurchaseTabletDialog::init(int price) {
   price_ = price;
   delegate_ = nullptr;
   balance_ = GameDataService::getGameInstance()->getCurrentCoins();
-  UI_BuyPanel::Look look;
+  BuyPanel::Look look;
   look.message = "kzt_ui_wz_4.png";
   look.picture = "kzt_ui_sys.png";
   look.pictureAt = Vec2(0, 360);
   look.coinIconAt = Vec2(220, 226);
-  return UI_BuyPanel::build(this, look, price, menuSelector(&UI_PurchaseTabletDialog::clickGetCoins),
-                            menuSelector(&UI_PurchaseTabletDialog::clickClose), buy_, close_);
+  return BuyPanel::build(this, look, price, menuSelector(&UI_PurchaseTabletDialog::clickGetCoins),
+                         menuSelector(&UI_PurchaseTabletDialog::clickClose), buy_, close_);
 }
 
 void UI_PurchaseTabletDialog::clickGetCoins(Ref* /*sender*/) {

@@ -7,8 +7,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
+#include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameMainPage.h"
-#include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
 #include "minigames/shell/ShellGlobals.h"
 
@@ -87,7 +87,7 @@ void MiniGamePause::closePage(float /*dt*/) {
 
 void MiniGamePause::Restart(engine::Ref* /*sender*/) {
   click();
-  engine::Scene* game = MiniGameSwitch::sceneFor(gameId_);
+  engine::Scene* game = GameSwitch::sceneFor(gameId_);
   if (game == nullptr) return;  // logged; the pause screen stays
   engine::Director* director = engine::Director::getInstance();
   director->popScene();

@@ -10,8 +10,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "flow/state/GameSharedService.h"
+#include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameImageLabelSprite.h"
-#include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
 #include "minigames/shell/ShellGlobals.h"
 
@@ -125,4 +125,4 @@ void MiniGameReminder::closeReminder(engine::Ref* /*sender*/) {
   scheduleOnce(&MiniGameReminder::closeScene, kStartDelay);
 }
 
-void MiniGameReminder::closeScene(float /*dt*/) { MiniGameSwitch::replaceWith(gameId_); }
+void MiniGameReminder::closeScene(float /*dt*/) { GameSwitch::replaceWith(gameId_); }

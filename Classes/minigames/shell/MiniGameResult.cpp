@@ -9,11 +9,11 @@
 #include "engine/services/NotificationCenter.h"
 #include "engine/widgets/Menu.h"
 #include "flow/state/GameDataService.h"
+#include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameBoxScene.h"
 #include "minigames/shell/MiniGamePopLayer.h"
 #include "minigames/shell/MiniGamePropInfo.h"
 #include "minigames/shell/MiniGameSharedService.h"
-#include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
 
 namespace {
@@ -84,7 +84,7 @@ void MiniGameResult::Restart(engine::Ref* /*sender*/) {
   if (getFrameCount() < 31 || leaving_) return;
   click();
   upLoadData();
-  leaving_ = MiniGameSwitch::replaceWith(gameId_);
+  leaving_ = GameSwitch::replaceWith(gameId_);
 }
 
 void MiniGameResult::upLoadData() {

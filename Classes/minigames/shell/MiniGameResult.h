@@ -4,13 +4,13 @@
 // coins are handed over but credited by no button.
 #pragma once
 
-#include "minigames/shell/MiniGameResultFrame.h"
+#include "minigames/shell/ResultScreenFrame.h"
 
 namespace engine {
 class MenuItem;
 }  // namespace engine
 
-class MiniGameResult : public MiniGameResultFrame {
+class MiniGameResult : public ResultScreenFrame {
  public:
   // A scene node holding the result at z 0; the game adds it to its scene at z 10.
   static engine::Node* scene(int score, int coins, int best);

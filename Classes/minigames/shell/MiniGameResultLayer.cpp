@@ -9,8 +9,8 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "flow/state/GameSharedService.h"
+#include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGamePopLayer.h"
-#include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
 
 namespace {
@@ -100,7 +100,7 @@ void MiniGameResultLayer::Quit(engine::Ref* /*sender*/) {
 void MiniGameResultLayer::Restart(engine::Ref* /*sender*/) {
   if (leaving_) return;
   click();
-  leaving_ = MiniGameSwitch::replaceWith(gameId_);
+  leaving_ = GameSwitch::replaceWith(gameId_);
 }
 
 void MiniGameResultLayer::upLoadData() {

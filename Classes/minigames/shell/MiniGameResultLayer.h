@@ -4,13 +4,13 @@
 // restart starts the same challenge anew. None waits for the ready counter.
 #pragma once
 
-#include "minigames/shell/MiniGameResultFrame.h"
+#include "minigames/shell/ResultScreenFrame.h"
 
 namespace engine {
 class Menu;
 }  // namespace engine
 
-class MiniGameResultLayer : public MiniGameResultFrame {
+class MiniGameResultLayer : public ResultScreenFrame {
  public:
   // A scene node holding the result at z 0; the game adds it to its scene at z 10.
   static engine::Node* scene(int score, int coins, int best);

@@ -4,7 +4,7 @@
 
 #include "flow/state/GameSharedService.h"
 #include "game/minigames/shell/ShellTestGame.h"
-#include "minigames/shell/MiniGameSwitch.h"
+#include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
 #include "minigames/shell/ShellGlobals.h"
 
@@ -14,13 +14,13 @@ ShellPlayer::ShellPlayer(engine::test::TestDriver& driver, std::initializer_list
   ShellTestGame::timeLimitSeconds = 5;
   ShellTestGame::scenesBuilt = 0;
   for (int id : ids_) {
-    previous_.push_back(MiniGameSwitch::factoryFor(id));
-    MiniGameSwitch::registerGame(id, &ShellTestGame::scene);
+    previous_.push_back(GameSwitch::factoryFor(id));
+    GameSwitch::registerGame(id, &ShellTestGame::scene);
   }
 }
 
 ShellPlayer::~ShellPlayer() {
-  for (std::size_t i = 0; i < ids_.size(); ++i) MiniGameSwitch::registerGame(ids_[i], previous_[i]);
+  for (std::size_t i = 0; i < ids_.size(); ++i) GameSwitch::registerGame(ids_[i], previous_[i]);
 }
 
 void ShellPlayer::resetRoad() {

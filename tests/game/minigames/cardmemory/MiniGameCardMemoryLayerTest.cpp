@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/services/UserDefault.h"
-#include "game/support/MiniGameRoad.h"
+#include "game/support/ShellGameFixture.h"
 #include "minigames/cardmemory/MiniGameCardMemoryLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
@@ -18,10 +18,10 @@
 
 namespace {
 
-class MiniGame_CardMemory : public MiniGameRoad {
+class MiniGame_CardMemory : public ShellGameFixture {
  protected:
   void SetUp() override {
-    MiniGameRoad::SetUp();
+    ShellGameFixture::SetUp();
     registerGame(MiniGameCardMemoryLayer::kGameId, &MiniGameCardMemoryLayer::scene);
   }
   MiniGameCardMemoryLayer* startPlay() {
@@ -150,8 +150,8 @@ TEST_F(MiniGame_CardMemory, SixtyWrongPairsEndAChallengeAtZeroWithoutCoins) {
 TEST_F(MiniGame_CardMemory, PauseRestartAndQuitLeaveNothingBehind) {
   expectRestartAndQuitLeaveNothing<MiniGameCardMemoryLayer>([this](MiniGameCardMemoryLayer*) {
     const auto cards = wrongPair();
-  MiniGameCardItem* a = cards.first;
-  MiniGameCardItem* b = cards.second;
+    MiniGameCardItem* a = cards.first;
+    MiniGameCardItem* b = cards.second;
     driver().tap(a);
     driver().tap(b);
     driver().step(30);

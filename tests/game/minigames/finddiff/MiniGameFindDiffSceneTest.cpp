@@ -9,7 +9,7 @@
 
 #include "engine/services/AudioEngine.h"
 #include "engine/services/UserDefault.h"
-#include "game/support/MiniGameRoad.h"
+#include "game/support/ShellGameFixture.h"
 #include "minigames/finddiff/MiniGameFindDiffScene.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameResult.h"
@@ -17,10 +17,10 @@
 
 namespace {
 
-class MiniGame_FindDiff : public MiniGameRoad {
+class MiniGame_FindDiff : public ShellGameFixture {
  protected:
   void SetUp() override {
-    MiniGameRoad::SetUp();
+    ShellGameFixture::SetUp();
     registerGame(MiniGameFindDiffScene::kGameId, &MiniGameFindDiffScene::scene);
   }
 

@@ -8,7 +8,7 @@
 
 #include "engine/services/AudioEngine.h"
 #include "engine/services/UserDefault.h"
-#include "game/support/MiniGameRoad.h"
+#include "game/support/ShellGameFixture.h"
 #include "minigames/fishing/FishTag.h"
 #include "minigames/fishing/MiniGameFishingScene.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
@@ -20,10 +20,10 @@ namespace {
 
 using engine::Vec2;
 
-class MiniGame_Fishing : public MiniGameRoad {
+class MiniGame_Fishing : public ShellGameFixture {
  protected:
   void SetUp() override {
-    MiniGameRoad::SetUp();
+    ShellGameFixture::SetUp();
     registerGame(MiniGameFishingScene::kGameId, &MiniGameFishingScene::scene);
   }
   MiniGameFishingScene* startPlay() {

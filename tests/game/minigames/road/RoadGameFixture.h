@@ -10,10 +10,10 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/EngineTest.h"
+#include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
-#include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
 #include "minigames/shell/ShellGlobals.h"
 
@@ -27,7 +27,7 @@ class RoadGameTest : public engine::test::EngineTest {
     targetScore = 0;
   }
   void TearDown() override {
-    for (int id = 1; id <= kMiniGameCount; ++id) MiniGameSwitch::registerGame(id, nullptr);
+    for (int id = 1; id <= kMiniGameCount; ++id) GameSwitch::registerGame(id, nullptr);
     EngineTest::TearDown();
   }
 
@@ -37,7 +37,7 @@ class RoadGameTest : public engine::test::EngineTest {
     globle_GameId = gameId;
     isMiniGamePractice = practice;
     targetScore = practice ? ::target[gameId - 1] : target;
-    driver().runScene(MiniGameSwitch::sceneFor(gameId));
+    driver().runScene(GameSwitch::sceneFor(gameId));
     return driver().findByClass<Game>();
   }
   // Steps until `done` holds; false after `frames`.
@@ -58,7 +58,7 @@ class RoadGameTest : public engine::test::EngineTest {
     driver().stepSeconds(0.4);  // the panel pops in
     if (!press("ok1.png")) return false;
     driver().step();
-    return driver().findByClass<MiniGameResultFrame>() != nullptr;
+    return driver().findByClass<ResultScreenFrame>() != nullptr;
   }
   int effectCount(const std::string& file) {
     int n = 0;
@@ -93,7 +93,7 @@ class RoadGameTest : public engine::test::EngineTest {
     const Live start = live();
     engine::Director* director = engine::Director::getInstance();
 
-    director->pushScene(MiniGameSwitch::sceneFor(gameId));
+    director->pushScene(GameSwitch::sceneFor(gameId));
     driver().step();
     waitPlay();
     ASSERT_TRUE(press("pause1.png"));
@@ -101,7 +101,7 @@ class RoadGameTest : public engine::test::EngineTest {
     ASSERT_TRUE(press("quit1.png"));
     expectLiveAt(start, "pause Quit");
 
-    director->pushScene(MiniGameSwitch::sceneFor(gameId));
+    director->pushScene(GameSwitch::sceneFor(gameId));
     driver().step();
     waitPlay();
     ASSERT_TRUE(press("pause1.png"));
@@ -114,7 +114,7 @@ class RoadGameTest : public engine::test::EngineTest {
     ASSERT_TRUE(press("quit1.png"));
     expectLiveAt(start, "pause Restart, then Quit");
 
-    director->pushScene(MiniGameSwitch::sceneFor(gameId));
+    director->pushScene(GameSwitch::sceneFor(gameId));
     driver().step();
     waitPlay();
     endPlay();

@@ -4,7 +4,7 @@
 
 #include "app/GameApplication.h"
 #include "engine/testing/EngineTest.h"
-#include "minigames/shell/MiniGameSwitch.h"
+#include "minigames/shell/GameSwitch.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class MiniGame_RoadWithoutPictures : public engine::test::EngineTest {
     return o;
   }
   void TearDown() override {
-    for (int id = 1; id <= 4; ++id) MiniGameSwitch::registerGame(id, nullptr);
+    for (int id = 1; id <= 4; ++id) GameSwitch::registerGame(id, nullptr);
     EngineTest::TearDown();
   }
 };
@@ -25,7 +25,7 @@ TEST_F(MiniGame_RoadWithoutPictures, NoSceneIsBuiltAndTheSwitchSaysSo) {
   GameApplication::installRoutes();
   for (int gameId : {1, 2, 3, 4}) {
     driver().clearLog();
-    EXPECT_EQ(MiniGameSwitch::sceneFor(gameId), nullptr) << gameId;
+    EXPECT_EQ(GameSwitch::sceneFor(gameId), nullptr) << gameId;
     EXPECT_TRUE(driver().logContains("could not be made")) << gameId;
   }
 }

@@ -16,7 +16,7 @@ class MiniGame_RoadRepeat : public RoadGameTest {
   std::string fingerprint(int gameId, unsigned long long seed, int frames) {
     engine::Random::instance().seed(seed);
     globle_GameId = gameId;
-    driver().runScene(MiniGameSwitch::sceneFor(gameId));
+    driver().runScene(GameSwitch::sceneFor(gameId));
     driver().step(frames);
     std::ostringstream out;
     for (engine::Node* node : driver().findAll([](const engine::Node*) { return true; })) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/services/AudioEngine.h"
-#include "game/support/MiniGameRoad.h"
+#include "game/support/ShellGameFixture.h"
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/sorting/MiniGameSortingScene.h"
@@ -16,10 +16,10 @@ namespace {
 
 using engine::Vec2;
 
-class MiniGame_Sorting : public MiniGameRoad {
+class MiniGame_Sorting : public ShellGameFixture {
  protected:
   void SetUp() override {
-    MiniGameRoad::SetUp();
+    ShellGameFixture::SetUp();
     registerGame(MiniGameSortingScene::kGameId, &MiniGameSortingScene::scene);
   }
   MiniGameSortingScene* startPlay() {

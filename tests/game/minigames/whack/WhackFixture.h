@@ -12,9 +12,9 @@
 #include "engine/testing/EngineTest.h"
 #include "flow/state/GameSharedService.h"
 #include "game/support/ShellPlayer.h"
+#include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
-#include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
 #include "minigames/shell/ShellGlobals.h"
 #include "minigames/whack/MiniGameWhackBooLayer.h"
@@ -26,11 +26,11 @@ class Whack_Game : public engine::test::EngineTest {
     EngineTest::SetUp();
     ShellPlayer::resetRoad();
     shell_ = std::make_unique<ShellPlayer>(driver(), std::initializer_list<int>{});
-    previousRow_ = MiniGameSwitch::factoryFor(MiniGameWhackBooLayer::kGameId);
-    MiniGameSwitch::registerGame(MiniGameWhackBooLayer::kGameId, &MiniGameWhackBooLayer::scene);
+    previousRow_ = GameSwitch::factoryFor(MiniGameWhackBooLayer::kGameId);
+    GameSwitch::registerGame(MiniGameWhackBooLayer::kGameId, &MiniGameWhackBooLayer::scene);
   }
   void TearDown() override {
-    MiniGameSwitch::registerGame(MiniGameWhackBooLayer::kGameId, previousRow_);
+    GameSwitch::registerGame(MiniGameWhackBooLayer::kGameId, previousRow_);
     shell_.reset();
     EngineTest::TearDown();
   }
@@ -103,6 +103,6 @@ class Whack_Game : public engine::test::EngineTest {
   }
 
   unsigned long sceneStart_ = 0;
-  std::unique_ptr<ShellPlayer> shell_;                  // the shell's buttons; no game of its own
-  MiniGameSwitch::SceneFactory previousRow_ = nullptr;  // put back at the end
+  std::unique_ptr<ShellPlayer> shell_;              // the shell's buttons; no game of its own
+  GameSwitch::SceneFactory previousRow_ = nullptr;  // put back at the end
 };

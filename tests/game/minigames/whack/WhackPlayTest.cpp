@@ -14,8 +14,8 @@
 #include "minigames/shell/MiniGameImageLabelSprite.h"
 #include "minigames/shell/MiniGamePause.h"
 #include "minigames/shell/MiniGameResult.h"
-#include "minigames/shell/MiniGameResultFrame.h"
 #include "minigames/shell/MiniGameResultLayer.h"
+#include "minigames/shell/ResultScreenFrame.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ TEST_P(Whack_Bombs, BombsTakeTimeAndPointsAndOneEndsTheGameAtOnce) {
 
   // The result shows the score's digits; the "-" has no picture and is left out.
   acceptGameOver(*this, driver());
-  MiniGameResultFrame* result = driver().findByClass<MiniGameResultFrame>();
+  ResultScreenFrame* result = driver().findByClass<ResultScreenFrame>();
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(dynamic_cast<MiniGameResult*>(result) != nullptr, practice);
   EXPECT_EQ(result->getScore(), finalScore);

@@ -14,12 +14,12 @@
 #include "engine/testing/EngineTest.h"
 #include "flow/state/GameSharedService.h"
 #include "game/support/ShellPlayer.h"
+#include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
-#include "minigames/shell/MiniGameSwitch.h"
 #include "minigames/shell/ShellGlobals.h"
 
-class MiniGameRoad : public engine::test::EngineTest {
+class ShellGameFixture : public engine::test::EngineTest {
  protected:
   // The live objects a leak would leave behind.
   struct Live {
@@ -35,7 +35,7 @@ class MiniGameRoad : public engine::test::EngineTest {
     return Live{c.liveNodes, c.liveListeners, c.liveTimers};
   }
 
-  void registerGame(int gameId, MiniGameSwitch::SceneFactory factory) {
+  void registerGame(int gameId, GameSwitch::SceneFactory factory) {
     gameId_ = gameId;
     globle_GameId = -1;
     isMiniGamePractice = true;
@@ -45,11 +45,11 @@ class MiniGameRoad : public engine::test::EngineTest {
     GameSharedService::getGameInstance()->setPeopleIndex(1);
     GameSharedService::getGameInstance()->setMiniGameLevelIndex(0);
     shell_ = std::make_unique<ShellPlayer>(driver(), std::initializer_list<int>{});
-    previousRow_ = MiniGameSwitch::factoryFor(gameId);
-    MiniGameSwitch::registerGame(gameId, factory);
+    previousRow_ = GameSwitch::factoryFor(gameId);
+    GameSwitch::registerGame(gameId, factory);
   }
   void TearDown() override {
-    if (gameId_ != 0) MiniGameSwitch::registerGame(gameId_, previousRow_);
+    if (gameId_ != 0) GameSwitch::registerGame(gameId_, previousRow_);
     shell_.reset();
     EngineTest::TearDown();
   }
@@ -146,8 +146,8 @@ class MiniGameRoad : public engine::test::EngineTest {
   }
 
   int gameId_ = 0;
-  MiniGameSwitch::SceneFactory previousRow_ = nullptr;  // put back at the end
-  Live beforeRules;  // what lived with the scene under the rules screen alone
+  GameSwitch::SceneFactory previousRow_ = nullptr;  // put back at the end
+  Live beforeRules;                                 // what lived with the scene under the rules screen alone
 
  private:
   std::unique_ptr<ShellPlayer> shell_;

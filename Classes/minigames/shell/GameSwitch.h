@@ -8,7 +8,7 @@ namespace engine {
 class Scene;
 }  // namespace engine
 
-class MiniGameSwitch {
+class GameSwitch {
  public:
   using SceneFactory = engine::Scene* (*)();
 

@@ -15,7 +15,7 @@ namespace engine {
 class Sprite;
 }  // namespace engine
 
-class MiniGameResultFrame : public engine::Layer {
+class ResultScreenFrame : public engine::Layer {
  public:
   bool init() override;
   void update(float dt) override;  // the ready counter
@@ -33,7 +33,7 @@ class MiniGameResultFrame : public engine::Layer {
 
  protected:
   // A new scene node holding `layer` at z 0, given the result and laid out; null on failure.
-  static engine::Node* hold(MiniGameResultFrame* layer, int score, int coins, int best);
+  static engine::Node* hold(ResultScreenFrame* layer, int score, int coins, int best);
   void click();  // the buttons' sound
   // Digits of `family` (UICommon folder) showing `value`, centred, placed on `panel` at a share
   // of its size.

@@ -1,4 +1,4 @@
-#include "minigames/shell/MiniGameResultFrame.h"
+#include "minigames/shell/ResultScreenFrame.h"
 
 #include "app/bridge/QKAD.h"
 #include "engine/actions/Actions.h"
@@ -16,7 +16,7 @@ constexpr float kPopFrom = 0.3f;
 
 }  // namespace
 
-bool MiniGameResultFrame::init() {
+bool ResultScreenFrame::init() {
   QKAD::showAD(false);
   if (!engine::Layer::init()) return false;
   popLayer_ = MINIGAMEUI::MiniGamePopLayer::createBlocker(nullptr);
@@ -26,7 +26,7 @@ bool MiniGameResultFrame::init() {
   return true;
 }
 
-void MiniGameResultFrame::update(float /*dt*/) {
+void ResultScreenFrame::update(float /*dt*/) {
   const int before = frames_++;
   if (before == kReadyAt && ready_ == 0) {
     ready_ = 1;
@@ -34,7 +34,7 @@ void MiniGameResultFrame::update(float /*dt*/) {
   }
 }
 
-engine::Node* MiniGameResultFrame::hold(MiniGameResultFrame* layer, int score, int coins, int best) {
+engine::Node* ResultScreenFrame::hold(ResultScreenFrame* layer, int score, int coins, int best) {
   if (layer == nullptr) return nullptr;
   layer->gameId_ = globle_GameId;
   layer->coins_ = coins;
@@ -45,10 +45,10 @@ engine::Node* MiniGameResultFrame::hold(MiniGameResultFrame* layer, int score, i
   return MiniGameUtil::holdInScene(layer, 0);
 }
 
-void MiniGameResultFrame::click() { engine::AudioEngine::getInstance()->playEffect("button.wav"); }
+void ResultScreenFrame::click() { engine::AudioEngine::getInstance()->playEffect("button.wav"); }
 
-MiniGameImageLabelSprite* MiniGameResultFrame::numberOn(engine::Node* panel, const char* family, int value,
-                                                        float x, float y) {
+MiniGameImageLabelSprite* ResultScreenFrame::numberOn(engine::Node* panel, const char* family, int value,
+                                                      float x, float y) {
   MiniGameImageLabelSprite* digits = MiniGameImageLabelSprite::digits(family);
   if (digits == nullptr) return nullptr;
   digits->showNumber(value, kVQImageLabelSpriteTextAlignmentCenter);
@@ -56,4 +56,4 @@ MiniGameImageLabelSprite* MiniGameResultFrame::numberOn(engine::Node* panel, con
   return digits;
 }
 
-void MiniGameResultFrame::popIn(engine::Node* panel) { MiniGameUtil::popIn(panel, kPopFrom, kPopTime); }
+void ResultScreenFrame::popIn(engine::Node* panel) { MiniGameUtil::popIn(panel, kPopFrom, kPopTime); }

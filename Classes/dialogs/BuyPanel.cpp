@@ -1,4 +1,4 @@
-#include "dialogs/UI_BuyPanel.h"
+#include "dialogs/BuyPanel.h"
 
 #include <string>
 
@@ -9,9 +9,9 @@
 
 using namespace engine;
 
-bool UI_BuyPanel::build(Node* dialog, const Look& look, int price, SEL_MenuHandler buy, SEL_MenuHandler close,
-                        MenuItemImage*& buyButton, MenuItemImage*& closeButton,
-                        VQImageLabelSprite** priceLabel) {
+bool BuyPanel::build(Node* dialog, const Look& look, int price, SEL_MenuHandler buy, SEL_MenuHandler close,
+                     MenuItemImage*& buyButton, MenuItemImage*& closeButton,
+                     VQImageLabelSprite** priceLabel) {
   DialogFrameParts parts;
   DialogFrameStyle style;
   style.panel = "kzt_ui_tckt.png";

@@ -12,7 +12,7 @@ class Node;
 
 class VQImageLabelSprite;
 
-class UI_BuyPanel {
+class BuyPanel {
  public:
   struct Look {
     const char* message = nullptr;
