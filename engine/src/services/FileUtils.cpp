@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/base/Log.h"
 #include "engine/services/KeyValueFileSystem.h"
@@ -22,6 +23,15 @@ std::string withSlash(std::string dir) {
 }
 
 bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+// A relative folder is taken from the current folder once, when it is set: a full path built
+// from it must not be taken as a name under the root again.
+std::string fromCurrentFolder(const std::string& dir) {
+  if (dir.empty() || isAbsolute(dir)) return dir;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+  return ec ? dir : absolute.lexically_normal().string();
+}
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -95,8 +105,9 @@ FileUtils* FileUtils::getInstance() {
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {
+  const std::string absolute = fromCurrentFolder(dir);
   std::lock_guard<std::mutex> lock(mutex_);
-  assetRoot_ = withSlash(dir);
+  assetRoot_ = withSlash(absolute);
 }
 
 std::string FileUtils::getAssetRoot() const {

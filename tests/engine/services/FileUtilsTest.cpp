@@ -79,6 +79,20 @@ TEST_F(Engine_FileUtils, AbsoluteAndWritableNamesAreTakenAsTheyAre) {
   EXPECT_FALSE(fu_->isDirectoryExist(saved));
 }
 
+// The host's --assets may be relative: full paths built from it stay findable as they are.
+TEST_F(Engine_FileUtils, ARelativeRootIsTakenFromTheCurrentFolder) {
+  writeFile(dir_ / "assets/a.png", "root-a");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  fu_->setAssetRoot("assets");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(fu_->getAssetRoot(), dir_ / "assets/");
+  const std::string full = fu_->fullPathForFilename("a.png");
+  EXPECT_EQ(full, dir_ / "assets/a.png");
+  EXPECT_EQ(fu_->fullPathForFilename(full), full);
+  EXPECT_EQ(fu_->getStringFromFile("a.png"), "root-a");
+}
+
 TEST_F(Engine_FileUtils, WholeFileReadsKeepEveryByte) {
   fu_->setAssetRoot(dir_ / "assets");
   std::string bytes("a\0b\r\n\xff", 6);

@@ -14,6 +14,7 @@ class FileUtils {
   static FileUtils* getInstance();
 
   // Asset root and search paths (relative ones are under the root), tried in order, the root last.
+  // A relative root is taken from the current folder when it is set.
   void setAssetRoot(const std::string& dir);
   std::string getAssetRoot() const;
   void setSearchPaths(const std::vector<std::string>& paths);
