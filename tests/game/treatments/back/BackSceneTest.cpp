@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/toolkit/ZOL_Element.h"
 #include "app/toolkit/ZOL_PromptSp.h"
 #include "engine/base/Counters.h"
+#include "engine/host/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -24,7 +26,9 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/BackPlayer.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/back/ZOL_BackSpaScene.h"
@@ -42,88 +46,37 @@ const char* const kKey = "UNLOCK_BACKSPA_GANLANYOU";
 
 class Treatment_Back : public SceneTest {
  protected:
+  void TearDown() override {
+    back_.reset();  // it shares the fixture's finger
+    SceneTest::TearDown();
+  }
   B* start() {
     driver().runScene(B::scene());
     driver().step(2);
     s_ = driver().findByClass<B>();
+    back_ = std::make_unique<BackPlayer>(driver(), player());
     return s_;
   }
+  BackPlayer& back() { return *back_; }
   VQTouchableSprite* tool(int step) const { return s_->toolAt(step); }
   VQTouchableSprite* stone(int i) const { return s_->stones().at(static_cast<std::size_t>(i)); }
   void useOn(Node* t, const Vec2& world, double wait) {
-    pickUp(t);
-    bring(t, world);
-    release();
+    back().useAt(t, world);
     driver().stepSeconds(wait);
   }
-  Vec2 onScreen(const Vec2& back) const { return s_->getBackSprite()->convertToWorldSpace(back); }
-  Vec2 quarterPoint(int q) const { return onScreen(B::quarterCentre(q)); }
-  void grabShower() {
-    player().grabAt(TestDriver::worldPosition(tool(B::kShower)) + Vec2(20, -20));
-    driver().step(1);
-  }
-  Node* marker(int i) const { return s_->getSubLayer(B::kDeskLayer)->getChildByTag(B::kMarkerTag + i); }
-
-  void scrubAll() {
-    for (int q = 0; q < 4; ++q) useOn(tool(B::kBrush), quarterPoint(q), 1.6);
-  }
-  void rinseAll() {
-    grabShower();
-    std::vector<Node*> foam(s_->foamBubbles().begin(), s_->foamBubbles().end());
-    for (Node* n : foam) {
-      if (static_cast<ZOL_Element*>(n)->getShow()) bring(tool(B::kShower), TestDriver::worldCenter(n));
-    }
-    release();
-    driver().stepSeconds(1.0);
-  }
-  void wipeAll() {
-    pickUp(tool(B::kTowel));
-    for (int i = 0; i < 8; ++i) {
-      bring(tool(B::kTowel),
-            TestDriver::worldCenter(s_->getBackSprite()->getChildByTag(s_->dropTagBase() + i)));
-    }
-    release();
-    driver().stepSeconds(0.4);
-  }
-  void stripAll() {
-    for (int i = 0; i < 4; ++i) {
-      useOn(tool(B::kStrip), TestDriver::worldCenter(s_->hairTufts().at(static_cast<std::size_t>(i))), 1.8);
-    }
-  }
-  void pimplesAll() {
-    for (int i = 0; i < 6; ++i) {
-      Node* p = s_->pimples().at(static_cast<std::size_t>(i));
-      if (p->getParent() == nullptr) continue;  // went with an overlapping one
-      useOn(tool(B::kPimpleTool), TestDriver::worldCenter(p), 0.8);
-    }
-  }
-  void playFirstPage() {
-    scrubAll();
-    rinseAll();
-    wipeAll();
-    stripAll();
-    pimplesAll();
-    driver().stepSeconds(0.4);
-  }
-  void lampOnce() {
-    useOn(tool(B::kUvLamp), TestDriver::worldCenter(s_->getBackSprite()->getChildByTag(B::kSunburnTag)), 2.0);
-  }
-  // The first pick-up shows marker 0, so the marker is looked up once the stone is held.
-  void placeStone(int i) {
-    pickUp(stone(i));
-    bring(stone(i), TestDriver::worldPosition(marker(i)));
-    release();
-    driver().stepSeconds(0.7);
-  }
-  void returnStone(int i) { useOn(stone(i), TestDriver::worldPosition(s_->getPlate()), 0.4); }
-  void stonesAll() {
-    for (int i = 0; i < 6; ++i) placeStone(i);
-    driver().stepSeconds(1.0);
-    for (int i = 0; i < 6; ++i) returnStone(i);
-    driver().stepSeconds(1.5);
+  Vec2 quarterPoint(int q) { return back().quarterPoint(q); }
+  Node* marker(int i) { return back().marker(i); }
+  // Frames until a node of type T is in the running scene; null after `limit`.
+  template <class T>
+  T* waitFor(int limit = 120) {
+    player().framesUntil([this] { return driver().findByClass<T>() != nullptr; }, limit);
+    return driver().findByClass<T>();
   }
 
   B* s_ = nullptr;
+
+ private:
+  std::unique_ptr<BackPlayer> back_;
 };
 
 TEST_F(Treatment_Back, BodyProblemsAndDeskAtTheStart) {
@@ -197,7 +150,7 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   EXPECT_TRUE(shower->isTouchEnabled());
 
   // --- Shower: water and sound, held below 0.78 H and right of 0.34 W, rinse, release ---
-  grabShower();
+  back().grabShower();
   EXPECT_EQ(TestDriver::pictureOf(s->getIconPicture()), "tst_ts_12.png");
   EXPECT_EQ(sounds("shower.mp3"), 1);
   bring(shower, Vec2(10, 950));
@@ -212,7 +165,7 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   EXPECT_FALSE(s->isStepDone(B::kShower)) << "bubbles left";
   EXPECT_TRUE(shower->isTouchEnabled());
   driver().stepSeconds(0.4);
-  rinseAll();
+  back().rinseAll();
   EXPECT_TRUE(s->foamBubbles().empty());
   EXPECT_TRUE(s->isStepDone(B::kShower));
   EXPECT_FALSE(shower->isTouchEnabled());
@@ -256,7 +209,7 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   ScenePlayer::expectActive(pimpleTool);
 
   // --- Pimple tool: the last return slides the second page in ---
-  pimplesAll();
+  back().pimplesAll();
   EXPECT_TRUE(s->isStepDone(B::kPimpleTool));
   driver().stepSeconds(0.4);
   for (int step : {B::kBrush, B::kShower, B::kTowel, B::kPimpleTool}) {
@@ -296,7 +249,7 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
     SCOPED_TRACE(i);
     ASSERT_NE(marker(i), nullptr);
     EXPECT_NEAR(TestDriver::worldPosition(marker(i)).y, (0.6f - 0.07f * i) * 960.f, 0.5f);
-    placeStone(i);
+    back().placeStone(i);
   }
   EXPECT_EQ(s->stonePhase(), 1);
   driver().stepSeconds(1.0);
@@ -306,7 +259,7 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   EXPECT_TRUE(stone(0)->isTouchEnabled());
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
-    returnStone(i);
+    back().returnStone(i);
     EXPECT_EQ(stone(i)->getParent(), s->getPlate());
   }
   EXPECT_FALSE(s->isStepDone(B::kStones));
@@ -361,8 +314,8 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
 // and keeps the state; a drop on it moves the state on.
 TEST_F(Treatment_Back, HotStonesByPhaseAndIndex) {
   B* s = start();
-  playFirstPage();
-  lampOnce();
+  back().playFirstPage();
+  back().lampOnce();
   ASSERT_TRUE(s->isStepDone(B::kUvLamp));
   const Vec2 box = TestDriver::worldPosition(s->getStoneBox());
   const Vec2 beside(0.2f * kSizeDevice.width, 0.6f * kSizeDevice.height);
@@ -417,9 +370,9 @@ TEST_F(Treatment_Back, MassageTapOnlyWhileTheFingerWaits) {
   driver().store()->setBoolForKey(kKey, true);
   driver().store()->flush();
   B* s = start();
-  playFirstPage();
-  lampOnce();
-  stonesAll();
+  back().playFirstPage();
+  back().lampOnce();
+  back().stonesAll();
   ASSERT_TRUE(tool(B::kOil)->isTouchEnabled());
   const Vec2 away(0.5f * kSizeDevice.width, 0.7f * kSizeDevice.height);
   driver().tap(away);
@@ -460,9 +413,9 @@ TEST_F(Treatment_Back, LockedOliveOilByWhenTheVideoCompletes) {
       EXPECT_TRUE(driver().reloadStore()->getBoolForKey(kKey, false));
       EXPECT_FALSE(oil->isTouchEnabled()) << "not its turn yet";
     }
-    playFirstPage();
-    lampOnce();
-    stonesAll();
+    back().playFirstPage();
+    back().lampOnce();
+    back().stonesAll();
     const bool unlocked = when == kKeyAtEntry || when == kBeforeItsTurn;
     EXPECT_EQ(s->getDoneButton()->isVisible(), !unlocked);
     EXPECT_EQ(oil->getColor(), kWhite);
@@ -534,9 +487,9 @@ TEST_F(Treatment_Back, LeavingTheLevelPutsTheCountersBack) {
   const long listeners = counters().liveListeners;
   const long timers = counters().liveTimers;
   B* s = start();
-  playFirstPage();
-  lampOnce();
-  stonesAll();
+  back().playFirstPage();
+  back().lampOnce();
+  back().stonesAll();
   pickUp(tool(B::kOil));
   bring(tool(B::kOil), TestDriver::worldPosition(s->promptAt(1)));
   driver().stepSeconds(2.2);
@@ -548,6 +501,23 @@ TEST_F(Treatment_Back, LeavingTheLevelPutsTheCountersBack) {
   EXPECT_EQ(counters().liveNodes, nodes);
   EXPECT_EQ(counters().liveListeners, listeners);
   EXPECT_EQ(counters().liveTimers, timers);
+}
+
+// As the game's flow enters it (the launched game and the level 2 intro) with a new player's
+// store, the scripted player plays the level to the result scene.
+TEST_F(Treatment_Back, FlowEnteredLevelIsPlayedToTheResultScene) {
+  GameApplication game;
+  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
+  driver().runScene(ZOL_SelectLevelTipLayer::scene(2));
+  ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>();
+  ASSERT_NE(intro, nullptr);
+  driver().tap(intro->getStartButton());
+  ASSERT_NE(waitFor<B>(), nullptr);
+
+  BackPlayer player(driver());
+  EXPECT_TRUE(player.playToResult());
+  EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_2_PASSED_1", false));
 }
 
 // The foam's place: always inside the quarter, also for a picture under a point wide (no span to

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/toolkit/ZOL_PromptSp.h"
 #include "engine/base/Counters.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/host/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -24,7 +26,10 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "flow/ZOL_SelectDoneOrNot.h"
+#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/LegPlayer.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
@@ -41,44 +46,22 @@ const engine::Color3B kGrey(50, 50, 50);
 
 class Treatment_Leg : public SceneTest {
  protected:
+  void TearDown() override {
+    leg_.reset();  // it shares the fixture's finger
+    SceneTest::TearDown();
+  }
   L* start() {
     driver().runScene(L::scene());
     driver().step(2);
     s_ = driver().findByClass<L>();
+    leg_ = std::make_unique<LegPlayer>(driver(), player());
     return s_;
   }
+  LegPlayer& leg() { return *leg_; }
   VQTouchableSprite* tool(int step) const { return s_->toolAt(step); }
   const engine::RefVector<Node>& fam(L::Family f) const { return s_->family(f); }
 
-  void pickUp(VQTouchableSprite* t) {
-    player().grab(t);
-    driver().step(1);
-  }
-  void bring(VQTouchableSprite* t, const Vec2& world) {
-    player().bringTo(t, world);
-    driver().step(1);
-  }
-  void release() {
-    player().release();
-    driver().step(1);
-  }
-  void useOn(int step, Node* target, double wait) {
-    pickUp(tool(step));
-    bring(tool(step), TestDriver::worldCenter(target));
-    release();
-    driver().stepSeconds(wait);
-  }
-  // The shower is held in its hit rectangle, not at its picture's centre (mostly off-screen).
-  void grabShower() {
-    VQTouchableSprite* sh = tool(L::kShower);
-    player().grabAt(TestDriver::worldPosition(sh) + Vec2(40, -100));
-    driver().step(1);
-  }
   int arrows() { return static_cast<int>(driver().findAllByPicture("ui_jt.png").size()); }
-  long sounds(const char* name) {
-    const std::vector<std::string> played = driver().effectsPlayed();
-    return std::count(played.begin(), played.end(), name);
-  }
   static int waterOn(const Node* n) {
     int k = 0;
     for (Node* c : n->getChildren()) {
@@ -86,64 +69,17 @@ class Treatment_Leg : public SceneTest {
     }
     return k;
   }
-  void rubSoap(int slot) {
-    VQTouchableSprite* soap = tool(L::kSoap);
-    pickUp(soap);
-    ZOL_PromptSp* arrow = s_->promptAt(slot);
-    ASSERT_NE(arrow, nullptr);
-    bring(soap, TestDriver::worldCenter(arrow));
-    EXPECT_EQ(s_->promptAt(slot), nullptr) << "the rubbed zone's arrow goes at once";
-    release();
-    driver().stepSeconds(1.6);
-  }
-  void pullHair(int i) {
-    Node* hair = fam(L::kLongHair).at(static_cast<std::size_t>(i));
-    pickUp(tool(L::kTweezers));
-    bring(tool(L::kTweezers), TestDriver::worldCenter(hair));
-    release();
-    driver().stepSeconds(0.7);
-    driver().accelerate(1.6, 0, 0);
-    driver().step(1);
-    driver().stepSeconds(0.8);
-  }
-  // Both soap zones and the first shower pass: the towel is the active tool.
-  void playToTheTowel() {
-    rubSoap(1);
-    rubSoap(2);
-    driver().stepSeconds(0.4);
-    grabShower();
-    for (L::Family f : {L::kFoam, L::kDirt}) {
-      std::vector<Node*> items(fam(f).begin(), fam(f).end());
-      for (Node* n : items) bring(tool(L::kShower), TestDriver::worldCenter(n));
-    }
-    release();
-    driver().stepSeconds(1.0);
-  }
-  void playFirstPage() {
-    playToTheTowel();
-    pickUp(tool(L::kTowel));
-    for (int k = 0; k < 3; ++k) {
-      bring(tool(L::kTowel),
-            TestDriver::worldCenter(s_->getLegSprite()->getChildByTag(s_->dropTagBase() + k)));
-    }
-    release();
-    driver().stepSeconds(0.5);
-    for (int i = 0; i < 5; ++i) pullHair(i);
-    for (int i = 0; i < 2; ++i) useOn(L::kHairStrip, fam(L::kHairPatch).at(static_cast<std::size_t>(i)), 2.8);
-  }
-  void playSecondPageToTheShower() {
-    for (int i = 0; i < 3; ++i) useOn(L::kOintment, fam(L::kBump).at(static_cast<std::size_t>(i)), 1.5);
-    std::vector<Node*> scrapes(fam(L::kScrape).begin(), fam(L::kScrape).end());
-    for (Node* n : scrapes) useOn(L::kBandAid, n, 1.0);
-    for (int i = 0; i < 3; ++i) useOn(L::kMaskBrush, fam(L::kMaskPiece).at(static_cast<std::size_t>(i)), 2.2);
-    grabShower();
-    std::vector<Node*> pieces(fam(L::kMaskPiece).begin(), fam(L::kMaskPiece).end());
-    for (Node* n : pieces) bring(tool(L::kShower), TestDriver::worldCenter(n));
-    release();
-    driver().stepSeconds(1.0);
+  // Frames until a node of type T is in the running scene; null after `limit`.
+  template <class T>
+  T* waitFor(int limit = 120) {
+    player().framesUntil([this] { return driver().findByClass<T>() != nullptr; }, limit);
+    return driver().findByClass<T>();
   }
 
   L* s_ = nullptr;
+
+ private:
+  std::unique_ptr<LegPlayer> leg_;
 };
 
 TEST_F(Treatment_Leg, BodyProblemsAndDeskAtTheStart) {
@@ -199,13 +135,13 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
   EXPECT_EQ(s->promptAt(2)->getTag(), L::kSecondZoneArrowTag);
   release();
   driver().stepSeconds(0.6);
-  rubSoap(1);
+  leg().rubSoap(1);
   const std::size_t foam = s->family(L::kFoam).size();
   EXPECT_GE(foam, 40u);
   EXPECT_LE(foam, 42u);
   EXPECT_TRUE(soap->isTouchEnabled());
   EXPECT_EQ(s->useCountAt(L::kSoap), 1);
-  rubSoap(2);
+  leg().rubSoap(2);
   EXPECT_GE(s->family(L::kFoam).size(), 80u);
   EXPECT_EQ(arrows(), 0);
   EXPECT_EQ(s->useCountAt(L::kShower), 1);
@@ -216,7 +152,7 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
   EXPECT_TRUE(shower->isTouchEnabled());
 
   // --- Shower pass 1: sound, water, rinse, release completes it; drops, towel active ---
-  grabShower();
+  leg().grabShower();
   EXPECT_EQ(TestDriver::pictureOf(s->getIconPicture()), "tst_ts_2.png");
   EXPECT_EQ(sounds("shower.mp3"), 1);
   EXPECT_EQ(waterOn(shower), 1);
@@ -257,7 +193,7 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
   // --- Tweezers: five grips, each a shake pull ---
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    pullHair(i);
+    leg().pullHair(i);
     EXPECT_EQ(s->useCountAt(L::kTweezers), i + 1);
     EXPECT_EQ(s->getShakeSprite(), nullptr);
   }
@@ -267,10 +203,10 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
   EXPECT_TRUE(tool(L::kHairStrip)->isTouchEnabled());
 
   // --- Hair strip: two patches, the first tilts it to -30; the second slides the page ---
-  useOn(L::kHairStrip, s->family(L::kHairPatch).at(0), 2.8);
+  leg().useOn(L::kHairStrip, s->family(L::kHairPatch).at(0));
   EXPECT_FLOAT_EQ(tool(L::kHairStrip)->getRotation(), -30.f);
   EXPECT_FALSE(s->isStepDone(L::kHairStrip)) << "the strip never sets its flag";
-  useOn(L::kHairStrip, s->family(L::kHairPatch).at(1), 2.8);
+  leg().useOn(L::kHairStrip, s->family(L::kHairPatch).at(1));
   EXPECT_NEAR(TestDriver::worldPosition(soap).x, -1.5f * W, 0.5f);
   EXPECT_NEAR(TestDriver::worldPosition(s->getSoapDish()).x, -1.5f * W, 0.5f);
   EXPECT_NEAR(TestDriver::worldPosition(tool(L::kOintment)).x, 0.16f * W, 0.5f);
@@ -278,7 +214,7 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
   EXPECT_TRUE(tool(L::kOintment)->isTouchEnabled());
 
   // --- Second page up to the shower's second pass ---
-  playSecondPageToTheShower();
+  leg().playSecondPageToTheShower();
   EXPECT_EQ(s->useCountAt(L::kOintment), 3);
   EXPECT_EQ(s->useCountAt(L::kBandAid), 3);
   EXPECT_EQ(s->useCountAt(L::kMaskBrush), 3);
@@ -319,7 +255,7 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
 // pulls exactly one hair. Two overlapping hairs under the tweezers are one grip.
 TEST_F(Treatment_Leg, ShakePullsOneHairAndOverlappingHairsAreOneGrip) {
   L* s = start();
-  playToTheTowel();
+  leg().playToTheTowel();
   pickUp(tool(L::kTowel));
   for (int k = 0; k < 3; ++k) {
     bring(tool(L::kTowel), TestDriver::worldCenter(s->getLegSprite()->getChildByTag(s->dropTagBase() + k)));
@@ -408,7 +344,7 @@ TEST_F(Treatment_Leg, GiftButtonTripMidStepResumesTheWork) {
 // The last drop wiped and the towel let go in one frame: the step completes all the same.
 TEST_F(Treatment_Leg, TowelWipeAndReleaseInOneFrameCompleteTheStep) {
   L* s = start();
-  playToTheTowel();
+  leg().playToTheTowel();
   VQTouchableSprite* towel = tool(L::kTowel);
   pickUp(towel);
   for (int k = 0; k < 2; ++k)
@@ -432,8 +368,8 @@ TEST_F(Treatment_Leg, DoneButtonEndsTheLevelAtOnceWithoutBalloons) {
   const long listeners = counters().liveListeners;
   const long timers = counters().liveTimers;
   L* s = start();
-  playFirstPage();
-  playSecondPageToTheShower();
+  leg().playFirstPage();
+  leg().playSecondPageToTheShower();
   ASSERT_TRUE(s->getDoneButton()->isVisible());
   VQTouchableSprite* perfume = tool(L::kPerfume);
   const Vec2 home = perfume->getPosition();
@@ -454,6 +390,26 @@ TEST_F(Treatment_Leg, DoneButtonEndsTheLevelAtOnceWithoutBalloons) {
   EXPECT_EQ(counters().liveNodes, nodes);
   EXPECT_EQ(counters().liveListeners, listeners);
   EXPECT_EQ(counters().liveTimers, timers);
+}
+
+// As the game's flow enters it (the launched game, the level 1 intro, the close-up's tap on the
+// client) with a new player's store, the scripted player plays the level to the result scene.
+TEST_F(Treatment_Leg, FlowEnteredLevelIsPlayedToTheResultScene) {
+  GameApplication game;
+  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
+  driver().runScene(ZOL_SelectLevelTipLayer::scene(1));
+  ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>();
+  ASSERT_NE(intro, nullptr);
+  driver().tap(intro->getStartButton());
+  ZOL_SelectDoneOrNot* closeUp = waitFor<ZOL_SelectDoneOrNot>();
+  ASSERT_NE(closeUp, nullptr);
+  driver().tap(closeUp->getArrow());
+  ASSERT_NE(waitFor<L>(), nullptr);
+
+  LegPlayer player(driver());
+  EXPECT_TRUE(player.playToResult());
+  EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_1_PASSED_1", false));
 }
 
 }  // namespace
