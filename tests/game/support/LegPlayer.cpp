@@ -14,6 +14,14 @@ using engine::Node;
 using engine::test::TestDriver;
 using L = ZOL_LegSpaScene;
 
+namespace {
+
+const char* const kToolNames[] = {"the soap",     "the shower",     "the towel",
+                                  "the tweezers", "the hair strip", "the ointment",
+                                  "the band-aid", "the mask brush", "the perfume"};
+
+}  // namespace
+
 LegPlayer::LegPlayer(TestDriver& driver) : AfterUseScenePlayer(driver, "LegPlayer") {}
 
 LegPlayer::LegPlayer(TestDriver& driver, ScenePlayer& hand)
@@ -97,7 +105,8 @@ bool LegPlayer::pullHair(int i) {
 }
 
 bool LegPlayer::useOn(int step, Node* target) {
-  const std::string what = "tool " + std::to_string(step);
+  const std::string what =
+      step >= 0 && step <= L::kPerfume ? kToolNames[step] : "tool " + std::to_string(step);
   if (!found() || target == nullptr) return fail("no target for " + what);
   if (!awaitTouchable(step, what)) return false;
   VQTouchableSprite* tool = s_->toolAt(step);
