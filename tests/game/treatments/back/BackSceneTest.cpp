@@ -1,7 +1,8 @@
-// The back treatment played by a scripted player with the session's seeded random source: each
-// step's marks, active tool, tip picture, prompts, page slide, durations, sounds and particles,
-// the hot stones' placing and gathering, the poured and massaged oil, the locked olive oil and the
-// end into the result scene; the foam's place draw on pictures of any width.
+// The back treatment played by a scripted player (BackPlayer) with the session's seeded random
+// source: each step's marks, active tool, tip picture, prompts, page slide, durations, sounds and
+// particles, the hot stones' placing and gathering, the poured and massaged oil, the locked olive
+// oil and the end into the result scene; the level entered through the game's flow and played
+// through; the foam's place draw on pictures of any width.
 #include <gtest/gtest.h>
 
 #include <algorithm>

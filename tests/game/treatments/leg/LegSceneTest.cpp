@@ -1,6 +1,7 @@
-// The leg treatment played by a scripted player with the session's seeded random source: each
-// step's marks, active tool, tip picture, prompts, page slide, durations, sounds and particles,
-// the shake pull of the long hairs, the locked perfume and the end into the result scene.
+// The leg treatment played by a scripted player (LegPlayer) with the session's seeded random
+// source: each step's marks, active tool, tip picture, prompts, page slide, durations, sounds and
+// particles, the shake pull of the long hairs, the locked perfume and the end into the result
+// scene; the level entered through the game's flow and played through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
