@@ -20,7 +20,9 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/ArmPlayer.h"
 #include "game/support/SceneTest.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 
@@ -640,6 +642,23 @@ TEST_F(Treatment_Arm, BubbleRinsedWhileGrowingStaysAway) {
   ASSERT_FALSE(static_cast<ZOL_Element*>(growing)->getShow());
   driver().stepSeconds(1.5);
   EXPECT_EQ(growing->getScale(), 0.f);
+}
+
+// As the game enters it for a new player (client 1, the mask brush locked): the level intro's
+// start, then the player's whole play, the brush's video watched at its turn, into the result scene.
+TEST_F(Treatment_Arm, EnteredFromTheIntroIsPlayedToTheResultScene) {
+  GameSharedService::getGameInstance()->setPeopleIndex(1);
+  driver().runScene(ZOL_SelectLevelTipLayer::scene(6));
+  auto* intro = driver().findByClass<ZOL_SelectLevelTipLayer>();
+  ASSERT_NE(intro, nullptr);
+  driver().tap(intro->getStartButton());
+  ASSERT_GT(framesUntil([&] { return driver().findByClass<A>() != nullptr; }, 120), 0);
+  EXPECT_FALSE(driver().store()->getBoolForKey(A::kUnlockKey));
+  ArmPlayer arm(driver());
+  ASSERT_NE(arm.attach(), nullptr);
+  ASSERT_TRUE(arm.playToResult());
+  EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_6_PASSED_1"));
 }
 
 }  // namespace

@@ -26,7 +26,9 @@
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/HandPlayer.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/hand/ZOL_HandSpaScene.h"
@@ -732,6 +734,23 @@ TEST_F(Treatment_Hand, MembersOutsideThePlayFlowCheckWhatTheyTouch) {
             5u);
   hand_->onToolBarClickSkipCoins();
   EXPECT_EQ(effects("sub_button.wav"), 1);
+}
+
+// As the game enters it for a new player (client 1, the lotion locked): the level intro's start,
+// then the player's whole play, the lotion's video watched at its turn, into the result scene.
+TEST_F(Treatment_Hand, EnteredFromTheIntroIsPlayedToTheResultScene) {
+  GameSharedService::getGameInstance()->setPeopleIndex(1);
+  driver().runScene(ZOL_SelectLevelTipLayer::scene(5));
+  auto* intro = driver().findByClass<ZOL_SelectLevelTipLayer>();
+  ASSERT_NE(intro, nullptr);
+  driver().tap(intro->getStartButton());
+  ASSERT_GT(player().framesUntil([&] { return driver().findByClass<H>() != nullptr; }, 120), 0);
+  EXPECT_FALSE(driver().store()->getBoolForKey(H::kUnlockKey));
+  HandPlayer hand(driver());
+  ASSERT_NE(hand.attach(), nullptr);
+  ASSERT_TRUE(hand.playToResult());
+  EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_5_PASSED_1"));
 }
 
 }  // namespace
