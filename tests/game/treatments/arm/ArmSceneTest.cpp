@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,18 @@ const engine::Color3B kGrey(50, 50, 50);
 
 class Treatment_Arm : public SceneTest {
  protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    arms_ = std::make_unique<ArmPlayer>(driver());
+  }
+  void TearDown() override {
+    arms_.reset();
+    SceneTest::TearDown();
+  }
+  ArmPlayer& arms() { return *arms_; }
+  // The arm player's finger: the tests' own moves and the player's share one touch.
+  ScenePlayer& player() { return arms_->finger(); }
+
   engine::test::DriverOptions driverOptions() const override {
     engine::test::DriverOptions o;
     o.seed = 20261225;  // the problem draws repeat
@@ -50,22 +63,11 @@ class Treatment_Arm : public SceneTest {
     GameSharedService::getGameInstance()->setPeopleIndex(client);
     if (unlocked) driver().store()->setBoolForKey(A::kUnlockKey, true);
     driver().runScene(A::scene());
-    arm_ = driver().findByClass<A>();
-    tools_.clear();
-    if (arm_ == nullptr) return nullptr;
-    // The tools by their desk pictures, before any of them changes its look; the two showers share
-    // one picture and lie on the desk in their order.
-    const std::vector<Node*> showers = driver().findAllByPicture("arm_tool_sg.png");
-    if (showers.size() != 2) return nullptr;
-    for (const char* picture : {"arm_tool_fz.png", "", "arm_xzt_mj.png", "arm_xzt_gmd.png", "arm_xzt_qd.png",
-                                "arm_xzt_wgc.png", "arm_tool_mms.png", "", "arm_xzt_xs.png"}) {
-      Node* found = *picture != '\0' ? driver().findByPicture(picture) : showers[tools_.size() == 1 ? 0 : 1];
-      tools_.push_back(dynamic_cast<VQTouchableSprite*>(found));
-    }
+    arm_ = arms().attach();
     return arm_;
   }
 
-  VQTouchableSprite* tool(int step) { return tools_[static_cast<size_t>(step)]; }
+  VQTouchableSprite* tool(int step) { return arms().tool(step); }
 
   long count(const std::vector<std::string>& list, const std::string& what) {
     return std::count(list.begin(), list.end(), what);
@@ -73,33 +75,13 @@ class Treatment_Arm : public SceneTest {
   long effects(const std::string& file) { return count(driver().effectsPlayed(), file); }
   size_t arrows() { return driver().findAllByPicture("ui_jt.png").size(); }
 
-  // A point on the tool that is on screen (the showers rest on the right edge).
-  Vec2 grabPoint(Node* t) {
-    Vec2 p = TestDriver::worldPosition(t);
-    p.x = std::min(p.x, kW - 4);
-    return p;
-  }
-  // Where the tool's hit point is in the world.
-  Vec2 hitPoint(int step) {
-    if (step == A::kShower || step == A::kShower2) return arm_->nozzleWorld(tool(step));
-    return TestDriver::worldPosition(tool(step));
-  }
-
-  // Picks the tool up and moves its hit point onto each point in turn; released when asked.
-  void drag(int step, const std::vector<Vec2>& points, bool release = true) {
-    player().grabAt(grabPoint(tool(step)));
-    for (const Vec2& p : points) bringHitPointTo(step, p);
-    if (release) player().release();
-  }
-  void bringHitPointTo(int step, const Vec2& p) { player().bringPointTo(hitPoint(step), p); }
+  // The player's slices, under the names the steps below use.
+  void drag(int step, const std::vector<Vec2>& points, bool release) { arms().drag(step, points, release); }
+  void bringHitPointTo(int step, const Vec2& p) { arms().bringHitPointTo(step, p); }
   int framesUntil(const std::function<bool()>& done, int limit = 400) {
-    return player().framesUntil(done, limit);
+    return arms().framesUntil(done, limit);
   }
-  bool atDesk(int step) {
-    const Vec2 p = tool(step)->getPosition();
-    const Vec2 home = arm_->setUpAt(step)->deskPosition;
-    return std::abs(p.x - home.x) < 0.01f && std::abs(p.y - home.y) < 0.01f;
-  }
+  bool atDesk(int step) { return arms().atDesk(step); }
   // The active tool: white, pulsing with a burst (on its holder when it rests in one).
   void expectActive(int step, engine::Sprite* pulsing = nullptr) {
     SCOPED_TRACE("active tool " + std::to_string(step));
@@ -314,12 +296,6 @@ class Treatment_Arm : public SceneTest {
     expectActive(A::kShower2);
   }
 
-  Vec2 reachable(Node* piece) {  // the nozzle stops at y 442
-    Vec2 p = world(piece);
-    p.y = std::min(p.y, 430.f);
-    return p;
-  }
-
   void playShower2() {
     SCOPED_TRACE("second shower");
     const long showers = effects("shower.mp3");
@@ -327,12 +303,12 @@ class Treatment_Arm : public SceneTest {
     expectTip("tst_ts_54.png");
     EXPECT_EQ(arrows(), 2u);
     EXPECT_EQ(effects("shower.mp3"), showers + 1);
-    bringHitPointTo(A::kShower2, reachable(arm_->getMaskPiece(1)));
+    bringHitPointTo(A::kShower2, ArmPlayer::reachable(arm_->getMaskPiece(1)));
     EXPECT_EQ(arm_->getMaskPiece(1)->getOpacity(), A::kHit);
     player().release();
     EXPECT_NEAR(framesUntil([&] { return atDesk(A::kShower2); }), 18, 1);
     EXPECT_TRUE(arm_->isStepPending(A::kShower2));
-    drag(A::kShower2, {reachable(arm_->getMaskPiece(2))}, false);
+    drag(A::kShower2, {ArmPlayer::reachable(arm_->getMaskPiece(2))}, false);
     EXPECT_EQ(arm_->getMaskPiece(2)->getOpacity(), A::kHit);
     player().release();
     EXPECT_FALSE(arm_->isStepPending(A::kShower2));
@@ -370,7 +346,9 @@ class Treatment_Arm : public SceneTest {
   }
 
   A* arm_ = nullptr;
-  std::vector<VQTouchableSprite*> tools_;
+
+ private:
+  std::unique_ptr<ArmPlayer> arms_;
 };
 
 TEST_F(Treatment_Arm, ScriptedPlayerFromSoapToResultScene) {
@@ -654,9 +632,8 @@ TEST_F(Treatment_Arm, EnteredFromTheIntroIsPlayedToTheResultScene) {
   driver().tap(intro->getStartButton());
   ASSERT_GT(framesUntil([&] { return driver().findByClass<A>() != nullptr; }, 120), 0);
   EXPECT_FALSE(driver().store()->getBoolForKey(A::kUnlockKey));
-  ArmPlayer arm(driver());
-  ASSERT_NE(arm.attach(), nullptr);
-  ASSERT_TRUE(arm.playToResult());
+  ASSERT_NE(arms().attach(), nullptr);
+  ASSERT_TRUE(arms().playToResult());
   EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_6_PASSED_1"));
 }
