@@ -10,8 +10,6 @@
 #include "app/toolkit/VQTouchableSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/TestDriver.h"
-#include "flow/ZOL_DisplayScene.h"
-#include "flow/state/GameSharedService.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 
 using engine::Node;
@@ -19,7 +17,7 @@ using engine::Vec2;
 using engine::test::TestDriver;
 using A = ZOL_ArmSpaScene;
 
-ArmPlayer::ArmPlayer(TestDriver& driver) : driver_(driver), finger_(driver) {}
+ArmPlayer::ArmPlayer(TestDriver& driver) : DeskToolPlayer(driver, "arm") {}
 
 A* ArmPlayer::attach() {
   arm_ = driver_.findByClass<A>();
@@ -37,16 +35,6 @@ A* ArmPlayer::attach() {
     tools_.push_back(dynamic_cast<VQTouchableSprite*>(found));
   }
   return arm_;
-}
-
-VQTouchableSprite* ArmPlayer::tool(int step) const {
-  return step >= 0 && step < static_cast<int>(tools_.size()) ? tools_[static_cast<std::size_t>(step)]
-                                                             : nullptr;
-}
-
-bool ArmPlayer::stalled(const char* step) {
-  ADD_FAILURE() << "arm player: the " << step << " stalled";
-  return false;
 }
 
 // --- Slices ---
@@ -95,12 +83,6 @@ bool ArmPlayer::treatEach(int step, const std::vector<Node*>& targets) {
     }
   }
   return !arm_->isStepPending(step);
-}
-
-void ArmPlayer::watchVideo() {
-  GameSharedService::getGameInstance()->setUnlockStateOnVideoCompleted(UnlockStateOnVideoCompleted_Tool);
-  GameSharedService::getGameInstance()->onVideoCompleted();
-  driver_.step();
 }
 
 // --- Whole steps ---
@@ -192,11 +174,6 @@ bool ArmPlayer::playPerfume() {
   }
   return framesUntil([&] { return driver_.findByClass<UI_CheerfulBalloon>() != nullptr; }) >= 0 ||
          stalled("perfume");
-}
-
-bool ArmPlayer::waitForResult() {
-  return framesUntil([&] { return driver_.findByClass<ZOL_DisplayScene>() != nullptr; }, 1200) >= 0 ||
-         stalled("balloons");
 }
 
 bool ArmPlayer::playToResult() {

@@ -6,13 +6,11 @@
 // tests that check between the moves.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/support/ScenePlayer.h"
+#include "game/support/DeskToolPlayer.h"
 
-class VQTouchableSprite;
 class ZOL_ArmSpaScene;
 namespace engine {
 class Node;
@@ -21,7 +19,7 @@ class TestDriver;
 }  // namespace test
 }  // namespace engine
 
-class ArmPlayer {
+class ArmPlayer : public DeskToolPlayer {
  public:
   explicit ArmPlayer(engine::test::TestDriver& driver);
 
@@ -29,8 +27,6 @@ class ArmPlayer {
   // Null (the tools cleared) without an arm scene or without its two showers.
   ZOL_ArmSpaScene* attach();
   ZOL_ArmSpaScene* scene() const { return arm_; }
-  VQTouchableSprite* tool(int step) const;
-  ScenePlayer& finger() { return finger_; }
 
   // Plays the running arm scene from its entry through every step to the balloons' end, until
   // the result scene (ZOL_DisplayScene) runs. A locked mask brush is unlocked by a watched video.
@@ -48,33 +44,22 @@ class ArmPlayer {
   bool playBrush();    // until the second shower has glided in
   bool playShower2();
   bool playPerfume();  // until the balloons rise
-  bool waitForResult();
 
   // --- Slices ---
   // Picks the tool up where it shows on screen and carries its working point onto each point in
   // turn; lets go when asked.
   void drag(int step, const std::vector<engine::Vec2>& points, bool release);
   void bringHitPointTo(int step, const engine::Vec2& world);
-  void release() { finger_.release(); }
   engine::Vec2 grabPoint(int step) const;  // on the tool and on screen (the showers rest on the edge)
   engine::Vec2 hitPoint(int step) const;
   bool atDesk(int step) const;  // at its desk place
   // Where the second shower's nozzle reaches over `piece` (it is held under y 442).
   static engine::Vec2 reachable(const engine::Node* piece);
-  int framesUntil(const std::function<bool()>& done, int limit = 400) {
-    return finger_.framesUntil(done, limit);
-  }
   // Each target in turn with the tool of `step`, back at the desk and still after each.
   bool treatEach(int step, const std::vector<engine::Node*>& targets);
-  // The Java side reports the locked tool's video as watched; the notice comes a frame later.
-  void watchVideo();
 
  private:
-  bool stalled(const char* step);
   bool restsAtDesk(int step) const;
 
-  engine::test::TestDriver& driver_;
-  ScenePlayer finger_;
   ZOL_ArmSpaScene* arm_ = nullptr;
-  std::vector<VQTouchableSprite*> tools_;
 };

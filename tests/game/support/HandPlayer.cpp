@@ -10,8 +10,6 @@
 #include "app/toolkit/ZOL_Element.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/TestDriver.h"
-#include "flow/ZOL_DisplayScene.h"
-#include "flow/state/GameSharedService.h"
 #include "treatments/hand/ZOL_HandSpaScene.h"
 
 using engine::Node;
@@ -25,7 +23,7 @@ bool near(const Vec2& a, const Vec2& b) { return std::abs(a.x - b.x) < 0.5f && s
 
 }  // namespace
 
-HandPlayer::HandPlayer(TestDriver& driver) : driver_(driver), finger_(driver) {}
+HandPlayer::HandPlayer(TestDriver& driver) : DeskToolPlayer(driver, "hand") {}
 
 H* HandPlayer::attach() {
   hand_ = driver_.findByClass<H>();
@@ -38,16 +36,6 @@ H* HandPlayer::attach() {
     tools_.push_back(dynamic_cast<VQTouchableSprite*>(driver_.findByPicture(picture)));
   }
   return hand_;
-}
-
-VQTouchableSprite* HandPlayer::tool(int step) const {
-  return step >= 0 && step < static_cast<int>(tools_.size()) ? tools_[static_cast<std::size_t>(step)]
-                                                             : nullptr;
-}
-
-bool HandPlayer::stalled(const char* step) {
-  ADD_FAILURE() << "hand player: the " << step << " stalled";
-  return false;
 }
 
 // --- Slices ---
@@ -114,12 +102,6 @@ bool HandPlayer::smear(int blob) {
   finger_.moveBy(Vec2(0, 1));  // a move inside the blob smears it
   release();
   return hand_->getLotionStage() == 3 + blob;
-}
-
-void HandPlayer::watchVideo() {
-  GameSharedService::getGameInstance()->setUnlockStateOnVideoCompleted(UnlockStateOnVideoCompleted_Tool);
-  GameSharedService::getGameInstance()->onVideoCompleted();
-  driver_.step();
 }
 
 // --- Whole steps ---
@@ -202,11 +184,6 @@ bool HandPlayer::playLotion() {
   if (!smear(0) || !smear(1)) return stalled("lotion smear");
   return framesUntil([&] { return driver_.findByClass<UI_CheerfulBalloon>() != nullptr; }, 300) >= 0 ||
          stalled("lotion's last smear");
-}
-
-bool HandPlayer::waitForResult() {
-  return framesUntil([&] { return driver_.findByClass<ZOL_DisplayScene>() != nullptr; }, 1200) >= 0 ||
-         stalled("balloons");
 }
 
 bool HandPlayer::playToResult() {

@@ -5,13 +5,11 @@
 // progress; the slices under them are there for tests that check between the moves.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/support/ScenePlayer.h"
+#include "game/support/DeskToolPlayer.h"
 
-class VQTouchableSprite;
 class ZOL_HandSpaScene;
 namespace engine {
 class Node;
@@ -20,7 +18,7 @@ class TestDriver;
 }  // namespace test
 }  // namespace engine
 
-class HandPlayer {
+class HandPlayer : public DeskToolPlayer {
  public:
   explicit HandPlayer(engine::test::TestDriver& driver);
 
@@ -28,8 +26,6 @@ class HandPlayer {
   // Null (the tools cleared) without a hand scene.
   ZOL_HandSpaScene* attach();
   ZOL_HandSpaScene* scene() const { return hand_; }
-  VQTouchableSprite* tool(int step) const;
-  ScenePlayer& finger() { return finger_; }
 
   // Plays the running hand scene from its entry through every step to the balloons' end, until
   // the result scene (ZOL_DisplayScene) runs. A locked lotion is unlocked by a watched video.
@@ -47,19 +43,14 @@ class HandPlayer {
   bool playHangnails();
   bool unlockLotion();  // a tap on the locked lotion asks for the video, which is then watched
   bool playLotion();    // both blobs dropped and smeared, until the balloons rise
-  bool waitForResult();
 
   // --- Slices ---
   void pickUp(int step);  // a touch where the tool shows on screen; its place is kept as home
   // One move that carries the held tool's working point (the shower's nozzle, else its anchor)
   // onto `world`.
   void bringOnto(const engine::Vec2& world);
-  void release() { finger_.release(); }
   // Frames until the tool last picked up rests at its home again, or -1.
   int framesUntilHome(int limit = 1200);
-  int framesUntil(const std::function<bool()>& done, int limit = 1200) {
-    return finger_.framesUntil(done, limit);
-  }
   engine::Vec2 dropPoint() const;  // where the soap, the bowl and the lotion are brought
   engine::Vec2 nozzle() const;     // the shower's, in the world
   // Drops the tool of `step` on each target's centre in turn, back home after each (the last
@@ -67,16 +58,9 @@ class HandPlayer {
   bool treatEach(int step, const std::vector<engine::Node*>& targets);
   bool dropLotion();
   bool smear(int blob);  // the finger touches down on the waiting blob and moves in it
-  // The Java side reports the locked tool's video as watched; the notice comes a frame later.
-  void watchVideo();
 
  private:
-  bool stalled(const char* step);
-
-  engine::test::TestDriver& driver_;
-  ScenePlayer finger_;
   ZOL_HandSpaScene* hand_ = nullptr;
-  std::vector<VQTouchableSprite*> tools_;
   int held_ = -1;
   engine::Vec2 home_;
 };

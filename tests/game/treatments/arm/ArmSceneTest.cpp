@@ -1,6 +1,8 @@
 // The arm treatment played by a scripted player: every tool dragged from its desk place onto the
 // problems the node tree shows, from the soap to the perfume and the result scene; plus the
-// release without a hit and the locked mask brush ended through the done button.
+// release without a hit and the locked mask brush ended through the done button; and the arm
+// player's own play from the level intro to the result scene, and its failure naming a stalled step.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -636,6 +638,18 @@ TEST_F(Treatment_Arm, EnteredFromTheIntroIsPlayedToTheResultScene) {
   ASSERT_TRUE(arms().playToResult());
   EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_6_PASSED_1"));
+}
+
+// A tool that stops taking the touch at its turn: its step stops, false, with the step named.
+TEST_F(Treatment_Arm, PlayerNamesTheStepThatStalls) {
+  ASSERT_NE(start(1), nullptr);
+  ASSERT_TRUE(arms().playSoap());
+  ASSERT_TRUE(arms().playShower());
+  tool(A::kTowel)->setTouchEnabled(false);  // at its turn
+  bool played = true;
+  EXPECT_NONFATAL_FAILURE(played = arms().playTowel(), "the towel stalled");
+  EXPECT_FALSE(played);
+  EXPECT_EQ(driver().findByClass<ZOL_DisplayScene>(), nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // node tree shows, with the marks, prompts, tip pictures, page slides, timings, sounds and bursts a
 // player sees, the soak clock and the finger smear, through the balloons into the result scene;
 // plus the locked lotion by when its video completes, a trip to the catalogue mid-smear, the
-// long-nail draw and the members no flow reaches.
+// long-nail draw and the members no flow reaches; and the hand player's own play from the level
+// intro to the result scene, and its failure naming a stalled step.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -738,6 +740,17 @@ TEST_F(Treatment_Hand, EnteredFromTheIntroIsPlayedToTheResultScene) {
   ASSERT_TRUE(hands().playToResult());
   EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_5_PASSED_1"));
+}
+
+// A tool that stops taking the touch at its turn: its step stops, false, with the step named.
+TEST_F(Treatment_Hand, PlayerNamesTheStepThatStalls) {
+  ASSERT_NE(open(1, false), nullptr);
+  ASSERT_TRUE(hands().playSoap());
+  tool(H::kShower)->setTouchEnabled(false);  // at its turn
+  bool played = true;
+  EXPECT_NONFATAL_FAILURE(played = hands().playShower(), "the shower stalled");
+  EXPECT_FALSE(played);
+  EXPECT_EQ(driver().findByClass<ZOL_DisplayScene>(), nullptr);
 }
 
 }  // namespace
