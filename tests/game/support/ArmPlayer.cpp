@@ -34,6 +34,7 @@ A* ArmPlayer::attach() {
     Node* found = *picture != '\0' ? driver_.findByPicture(picture) : showers[tools_.size() == 1 ? 0 : 1];
     tools_.push_back(dynamic_cast<VQTouchableSprite*>(found));
   }
+  if (!keepToolsIfAllFound()) arm_ = nullptr;
   return arm_;
 }
 
@@ -177,9 +178,8 @@ bool ArmPlayer::playPerfume() {
 }
 
 bool ArmPlayer::playToResult() {
-  if (arm_ == nullptr || driver_.findByClass<A>() != arm_) attach();
-  if (arm_ == nullptr) {
-    ADD_FAILURE() << "arm player: no arm scene runs";
+  if (attach() == nullptr) {  // from the entry: the tools still show their desk pictures
+    ADD_FAILURE() << "arm player: no arm scene with its tools on the desk runs";
     return false;
   }
   return playSoap() && playShower() && playTowel() && playRazor() && playPimples() && playDeadSkin() &&

@@ -24,13 +24,13 @@ class ArmPlayer : public DeskToolPlayer {
   explicit ArmPlayer(engine::test::TestDriver& driver);
 
   // Finds the running arm scene and its tools: at its entry, before any tool changes its look.
-  // Null (the tools cleared) without an arm scene or without its two showers.
+  // Null (the tools cleared) without an arm scene or when a tool is not at its desk picture.
   ZOL_ArmSpaScene* attach();
   ZOL_ArmSpaScene* scene() const { return arm_; }
 
-  // Plays the running arm scene from its entry through every step to the balloons' end, until
-  // the result scene (ZOL_DisplayScene) runs. A locked mask brush is unlocked by a watched video.
-  // False (with a failure naming the step that stalled) when it does not get there.
+  // Finds (attach) and plays the running arm scene from its entry through every step to the
+  // balloons' end, until the result scene (ZOL_DisplayScene) runs. A locked mask brush is unlocked by
+  // a watched video. False (with a failure naming the step that stalled) when it does not get there.
   bool playToResult();
 
   // --- Whole steps: each from its tool's turn until the next tool's turn ---

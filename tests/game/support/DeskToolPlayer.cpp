@@ -22,6 +22,16 @@ bool DeskToolPlayer::waitForResult() {
          stalled("balloons");
 }
 
+bool DeskToolPlayer::keepToolsIfAllFound() {
+  for (VQTouchableSprite* t : tools_) {
+    if (t == nullptr) {
+      tools_.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
 bool DeskToolPlayer::stalled(const char* step) {
   ADD_FAILURE() << treatment_ << " player: the " << step << " stalled";
   return false;

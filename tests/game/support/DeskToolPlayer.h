@@ -34,6 +34,8 @@ class DeskToolPlayer {
   DeskToolPlayer(engine::test::TestDriver& driver, const char* treatment)
       : driver_(driver), finger_(driver), treatment_(treatment) {}
   bool stalled(const char* step);  // always false
+  // Keeps the tools found when every step has one; else clears them (false).
+  bool keepToolsIfAllFound();
 
   engine::test::TestDriver& driver_;
   ScenePlayer finger_;

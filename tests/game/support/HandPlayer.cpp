@@ -35,6 +35,7 @@ H* HandPlayer::attach() {
         "hand_tool_xjy.png", "hand_tool_zjy.png", "hand_xzl_qcrc.png", "hand_xzl_rfl.png"}) {
     tools_.push_back(dynamic_cast<VQTouchableSprite*>(driver_.findByPicture(picture)));
   }
+  if (!keepToolsIfAllFound()) hand_ = nullptr;
   return hand_;
 }
 
@@ -187,9 +188,8 @@ bool HandPlayer::playLotion() {
 }
 
 bool HandPlayer::playToResult() {
-  if (hand_ == nullptr || driver_.findByClass<H>() != hand_) attach();
-  if (hand_ == nullptr) {
-    ADD_FAILURE() << "hand player: no hand scene runs";
+  if (attach() == nullptr) {  // from the entry: the tools still show their desk pictures
+    ADD_FAILURE() << "hand player: no hand scene with its tools on the desk runs";
     return false;
   }
   return playSoap() && playShower() && playMilk() && playTowel() && playClipper() && playRemover() &&

@@ -23,13 +23,13 @@ class HandPlayer : public DeskToolPlayer {
   explicit HandPlayer(engine::test::TestDriver& driver);
 
   // Finds the running hand scene and its tools: at its entry, before any tool changes its look.
-  // Null (the tools cleared) without a hand scene.
+  // Null (the tools cleared) without a hand scene or when a tool is not at its desk picture.
   ZOL_HandSpaScene* attach();
   ZOL_HandSpaScene* scene() const { return hand_; }
 
-  // Plays the running hand scene from its entry through every step to the balloons' end, until
-  // the result scene (ZOL_DisplayScene) runs. A locked lotion is unlocked by a watched video.
-  // False (with a failure naming the step that stalled) when it does not get there.
+  // Finds (attach) and plays the running hand scene from its entry through every step to the
+  // balloons' end, until the result scene (ZOL_DisplayScene) runs. A locked lotion is unlocked by
+  // a watched video. False (with a failure naming the step that stalled) when it does not get there.
   bool playToResult();
 
   // --- Whole steps: each from its tool's turn until the next tool's turn ---
