@@ -1,10 +1,13 @@
 // The arm treatment played by a scripted player: every tool dragged from its desk place onto the
 // problems the node tree shows, from the soap to the perfume and the result scene; plus the
-// release without a hit and the locked mask brush ended through the done button.
+// release without a hit and the locked mask brush ended through the done button; and the arm
+// player's own play from the level intro to the result scene, and its failure naming a stalled step.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,9 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/ArmPlayer.h"
 #include "game/support/SceneTest.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 
@@ -37,6 +42,18 @@ const engine::Color3B kGrey(50, 50, 50);
 
 class Treatment_Arm : public SceneTest {
  protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    arms_ = std::make_unique<ArmPlayer>(driver());
+  }
+  void TearDown() override {
+    arms_.reset();
+    SceneTest::TearDown();
+  }
+  ArmPlayer& arms() { return *arms_; }
+  // The arm player's finger: the tests' own moves and the player's share one touch.
+  ScenePlayer& player() { return arms_->finger(); }
+
   engine::test::DriverOptions driverOptions() const override {
     engine::test::DriverOptions o;
     o.seed = 20261225;  // the problem draws repeat
@@ -48,22 +65,11 @@ class Treatment_Arm : public SceneTest {
     GameSharedService::getGameInstance()->setPeopleIndex(client);
     if (unlocked) driver().store()->setBoolForKey(A::kUnlockKey, true);
     driver().runScene(A::scene());
-    arm_ = driver().findByClass<A>();
-    tools_.clear();
-    if (arm_ == nullptr) return nullptr;
-    // The tools by their desk pictures, before any of them changes its look; the two showers share
-    // one picture and lie on the desk in their order.
-    const std::vector<Node*> showers = driver().findAllByPicture("arm_tool_sg.png");
-    if (showers.size() != 2) return nullptr;
-    for (const char* picture : {"arm_tool_fz.png", "", "arm_xzt_mj.png", "arm_xzt_gmd.png", "arm_xzt_qd.png",
-                                "arm_xzt_wgc.png", "arm_tool_mms.png", "", "arm_xzt_xs.png"}) {
-      Node* found = *picture != '\0' ? driver().findByPicture(picture) : showers[tools_.size() == 1 ? 0 : 1];
-      tools_.push_back(dynamic_cast<VQTouchableSprite*>(found));
-    }
+    arm_ = arms().attach();
     return arm_;
   }
 
-  VQTouchableSprite* tool(int step) { return tools_[static_cast<size_t>(step)]; }
+  VQTouchableSprite* tool(int step) { return arms().tool(step); }
 
   long count(const std::vector<std::string>& list, const std::string& what) {
     return std::count(list.begin(), list.end(), what);
@@ -71,33 +77,13 @@ class Treatment_Arm : public SceneTest {
   long effects(const std::string& file) { return count(driver().effectsPlayed(), file); }
   size_t arrows() { return driver().findAllByPicture("ui_jt.png").size(); }
 
-  // A point on the tool that is on screen (the showers rest on the right edge).
-  Vec2 grabPoint(Node* t) {
-    Vec2 p = TestDriver::worldPosition(t);
-    p.x = std::min(p.x, kW - 4);
-    return p;
-  }
-  // Where the tool's hit point is in the world.
-  Vec2 hitPoint(int step) {
-    if (step == A::kShower || step == A::kShower2) return arm_->nozzleWorld(tool(step));
-    return TestDriver::worldPosition(tool(step));
-  }
-
-  // Picks the tool up and moves its hit point onto each point in turn; released when asked.
-  void drag(int step, const std::vector<Vec2>& points, bool release = true) {
-    player().grabAt(grabPoint(tool(step)));
-    for (const Vec2& p : points) bringHitPointTo(step, p);
-    if (release) player().release();
-  }
-  void bringHitPointTo(int step, const Vec2& p) { player().bringPointTo(hitPoint(step), p); }
+  // The player's slices, under the names the steps below use.
+  void drag(int step, const std::vector<Vec2>& points, bool release) { arms().drag(step, points, release); }
+  void bringHitPointTo(int step, const Vec2& p) { arms().bringHitPointTo(step, p); }
   int framesUntil(const std::function<bool()>& done, int limit = 400) {
-    return player().framesUntil(done, limit);
+    return arms().framesUntil(done, limit);
   }
-  bool atDesk(int step) {
-    const Vec2 p = tool(step)->getPosition();
-    const Vec2 home = arm_->setUpAt(step)->deskPosition;
-    return std::abs(p.x - home.x) < 0.01f && std::abs(p.y - home.y) < 0.01f;
-  }
+  bool atDesk(int step) { return arms().atDesk(step); }
   // The active tool: white, pulsing with a burst (on its holder when it rests in one).
   void expectActive(int step, engine::Sprite* pulsing = nullptr) {
     SCOPED_TRACE("active tool " + std::to_string(step));
@@ -312,12 +298,6 @@ class Treatment_Arm : public SceneTest {
     expectActive(A::kShower2);
   }
 
-  Vec2 reachable(Node* piece) {  // the nozzle stops at y 442
-    Vec2 p = world(piece);
-    p.y = std::min(p.y, 430.f);
-    return p;
-  }
-
   void playShower2() {
     SCOPED_TRACE("second shower");
     const long showers = effects("shower.mp3");
@@ -325,12 +305,12 @@ class Treatment_Arm : public SceneTest {
     expectTip("tst_ts_54.png");
     EXPECT_EQ(arrows(), 2u);
     EXPECT_EQ(effects("shower.mp3"), showers + 1);
-    bringHitPointTo(A::kShower2, reachable(arm_->getMaskPiece(1)));
+    bringHitPointTo(A::kShower2, ArmPlayer::reachable(arm_->getMaskPiece(1)));
     EXPECT_EQ(arm_->getMaskPiece(1)->getOpacity(), A::kHit);
     player().release();
     EXPECT_NEAR(framesUntil([&] { return atDesk(A::kShower2); }), 18, 1);
     EXPECT_TRUE(arm_->isStepPending(A::kShower2));
-    drag(A::kShower2, {reachable(arm_->getMaskPiece(2))}, false);
+    drag(A::kShower2, {ArmPlayer::reachable(arm_->getMaskPiece(2))}, false);
     EXPECT_EQ(arm_->getMaskPiece(2)->getOpacity(), A::kHit);
     player().release();
     EXPECT_FALSE(arm_->isStepPending(A::kShower2));
@@ -368,7 +348,9 @@ class Treatment_Arm : public SceneTest {
   }
 
   A* arm_ = nullptr;
-  std::vector<VQTouchableSprite*> tools_;
+
+ private:
+  std::unique_ptr<ArmPlayer> arms_;
 };
 
 TEST_F(Treatment_Arm, ScriptedPlayerFromSoapToResultScene) {
@@ -640,6 +622,34 @@ TEST_F(Treatment_Arm, BubbleRinsedWhileGrowingStaysAway) {
   ASSERT_FALSE(static_cast<ZOL_Element*>(growing)->getShow());
   driver().stepSeconds(1.5);
   EXPECT_EQ(growing->getScale(), 0.f);
+}
+
+// As the game enters it for a new player (client 1, the mask brush locked): the level intro's
+// start, then the player's whole play, the brush's video watched at its turn, into the result scene.
+TEST_F(Treatment_Arm, EnteredFromTheIntroIsPlayedToTheResultScene) {
+  GameSharedService::getGameInstance()->setPeopleIndex(1);
+  driver().runScene(ZOL_SelectLevelTipLayer::scene(6));
+  auto* intro = driver().findByClass<ZOL_SelectLevelTipLayer>();
+  ASSERT_NE(intro, nullptr);
+  driver().tap(intro->getStartButton());
+  ASSERT_GT(framesUntil([&] { return driver().findByClass<A>() != nullptr; }, 120), 0);
+  EXPECT_FALSE(driver().store()->getBoolForKey(A::kUnlockKey));
+  ASSERT_NE(arms().attach(), nullptr);
+  ASSERT_TRUE(arms().playToResult());
+  EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_6_PASSED_1"));
+}
+
+// A tool that stops taking the touch at its turn: its step stops, false, with the step named.
+TEST_F(Treatment_Arm, PlayerNamesTheStepThatStalls) {
+  ASSERT_NE(start(1), nullptr);
+  ASSERT_TRUE(arms().playSoap());
+  ASSERT_TRUE(arms().playShower());
+  tool(A::kTowel)->setTouchEnabled(false);  // at its turn
+  bool played = true;
+  EXPECT_NONFATAL_FAILURE(played = arms().playTowel(), "the towel stalled");
+  EXPECT_FALSE(played);
+  EXPECT_EQ(driver().findByClass<ZOL_DisplayScene>(), nullptr);
 }
 
 }  // namespace

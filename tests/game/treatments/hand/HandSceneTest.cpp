@@ -2,11 +2,14 @@
 // node tree shows, with the marks, prompts, tip pictures, page slides, timings, sounds and bursts a
 // player sees, the soak clock and the finger smear, through the balloons into the result scene;
 // plus the locked lotion by when its video completes, a trip to the catalogue mid-smear, the
-// long-nail draw and the members no flow reaches.
+// long-nail draw and the members no flow reaches; and the hand player's own play from the level
+// intro to the result scene, and its failure naming a stalled step.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,9 @@
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/HandPlayer.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/hand/ZOL_HandSpaScene.h"
@@ -51,6 +56,18 @@ enum class Video { kKeyAtEntry, kBeforeItsTurn, kAtItsTurn, kNever };
 
 class Treatment_Hand : public SceneTest {
  protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    hands_ = std::make_unique<HandPlayer>(driver());
+  }
+  void TearDown() override {
+    hands_.reset();
+    SceneTest::TearDown();
+  }
+  HandPlayer& hands() { return *hands_; }
+  // The hand player's finger: the tests' own moves and the player's share one touch.
+  ScenePlayer& player() { return hands_->finger(); }
+
   engine::test::DriverOptions driverOptions() const override {
     engine::test::DriverOptions o;
     o.seed = 5;
@@ -66,28 +83,15 @@ class Treatment_Hand : public SceneTest {
       driver().store()->flush();
     }
     driver().runScene(H::scene());
-    hand_ = driver().findByClass<H>();
-    tools_.clear();
-    if (hand_ == nullptr) return nullptr;
-    // The tools by their desk pictures, before any of them changes its look.
-    for (const char* picture : {"hand_xzl_xsy.png", "face_xzt_sg.png", "hand_tool_milk_1.png",
-                                "hand_xzl_mj.png", "hand_xzl_zjd.png", "hand_tool_xjy.png",
-                                "hand_tool_zjy.png", "hand_xzl_qcrc.png", "hand_xzl_rfl.png"}) {
-      tools_.push_back(dynamic_cast<VQTouchableSprite*>(driver().findByPicture(picture)));
-    }
+    hand_ = hands().attach();
     return hand_;
   }
 
-  VQTouchableSprite* tool(int step) const { return tools_[static_cast<std::size_t>(step)]; }
+  VQTouchableSprite* tool(int step) const { return hands_->tool(step); }
   int arrows() { return static_cast<int>(driver().findAllByPicture("ui_jt.png").size()); }
   Node* tip() const { return hand_->getIconPicture(); }
   std::string tipPicture() const { return tip() != nullptr ? TestDriver::pictureOf(tip()) : ""; }
   int effects(const char* file) { return count(driver().effectsPlayed(), file); }
-
-  int framesUntilHome(Node* t, const Vec2& home) {
-    return player().framesUntil(
-        [&] { return t->getNumberOfRunningActions() == 0 && near(TestDriver::worldPosition(t), home); });
-  }
 
   // Whether the tool picks up: a touch on it shows its tip picture (then it is put back unmoved).
   bool picksUp(int step) {
@@ -105,8 +109,7 @@ class Treatment_Hand : public SceneTest {
     for (int use = 0; use < 3; ++use) {
       SCOPED_TRACE(use);
       const std::size_t foamBefore = hand_->getFoamList().size();
-      const Vec2 home = TestDriver::worldPosition(soap);
-      player().grab(soap);
+      hands().pickUp(H::kSoap);
       EXPECT_EQ(tipPicture(), "tst_ts_39.png");
       ASSERT_NE(tip(), nullptr);
       EXPECT_FLOAT_EQ(tip()->getPositionX(), tip()->getContentSize().width * 0.5f);  // top left
@@ -117,12 +120,12 @@ class Treatment_Hand : public SceneTest {
       EXPECT_TRUE(near(shown[0]->getPosition(), hand_->getDropMarker()->getPosition()));
       EXPECT_FALSE(hand_->getDropMarker()->isVisible());
       const Vec2 squirt = TestDriver::worldPosition(hand_->getDropMarker()) + Vec2(0, 30 * sizeScale);
-      player().bringTo(soap, TestDriver::worldPosition(hand_->getDropMarker()));
+      hands().bringOnto(hands().dropPoint());
       EXPECT_EQ(tip(), nullptr);
       EXPECT_EQ(arrows(), 0);
-      player().release();
+      hands().release();
       // 0.1 s there, 0.2 s tilt, 0.6 s squirt, 0.5 s wait, 0.3 s home.
-      EXPECT_NEAR(framesUntilHome(soap, home), 102 - 1, kSlack);
+      EXPECT_NEAR(hands().framesUntilHome(), 102 - 1, kSlack);
       EXPECT_EQ(TestDriver::pictureOf(soap), "hand_xzl_xsy.png");
       EXPECT_EQ(hand_->getSoapUseCount(), use + 1);
       const std::size_t bubbles = hand_->getFoamList().size() - foamBefore;
@@ -141,9 +144,8 @@ class Treatment_Hand : public SceneTest {
     SCOPED_TRACE("shower");
     VQTouchableSprite* shower = tool(H::kShower);
     driver().stepSeconds(1.0);  // the last bubbles finish growing
-    const Vec2 home = TestDriver::worldPosition(shower);
     const int sounds = effects("shower.mp3");
-    player().grabAt(home + Vec2(0, 20));
+    hands().pickUp(H::kShower);
     EXPECT_EQ(tipPicture(), "tst_ts_40.png");
     EXPECT_EQ(TestDriver::pictureOf(shower), "hand_tool_pt.png");
     EXPECT_EQ(arrows(), 0);
@@ -156,14 +158,13 @@ class Treatment_Hand : public SceneTest {
     player().bringTo(shower, Vec2(-400, 400));
     const float w = shower->getContentSize().width;
     EXPECT_NEAR(shower->getPositionX(), kSizeDevice.width - w * (0.9f - shower->getAnchorPoint().x), 0.01f);
-    auto nozzle = [&] { return shower->convertToWorldSpace(Vec2(60 * sizeScale, 545 * sizeScale)); };
     while (!hand_->getFoamList().empty()) {
       Node* bubble = hand_->getFoamList().front();
-      player().bringPointTo(nozzle(), TestDriver::worldCenter(bubble));
+      hands().bringOnto(TestDriver::worldCenter(bubble));
       ASSERT_FALSE(static_cast<ZOL_Element*>(bubble)->getShow());
     }
     EXPECT_TRUE(hand_->isStepPending(H::kShower));  // decided at the release
-    player().release();
+    hands().release();
     EXPECT_FALSE(hand_->isStepPending(H::kShower));
     int drops = 0;
     for (int i = 0; i < 3; ++i) drops += hand_->getHand()->getChildByTag(H::kDropTagBase + i) != nullptr;
@@ -171,7 +172,7 @@ class Treatment_Hand : public SceneTest {
     // The dirt fades in 0.3 s; the bowl slides in from the right (0.3 s) and shows its finger.
     EXPECT_NEAR(player().framesUntil([&] { return hand_->getPromptFinger() != nullptr; }), 18 - 1, kSlack);
     EXPECT_EQ(hand_->getHandDirt()->getOpacity(), 0);
-    EXPECT_LE(framesUntilHome(shower, home), 2);  // its glide home took as long
+    EXPECT_LE(hands().framesUntilHome(), 2);  // its glide home took as long
     EXPECT_EQ(TestDriver::pictureOf(shower), "face_xzt_sg.png");
     EXPECT_NEAR(shower->getAnchorPoint().x, 0.66129f, 1e-4f);
     EXPECT_NEAR(shower->getAnchorPoint().y, 0.05789f, 1e-4f);
@@ -187,21 +188,21 @@ class Treatment_Hand : public SceneTest {
     EXPECT_GT(home.x, kSizeDevice.width);  // mostly off the right edge
     {
       // Released more than 1.5 marker widths away: home in 0.3 s at its desk scale, the finger kept.
-      player().grabAt(Vec2(kSizeDevice.width - 20, home.y));
-      const Vec2 marker = TestDriver::worldPosition(hand_->getDropMarker());
-      player().bringTo(bowl, marker + Vec2(0, 1.5f * hand_->getDropMarker()->getContentSize().width + 2));
-      player().release();
-      EXPECT_NEAR(framesUntilHome(bowl, home), 18 - 1, kSlack);
+      hands().pickUp(H::kMilk);
+      hands().bringOnto(hands().dropPoint() +
+                        Vec2(0, 1.5f * hand_->getDropMarker()->getContentSize().width + 2));
+      hands().release();
+      EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
       EXPECT_FLOAT_EQ(bowl->getScale(), 0.4f);
       EXPECT_EQ(hand_->getPromptFinger(), finger);
       EXPECT_TRUE(hand_->isStepPending(H::kMilk));
     }
-    player().grabAt(Vec2(kSizeDevice.width - 20, home.y));
+    hands().pickUp(H::kMilk);
     EXPECT_EQ(tipPicture(), "tst_ts_41.png");
     EXPECT_FLOAT_EQ(bowl->getScale(), 1.0f);
     EXPECT_EQ(hand_->getPromptFinger(), finger);  // the finger stays
     const Vec2 handAt = TestDriver::worldPosition(hand_->getHand());
-    player().bringTo(bowl, TestDriver::worldPosition(hand_->getDropMarker()));
+    hands().bringOnto(hands().dropPoint());
     EXPECT_EQ(hand_->getPromptFinger(), nullptr);
     EXPECT_EQ(tip(), nullptr);
     driver().stepSeconds(2.0);
@@ -226,22 +227,21 @@ class Treatment_Hand : public SceneTest {
   void playTowel() {
     SCOPED_TRACE("towel");
     VQTouchableSprite* towel = tool(H::kTowel);
-    const Vec2 home = TestDriver::worldPosition(towel);
     driver().stepSeconds(1.0);  // the stains have faded in
-    player().grab(towel);
+    hands().pickUp(H::kTowel);
     EXPECT_EQ(tipPicture(), "tst_ts_42.png");
     EXPECT_EQ(TestDriver::pictureOf(towel), "hand_tool_mj.png");
     EXPECT_EQ(arrows(), 0);
     for (int i = 0; i < 5; ++i) {
       auto* stain = dynamic_cast<ZOL_Element*>(hand_->getHand()->getChildByTag(H::kStainTagBase + i));
       ASSERT_NE(stain, nullptr);
-      player().bringTo(towel, TestDriver::worldCenter(stain));
+      hands().bringOnto(TestDriver::worldCenter(stain));
       EXPECT_FALSE(stain->getShow());
     }
     EXPECT_FALSE(hand_->anyStainShown());
     EXPECT_NE(tip(), nullptr);  // the towel stays in hand
-    player().release();
-    EXPECT_NEAR(framesUntilHome(towel, home), 18 - 1, kSlack);
+    hands().release();
+    EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
     EXPECT_EQ(TestDriver::pictureOf(towel), "hand_xzl_mj.png");
     EXPECT_FLOAT_EQ(towel->getScale(), 1.0f);
     EXPECT_FALSE(hand_->isStepPending(H::kTowel));
@@ -253,22 +253,20 @@ class Treatment_Hand : public SceneTest {
                  const std::function<void(Node*)>& afterHit, Node* pageAfter = nullptr) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
       SCOPED_TRACE("target " + std::to_string(i));
-      VQTouchableSprite* t = tool(step);
-      const Vec2 home = TestDriver::worldPosition(t);
-      player().grab(t);
+      hands().pickUp(step);
       EXPECT_EQ(tipPicture(), tipName);
       EXPECT_EQ(arrows(), static_cast<int>(targets.size() - i));
       for (Node* a : driver().findAllByPicture("ui_jt.png")) EXPECT_FLOAT_EQ(a->getRotation(), -45);
-      player().bringTo(t, TestDriver::worldCenter(targets[i]));
+      hands().bringOnto(TestDriver::worldCenter(targets[i]));
       afterHit(targets[i]);
       EXPECT_EQ(tip(), nullptr);
       EXPECT_EQ(arrows(), 0);
-      player().release();  // the drag already ended at the hit: nothing happens
+      hands().release();  // the drag already ended at the hit: nothing happens
       // After the last one the next desk page starts moving instead.
       const int frames =
           pageAfter != nullptr && i + 1 == targets.size()
               ? player().framesUntil([&] { return pageAfter->getNumberOfRunningActions() > 0; })
-              : framesUntilHome(t, home);
+              : hands().framesUntilHome();
       EXPECT_NEAR(frames, workFrames - 1, kSlack);
     }
   }
@@ -279,13 +277,12 @@ class Treatment_Hand : public SceneTest {
     ASSERT_GE(nails.size(), 1u);
     {
       // Released away from the nails: the desk picture at once, home in 0.3 s, nothing cut.
-      const Vec2 home = TestDriver::worldPosition(tool(H::kClipper));
-      player().grab(tool(H::kClipper));
+      hands().pickUp(H::kClipper);
       EXPECT_EQ(TestDriver::pictureOf(tool(H::kClipper)), "hand_tool_zjd_1.png");
-      player().bringTo(tool(H::kClipper), Vec2(40, 900));
-      player().release();
+      hands().bringOnto(Vec2(40, 900));
+      hands().release();
       EXPECT_EQ(TestDriver::pictureOf(tool(H::kClipper)), "hand_xzl_zjd.png");
-      EXPECT_NEAR(framesUntilHome(tool(H::kClipper), home), 18 - 1, kSlack);
+      EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
       for (Node* n : nails) EXPECT_EQ(n->getOpacity(), H::kWaiting);
     }
     // 0.2 s there, three clips and two turns (2.2 s), 0.3 s home.
@@ -326,11 +323,11 @@ class Treatment_Hand : public SceneTest {
     SCOPED_TRACE("nail polish");
     std::vector<Node*> nails(hand_->getNails().begin(), hand_->getNails().end());
     ASSERT_EQ(nails.size(), 10u);
-    player().grab(tool(H::kPolish));
+    hands().pickUp(H::kPolish);
     EXPECT_EQ(TestDriver::pictureOf(hand_->getPolishBottle()), "hand_tool_pz.png");
     EXPECT_FLOAT_EQ(tool(H::kPolish)->getRotation(), 180);
     EXPECT_EQ(tool(H::kPolish)->getOpacity(), 255);
-    player().release();
+    hands().release();
     driver().stepSeconds(0.4);
     EXPECT_EQ(TestDriver::pictureOf(hand_->getPolishBottle()), "hand_xzl_zjy.png");
     // The brush strokes 0.9 s on the nail and glides home in 0.3 s; the paint fades in on every nail.
@@ -384,16 +381,15 @@ class Treatment_Hand : public SceneTest {
     VQTouchableSprite* lotion = tool(H::kLotion);
     Node* finger = hand_->getPromptFinger();
     ASSERT_NE(finger, nullptr);
-    const Vec2 home = TestDriver::worldPosition(lotion);
-    player().grab(lotion);
+    hands().pickUp(H::kLotion);
     EXPECT_EQ(tipPicture(), "tst_ts_46.png");
     EXPECT_EQ(TestDriver::pictureOf(lotion), "hand_tool_rfl_1.png");
     EXPECT_EQ(hand_->getPromptFinger(), finger);
-    player().bringTo(lotion, TestDriver::worldPosition(hand_->getDropMarker()));
+    hands().bringOnto(hands().dropPoint());
     EXPECT_EQ(hand_->getPromptFinger(), nullptr);
     EXPECT_EQ(tip(), nullptr);
-    player().release();
-    EXPECT_NEAR(framesUntilHome(lotion, home), 66 - 1, kSlack);
+    hands().release();
+    EXPECT_NEAR(hands().framesUntilHome(), 66 - 1, kSlack);
     EXPECT_EQ(hand_->getLotionStage(), blob + 1);
     ASSERT_NE(hand_->getLotionBlob(blob), nullptr);
     EXPECT_EQ(hand_->getLotionBlob(blob)->getOpacity(), 255);
@@ -443,7 +439,9 @@ class Treatment_Hand : public SceneTest {
   }
 
   H* hand_ = nullptr;
-  std::vector<VQTouchableSprite*> tools_;
+
+ private:
+  std::unique_ptr<HandPlayer> hands_;
 };
 
 // Two seeds that draw different long nails: the whole play, its sounds and bursts, into the result
@@ -599,42 +597,38 @@ TEST_F(Treatment_Hand, ShowerAndTowelReleasedWithTargetsLeftStayActive) {
   playSoap();
   driver().stepSeconds(1.0);
   VQTouchableSprite* shower = tool(H::kShower);
-  const Vec2 home = TestDriver::worldPosition(shower);
-  auto nozzle = [&] { return shower->convertToWorldSpace(Vec2(60 * sizeScale, 545 * sizeScale)); };
   auto drop = [&](int i) {
     return dynamic_cast<ZOL_Element*>(hand_->getHand()->getChildByTag(H::kDropTagBase + i));
   };
   EXPECT_EQ(drop(0), nullptr);  // the first pick-up finds no drops
-  player().grabAt(home + Vec2(0, 20));
-  player().bringPointTo(nozzle(), TestDriver::worldCenter(hand_->getFoamList().front()));
+  hands().pickUp(H::kShower);
+  hands().bringOnto(TestDriver::worldCenter(hand_->getFoamList().front()));
   ASSERT_FALSE(hand_->getFoamList().empty());
-  player().release();
+  hands().release();
   for (int i = 0; i < 3; ++i) ASSERT_NE(drop(i), nullptr);
-  EXPECT_NEAR(framesUntilHome(shower, home), 18 - 1, kSlack);
+  EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
   EXPECT_EQ(TestDriver::pictureOf(shower), "face_xzt_sg.png");
   EXPECT_TRUE(hand_->isStepPending(H::kShower));
-  player().grabAt(home + Vec2(0, 20));  // still the active tool; the drops fade in 0.3 s
+  hands().pickUp(H::kShower);  // still the active tool; the drops fade in 0.3 s
   EXPECT_EQ(tipPicture(), "tst_ts_40.png");
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(drop(i)->getShow());
   driver().stepSeconds(0.35);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(drop(i)->getOpacity(), 0);
   while (!hand_->getFoamList().empty()) {
-    player().bringPointTo(nozzle(), TestDriver::worldCenter(hand_->getFoamList().front()));
+    hands().bringOnto(TestDriver::worldCenter(hand_->getFoamList().front()));
   }
-  player().release();
+  hands().release();
   EXPECT_FALSE(hand_->isStepPending(H::kShower));
   driver().stepSeconds(0.4);
   playMilk();
 
-  VQTouchableSprite* towel = tool(H::kTowel);
-  const Vec2 towelHome = TestDriver::worldPosition(towel);
   driver().stepSeconds(1.0);
-  player().grab(towel);
+  hands().pickUp(H::kTowel);
   for (int i = 0; i < 2; ++i) {
-    player().bringTo(towel, TestDriver::worldCenter(hand_->getHand()->getChildByTag(H::kStainTagBase + i)));
+    hands().bringOnto(TestDriver::worldCenter(hand_->getHand()->getChildByTag(H::kStainTagBase + i)));
   }
-  player().release();
-  EXPECT_NEAR(framesUntilHome(towel, towelHome), 18 - 1, kSlack);
+  hands().release();
+  EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
   EXPECT_TRUE(hand_->anyStainShown());
   EXPECT_TRUE(hand_->isStepPending(H::kTowel));
   playTowel();
@@ -643,16 +637,14 @@ TEST_F(Treatment_Hand, ShowerAndTowelReleasedWithTargetsLeftStayActive) {
 // A soap drop away from the drop point: no foam, no use counted, the same point next time.
 TEST_F(Treatment_Hand, SoapDroppedAwayFromTheDropPointCountsNothing) {
   ASSERT_NE(open(1, false), nullptr);
-  VQTouchableSprite* soap = tool(H::kSoap);
-  const Vec2 home = TestDriver::worldPosition(soap);
-  player().grab(soap);
+  hands().pickUp(H::kSoap);
   const Vec2 marker = hand_->getDropMarker()->getPosition();
-  player().bringTo(soap, TestDriver::worldPosition(hand_->getDropMarker()) + Vec2(60, 0));
-  player().release();
-  EXPECT_NEAR(framesUntilHome(soap, home), 18 - 1, kSlack);
+  hands().bringOnto(hands().dropPoint() + Vec2(60, 0));
+  hands().release();
+  EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
   EXPECT_TRUE(hand_->getFoamList().empty());
   EXPECT_EQ(hand_->getSoapUseCount(), 0);
-  player().grab(soap);
+  hands().pickUp(H::kSoap);
   EXPECT_TRUE(near(hand_->getDropMarker()->getPosition(), marker));
   EXPECT_EQ(arrows(), 1);
   player().release();
@@ -732,6 +724,33 @@ TEST_F(Treatment_Hand, MembersOutsideThePlayFlowCheckWhatTheyTouch) {
             5u);
   hand_->onToolBarClickSkipCoins();
   EXPECT_EQ(effects("sub_button.wav"), 1);
+}
+
+// As the game enters it for a new player (client 1, the lotion locked): the level intro's start,
+// then the player's whole play, the lotion's video watched at its turn, into the result scene.
+TEST_F(Treatment_Hand, EnteredFromTheIntroIsPlayedToTheResultScene) {
+  GameSharedService::getGameInstance()->setPeopleIndex(1);
+  driver().runScene(ZOL_SelectLevelTipLayer::scene(5));
+  auto* intro = driver().findByClass<ZOL_SelectLevelTipLayer>();
+  ASSERT_NE(intro, nullptr);
+  driver().tap(intro->getStartButton());
+  ASSERT_GT(player().framesUntil([&] { return driver().findByClass<H>() != nullptr; }, 120), 0);
+  EXPECT_FALSE(driver().store()->getBoolForKey(H::kUnlockKey));
+  ASSERT_NE(hands().attach(), nullptr);
+  ASSERT_TRUE(hands().playToResult());
+  EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_5_PASSED_1"));
+}
+
+// A tool that stops taking the touch at its turn: its step stops, false, with the step named.
+TEST_F(Treatment_Hand, PlayerNamesTheStepThatStalls) {
+  ASSERT_NE(open(1, false), nullptr);
+  ASSERT_TRUE(hands().playSoap());
+  tool(H::kShower)->setTouchEnabled(false);  // at its turn
+  bool played = true;
+  EXPECT_NONFATAL_FAILURE(played = hands().playShower(), "the shower stalled");
+  EXPECT_FALSE(played);
+  EXPECT_EQ(driver().findByClass<ZOL_DisplayScene>(), nullptr);
 }
 
 }  // namespace
