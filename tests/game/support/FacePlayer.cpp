@@ -1,0 +1,269 @@
+#include "game/support/FacePlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/toolkit/VQTouchableSprite.h"
+#include "engine/scene/Sprite.h"
+#include "engine/testing/TestDriver.h"
+#include "flow/ZOL_DisplayScene.h"
+#include "flow/state/GameSharedService.h"
+#include "treatments/face/ZOL_FaceCleanScene.h"
+
+using engine::Node;
+using engine::Vec2;
+using engine::test::TestDriver;
+using F = ZOL_FaceCleanScene;
+
+namespace {
+
+constexpr int kResultLimit = 900;  // frames from the last spray to the result scene
+
+std::vector<Node*> copyOf(const engine::RefVector<Node>& list) { return {list.begin(), list.end()}; }
+
+}  // namespace
+
+FacePlayer::FacePlayer(TestDriver& driver) : driver_(driver), own_(driver), finger_(own_) {}
+
+FacePlayer::FacePlayer(TestDriver& driver, ScenePlayer& finger)
+    : driver_(driver), own_(driver), finger_(finger) {}
+
+F* FacePlayer::scene() const { return driver_.findByClass<F>(); }
+
+bool FacePlayer::until(const char* what, const std::function<bool()>& done, int limit) {
+  if (scene() == nullptr) {
+    ADD_FAILURE() << "face: no face scene running at " << what;
+    return false;
+  }
+  if (done() || finger_.framesUntil(done, limit) >= 0) return true;
+  ADD_FAILURE() << "face: stalled at " << what << " (" << limit << " frames)";
+  return false;
+}
+
+bool FacePlayer::atRest(int step) const {
+  const F* s = scene();
+  const VQTouchableSprite* tool = s != nullptr ? s->toolAt(step) : nullptr;
+  if (tool == nullptr) return false;
+  const Vec2 rest = s->setUpAt(step)->deskPosition + s->setUpAt(step)->restOffset;
+  const Vec2 at = tool->getPosition();
+  return std::abs(at.x - rest.x) < 0.5f && std::abs(at.y - rest.y) < 0.5f;
+}
+
+void FacePlayer::use(int step, const Vec2& world) {
+  const VQTouchableSprite* tool = scene()->toolAt(step);
+  finger_.grab(tool);
+  finger_.bringTo(tool, world);
+  finger_.release();
+}
+
+// One use, then frames until the tool is back on for its next use or its turn is over.
+bool FacePlayer::useAndWait(int step, const Vec2& world, const char* what) {
+  F* s = scene();
+  if (s == nullptr) return until(what, [] { return false; });
+  use(step, world);
+  const VQTouchableSprite* tool = s->toolAt(step);
+  return until(what, [s, tool, step] { return tool->isTouchEnabled() || s->isStepDone(step); });
+}
+
+void FacePlayer::grabShower() {
+  finger_.grabAt(TestDriver::worldPosition(scene()->toolAt(F::kShower)) + Vec2(20, -20));
+}
+
+void FacePlayer::showerOver(const std::vector<Node*>& targets) {
+  grabShower();
+  const VQTouchableSprite* shower = scene()->toolAt(F::kShower);
+  for (Node* n : targets) finger_.bringTo(shower, TestDriver::worldCenter(n));
+  finger_.release();
+}
+
+Vec2 FacePlayer::sprayPoint() const {
+  const engine::Sprite* body = scene()->getBodySprite();
+  const engine::Rect box = body->getBoundingBox();
+  return body->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
+}
+
+// --- The turns ---
+
+bool FacePlayer::cleanseAll() {
+  F* s = scene();
+  if (s == nullptr) return until("the cleanser", [] { return false; });
+  VQTouchableSprite* cleanser = s->toolAt(F::kCleanser);
+  for (int k = 0; k < 3; ++k) {
+    finger_.grab(cleanser);  // the first pick-up puts the three arrows on the face
+    if (s->targetArrows().empty()) {
+      ADD_FAILURE() << "face: no place left for the cleanser at use " << k + 1;
+      finger_.release();
+      return false;
+    }
+    finger_.bringTo(cleanser, TestDriver::worldCenter(s->targetArrows().at(0)));
+    finger_.release();
+    if (!until("the cleanser's return",
+               [&] { return cleanser->isTouchEnabled() || s->useCountAt(F::kShower) > 0; }))
+      return false;
+  }
+  return until("the shower's way in", [&] { return s->useCountAt(F::kShower) == 1 && atRest(F::kShower); });
+}
+
+bool FacePlayer::rinseFoam() {
+  F* s = scene();
+  if (s == nullptr) return until("shower pass 1", [] { return false; });
+  showerOver(copyOf(s->foamBubbles()));
+  return until(
+      "shower pass 1", [s] { return s->isStepDone(F::kShower); }, 30);
+}
+
+bool FacePlayer::wipeAll() {
+  F* s = scene();
+  if (s == nullptr) return until("the towel", [] { return false; });
+  const VQTouchableSprite* towel = s->toolAt(F::kTowel);
+  finger_.grab(towel);
+  for (int i = 0; i < 8; ++i) {
+    if (Node* drop = s->getBodySprite()->getChildByTag(s->dropTagBase() + i))
+      finger_.bringTo(towel, TestDriver::worldCenter(drop));
+  }
+  finger_.release();
+  return until(
+      "the towel", [s] { return s->isStepDone(F::kTowel); }, 30);
+}
+
+bool FacePlayer::needleToLastMark() {
+  F* s = scene();
+  if (s == nullptr) return until("the needle", [] { return false; });
+  const VQTouchableSprite* needle = s->toolAt(F::kNeedle);
+  finger_.grab(needle);
+  for (int i = 0; i < 4; ++i) {
+    if (Node* spot = s->getBodySprite()->getChildByTag(F::kSpotTag + i))
+      finger_.bringTo(needle, TestDriver::worldCenter(spot));
+  }
+  return until("the needle's marks", [s] { return s->isStepDone(F::kNeedle); });
+}
+
+bool FacePlayer::needleHome() {
+  F* s = scene();
+  if (s == nullptr) return until("the needle's way home", [] { return false; });
+  finger_.release();
+  const VQTouchableSprite* needle = s->toolAt(F::kNeedle);
+  return until("the needle's way home", [needle] { return !needle->isTouchEnabled(); });
+}
+
+bool FacePlayer::needleAll() { return needleToLastMark() && needleHome(); }
+
+bool FacePlayer::swabAll() {
+  F* s = scene();
+  if (s == nullptr) return until("the swab", [] { return false; });
+  for (int i = 0; i < 4; ++i) {
+    Node* mark = s->getBodySprite()->getChildByTag(F::kMarkTag + i);
+    if (mark != nullptr && !useAndWait(F::kSwab, TestDriver::worldCenter(mark), "the swab")) return false;
+  }
+  return until(
+      "the swab's turn", [s] { return s->isStepDone(F::kSwab); }, 1);
+}
+
+bool FacePlayer::penAll() {
+  F* s = scene();
+  if (s == nullptr) return until("the pen", [] { return false; });
+  for (int i = 0; i < 2; ++i) {
+    Node* circle = s->getBodySprite()->getChildByTag(F::kCircleTag + i);
+    if (circle != nullptr && !useAndWait(F::kPen, TestDriver::worldCenter(circle), "the pen")) return false;
+  }
+  return until("the second desk page", [&] {
+    return s->isStepDone(F::kPen) && atRest(F::kNoseStrip) && s->toolAt(F::kNoseStrip)->isTouchEnabled();
+  });
+}
+
+bool FacePlayer::stripNose() {
+  F* s = scene();
+  if (s == nullptr) return until("the nose strip", [] { return false; });
+  Node* blackheads = s->getBodySprite()->getChildByTag(F::kBlackheadTag);
+  if (blackheads == nullptr)
+    return until(
+        "the nose strip's target", [] { return false; }, 1);
+  use(F::kNoseStrip, TestDriver::worldCenter(blackheads));
+  return until("the nose strip", [s] { return s->isStepDone(F::kNoseStrip); });
+}
+
+bool FacePlayer::brushAll(int step) {
+  F* s = scene();
+  if (s == nullptr) return until("a mask brush", [] { return false; });
+  const char* what = step == F::kBrush1 ? "the first mask brush" : "the second mask brush";
+  for (Node* piece : copyOf(s->maskPieces(step == F::kBrush1 ? 1 : 2))) {
+    if (!useAndWait(step, TestDriver::worldCenter(piece), what)) return false;
+  }
+  return until("the shower's way in for a mask", [&] { return s->isStepDone(step) && atRest(F::kShower); });
+}
+
+bool FacePlayer::rinseMask(int which) {
+  F* s = scene();
+  if (s == nullptr) return until("a mask's shower pass", [] { return false; });
+  showerOver(copyOf(s->maskPieces(which)));
+  return until(
+      which == 1 ? "shower pass 2" : "shower pass 3", [s] { return s->isStepDone(F::kShower); }, 30);
+}
+
+bool FacePlayer::placeAndTap() {
+  F* s = scene();
+  if (s == nullptr) return until("the lotion", [] { return false; });
+  VQTouchableSprite* lotion = s->toolAt(F::kLotion);
+  finger_.grab(lotion);  // the first pick-up puts the five arrows on the face
+  if (s->targetArrows().empty()) {
+    finger_.release();
+    return until(
+        "the lotion's places", [] { return false; }, 1);
+  }
+  finger_.bringTo(lotion, TestDriver::worldCenter(s->targetArrows().at(0)));
+  finger_.release();
+  if (!until("the lotion's blob", [s] { return s->lotionTapState() == 1; })) return false;
+  Node* blob = s->getBodySprite()->getChildByTag(F::kBlobTag);
+  if (blob == nullptr)
+    return until(
+        "the lotion's blob to tap", [] { return false; }, 1);
+  driver_.tap(TestDriver::worldCenter(blob));
+  return until("the blob tapped away", [s, lotion] {
+    return s->lotionTapState() == 0 && (lotion->isTouchEnabled() || s->isStepDone(F::kLotion));
+  });
+}
+
+bool FacePlayer::lotionAll() {
+  F* s = scene();
+  for (int k = 0; k < 5 && s != nullptr && !s->isStepDone(F::kLotion); ++k) {
+    if (!placeAndTap()) return false;
+  }
+  return until(
+      "the lotion's turn", [s] { return s->isStepDone(F::kLotion); }, 1);
+}
+
+bool FacePlayer::playToTheToner() {
+  return cleanseAll() && rinseFoam() && wipeAll() && needleAll() && swabAll() && penAll() && stripNose() &&
+         brushAll(F::kBrush1) && rinseMask(1) && brushAll(F::kBrush2) && rinseMask(2) && lotionAll();
+}
+
+bool FacePlayer::unlockToner() {
+  F* s = scene();
+  if (s == nullptr) return until("the toner's lock", [] { return false; });
+  if (s->isBadged()) {
+    GameSharedService::getGameInstance()->setUnlockStateOnVideoCompleted(UnlockStateOnVideoCompleted_Tool);
+    GameSharedService::getGameInstance()->onVideoCompleted();
+  }
+  const VQTouchableSprite* toner = s->toolAt(F::kToner);
+  return until(
+      "the toner's lock", [toner] { return toner->isTouchEnabled(); }, 30);
+}
+
+bool FacePlayer::sprayToner() {
+  F* s = scene();
+  if (s == nullptr) return until("the toner", [] { return false; });
+  use(F::kToner, sprayPoint());
+  const VQTouchableSprite* toner = s->toolAt(F::kToner);
+  return until(
+      "the toner on the face", [toner] { return !toner->isTouchEnabled(); }, 1);
+}
+
+bool FacePlayer::playToResult() {
+  if (!playToTheToner() || !unlockToner() || !sprayToner()) return false;
+  const TestDriver& driver = driver_;
+  const bool done = finger_.framesUntil([&] { return driver.findByClass<ZOL_DisplayScene>() != nullptr; },
+                                        kResultLimit) >= 0;
+  if (!done) ADD_FAILURE() << "face: no result scene after the toner (" << kResultLimit << " frames)";
+  return done;
+}
