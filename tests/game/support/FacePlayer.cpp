@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "app/toolkit/VQTouchableSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/TestDriver.h"
@@ -24,30 +22,16 @@ std::vector<Node*> copyOf(const engine::RefVector<Node>& list) { return {list.be
 
 }  // namespace
 
-FacePlayer::FacePlayer(TestDriver& driver) : driver_(driver), own_(driver), finger_(own_) {}
+FacePlayer::FacePlayer(TestDriver& driver)
+    : driver_(driver), own_(driver), finger_(own_), turns_(finger_, "face") {}
 
 FacePlayer::FacePlayer(TestDriver& driver, ScenePlayer& finger)
-    : driver_(driver), own_(driver), finger_(finger) {}
+    : driver_(driver), own_(driver), finger_(finger), turns_(finger_, "face") {}
 
 F* FacePlayer::scene() const { return driver_.findByClass<F>(); }
 
 bool FacePlayer::until(const char* what, const std::function<bool()>& done, int limit) {
-  if (scene() == nullptr) {
-    ADD_FAILURE() << "face: no face scene running at " << what;
-    return false;
-  }
-  if (done() || finger_.framesUntil(done, limit) >= 0) return true;
-  ADD_FAILURE() << "face: stalled at " << what << " (" << limit << " frames)";
-  return false;
-}
-
-bool FacePlayer::atRest(int step) const {
-  const F* s = scene();
-  const VQTouchableSprite* tool = s != nullptr ? s->toolAt(step) : nullptr;
-  if (tool == nullptr) return false;
-  const Vec2 rest = s->setUpAt(step)->deskPosition + s->setUpAt(step)->restOffset;
-  const Vec2 at = tool->getPosition();
-  return std::abs(at.x - rest.x) < 0.5f && std::abs(at.y - rest.y) < 0.5f;
+  return scene() != nullptr ? turns_.until(what, done, limit) : turns_.noScene(what);
 }
 
 void FacePlayer::use(int step, const Vec2& world) {
@@ -60,7 +44,7 @@ void FacePlayer::use(int step, const Vec2& world) {
 // One use, then frames until the tool is back on for its next use or its turn is over.
 bool FacePlayer::useAndWait(int step, const Vec2& world, const char* what) {
   F* s = scene();
-  if (s == nullptr) return until(what, [] { return false; });
+  if (s == nullptr) return turns_.noScene(what);
   use(step, world);
   const VQTouchableSprite* tool = s->toolAt(step);
   return until(what, [s, tool, step] { return tool->isTouchEnabled() || s->isStepDone(step); });
@@ -87,14 +71,13 @@ Vec2 FacePlayer::sprayPoint() const {
 
 bool FacePlayer::cleanseAll() {
   F* s = scene();
-  if (s == nullptr) return until("the cleanser", [] { return false; });
+  if (s == nullptr) return turns_.noScene("the cleanser");
   VQTouchableSprite* cleanser = s->toolAt(F::kCleanser);
   for (int k = 0; k < 3; ++k) {
     finger_.grab(cleanser);  // the first pick-up puts the three arrows on the face
     if (s->targetArrows().empty()) {
-      ADD_FAILURE() << "face: no place left for the cleanser at use " << k + 1;
       finger_.release();
-      return false;
+      return turns_.missing("the cleanser's places");
     }
     finger_.bringTo(cleanser, TestDriver::worldCenter(s->targetArrows().at(0)));
     finger_.release();
@@ -102,12 +85,13 @@ bool FacePlayer::cleanseAll() {
                [&] { return cleanser->isTouchEnabled() || s->useCountAt(F::kShower) > 0; }))
       return false;
   }
-  return until("the shower's way in", [&] { return s->useCountAt(F::kShower) == 1 && atRest(F::kShower); });
+  return until("the shower's way in",
+               [&] { return s->useCountAt(F::kShower) == 1 && TreatmentTurns::atRest(s, F::kShower); });
 }
 
 bool FacePlayer::rinseFoam() {
   F* s = scene();
-  if (s == nullptr) return until("shower pass 1", [] { return false; });
+  if (s == nullptr) return turns_.noScene("shower pass 1");
   showerOver(copyOf(s->foamBubbles()));
   return until(
       "shower pass 1", [s] { return s->isStepDone(F::kShower); }, 30);
@@ -115,7 +99,7 @@ bool FacePlayer::rinseFoam() {
 
 bool FacePlayer::wipeAll() {
   F* s = scene();
-  if (s == nullptr) return until("the towel", [] { return false; });
+  if (s == nullptr) return turns_.noScene("the towel");
   const VQTouchableSprite* towel = s->toolAt(F::kTowel);
   finger_.grab(towel);
   for (int i = 0; i < 8; ++i) {
@@ -129,7 +113,7 @@ bool FacePlayer::wipeAll() {
 
 bool FacePlayer::needleToLastMark() {
   F* s = scene();
-  if (s == nullptr) return until("the needle", [] { return false; });
+  if (s == nullptr) return turns_.noScene("the needle");
   const VQTouchableSprite* needle = s->toolAt(F::kNeedle);
   finger_.grab(needle);
   for (int i = 0; i < 4; ++i) {
@@ -141,7 +125,7 @@ bool FacePlayer::needleToLastMark() {
 
 bool FacePlayer::needleHome() {
   F* s = scene();
-  if (s == nullptr) return until("the needle's way home", [] { return false; });
+  if (s == nullptr) return turns_.noScene("the needle's way home");
   finger_.release();
   const VQTouchableSprite* needle = s->toolAt(F::kNeedle);
   return until("the needle's way home", [needle] { return !needle->isTouchEnabled(); });
@@ -151,7 +135,7 @@ bool FacePlayer::needleAll() { return needleToLastMark() && needleHome(); }
 
 bool FacePlayer::swabAll() {
   F* s = scene();
-  if (s == nullptr) return until("the swab", [] { return false; });
+  if (s == nullptr) return turns_.noScene("the swab");
   for (int i = 0; i < 4; ++i) {
     Node* mark = s->getBodySprite()->getChildByTag(F::kMarkTag + i);
     if (mark != nullptr && !useAndWait(F::kSwab, TestDriver::worldCenter(mark), "the swab")) return false;
@@ -162,40 +146,40 @@ bool FacePlayer::swabAll() {
 
 bool FacePlayer::penAll() {
   F* s = scene();
-  if (s == nullptr) return until("the pen", [] { return false; });
+  if (s == nullptr) return turns_.noScene("the pen");
   for (int i = 0; i < 2; ++i) {
     Node* circle = s->getBodySprite()->getChildByTag(F::kCircleTag + i);
     if (circle != nullptr && !useAndWait(F::kPen, TestDriver::worldCenter(circle), "the pen")) return false;
   }
   return until("the second desk page", [&] {
-    return s->isStepDone(F::kPen) && atRest(F::kNoseStrip) && s->toolAt(F::kNoseStrip)->isTouchEnabled();
+    return s->isStepDone(F::kPen) && TreatmentTurns::atRest(s, F::kNoseStrip) &&
+           s->toolAt(F::kNoseStrip)->isTouchEnabled();
   });
 }
 
 bool FacePlayer::stripNose() {
   F* s = scene();
-  if (s == nullptr) return until("the nose strip", [] { return false; });
+  if (s == nullptr) return turns_.noScene("the nose strip");
   Node* blackheads = s->getBodySprite()->getChildByTag(F::kBlackheadTag);
-  if (blackheads == nullptr)
-    return until(
-        "the nose strip's target", [] { return false; }, 1);
+  if (blackheads == nullptr) return turns_.missing("the nose strip's target");
   use(F::kNoseStrip, TestDriver::worldCenter(blackheads));
   return until("the nose strip", [s] { return s->isStepDone(F::kNoseStrip); });
 }
 
 bool FacePlayer::brushAll(int step) {
   F* s = scene();
-  if (s == nullptr) return until("a mask brush", [] { return false; });
+  if (s == nullptr) return turns_.noScene("a mask brush");
   const char* what = step == F::kBrush1 ? "the first mask brush" : "the second mask brush";
   for (Node* piece : copyOf(s->maskPieces(step == F::kBrush1 ? 1 : 2))) {
     if (!useAndWait(step, TestDriver::worldCenter(piece), what)) return false;
   }
-  return until("the shower's way in for a mask", [&] { return s->isStepDone(step) && atRest(F::kShower); });
+  return until("the shower's way in for a mask",
+               [&] { return s->isStepDone(step) && TreatmentTurns::atRest(s, F::kShower); });
 }
 
 bool FacePlayer::rinseMask(int which) {
   F* s = scene();
-  if (s == nullptr) return until("a mask's shower pass", [] { return false; });
+  if (s == nullptr) return turns_.noScene("a mask's shower pass");
   showerOver(copyOf(s->maskPieces(which)));
   return until(
       which == 1 ? "shower pass 2" : "shower pass 3", [s] { return s->isStepDone(F::kShower); }, 30);
@@ -203,21 +187,18 @@ bool FacePlayer::rinseMask(int which) {
 
 bool FacePlayer::placeAndTap() {
   F* s = scene();
-  if (s == nullptr) return until("the lotion", [] { return false; });
+  if (s == nullptr) return turns_.noScene("the lotion");
   VQTouchableSprite* lotion = s->toolAt(F::kLotion);
   finger_.grab(lotion);  // the first pick-up puts the five arrows on the face
   if (s->targetArrows().empty()) {
     finger_.release();
-    return until(
-        "the lotion's places", [] { return false; }, 1);
+    return turns_.missing("the lotion's places");
   }
   finger_.bringTo(lotion, TestDriver::worldCenter(s->targetArrows().at(0)));
   finger_.release();
   if (!until("the lotion's blob", [s] { return s->lotionTapState() == 1; })) return false;
   Node* blob = s->getBodySprite()->getChildByTag(F::kBlobTag);
-  if (blob == nullptr)
-    return until(
-        "the lotion's blob to tap", [] { return false; }, 1);
+  if (blob == nullptr) return turns_.missing("the lotion's blob to tap");
   driver_.tap(TestDriver::worldCenter(blob));
   return until("the blob tapped away", [s, lotion] {
     return s->lotionTapState() == 0 && (lotion->isTouchEnabled() || s->isStepDone(F::kLotion));
@@ -240,7 +221,7 @@ bool FacePlayer::playToTheToner() {
 
 bool FacePlayer::unlockToner() {
   F* s = scene();
-  if (s == nullptr) return until("the toner's lock", [] { return false; });
+  if (s == nullptr) return turns_.noScene("the toner's lock");
   if (s->isBadged()) {
     GameSharedService::getGameInstance()->setUnlockStateOnVideoCompleted(UnlockStateOnVideoCompleted_Tool);
     GameSharedService::getGameInstance()->onVideoCompleted();
@@ -252,7 +233,7 @@ bool FacePlayer::unlockToner() {
 
 bool FacePlayer::sprayToner() {
   F* s = scene();
-  if (s == nullptr) return until("the toner", [] { return false; });
+  if (s == nullptr) return turns_.noScene("the toner");
   use(F::kToner, sprayPoint());
   const VQTouchableSprite* toner = s->toolAt(F::kToner);
   return until(
@@ -262,8 +243,6 @@ bool FacePlayer::sprayToner() {
 bool FacePlayer::playToResult() {
   if (!playToTheToner() || !unlockToner() || !sprayToner()) return false;
   const TestDriver& driver = driver_;
-  const bool done = finger_.framesUntil([&] { return driver.findByClass<ZOL_DisplayScene>() != nullptr; },
-                                        kResultLimit) >= 0;
-  if (!done) ADD_FAILURE() << "face: no result scene after the toner (" << kResultLimit << " frames)";
-  return done;
+  return until(
+      "the balloons' end", [&] { return driver.findByClass<ZOL_DisplayScene>() != nullptr; }, kResultLimit);
 }

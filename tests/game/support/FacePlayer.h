@@ -11,6 +11,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/support/ScenePlayer.h"
+#include "game/support/TreatmentTurns.h"
 
 class ZOL_FaceCleanScene;
 namespace engine {
@@ -61,12 +62,11 @@ class FacePlayer {
   ScenePlayer& finger() { return finger_; }
 
  private:
-  // Frames until `done`; false with a failure naming `what` after `limit`.
   bool until(const char* what, const std::function<bool()>& done, int limit = 600);
-  bool atRest(int step) const;  // the tool stands at its desk place
   bool useAndWait(int step, const engine::Vec2& world, const char* what);
 
   engine::test::TestDriver& driver_;
   ScenePlayer own_;
   ScenePlayer& finger_;
+  TreatmentTurns turns_;
 };
