@@ -35,7 +35,12 @@ bool FacePlayer::until(const char* what, const std::function<bool()>& done, int 
 }
 
 void FacePlayer::use(int step, const Vec2& world) {
-  const VQTouchableSprite* tool = scene()->toolAt(step);
+  const F* s = scene();
+  if (s == nullptr) {
+    turns_.noScene("a tool's use");
+    return;
+  }
+  const VQTouchableSprite* tool = s->toolAt(step);
   finger_.grab(tool);
   finger_.bringTo(tool, world);
   finger_.release();
@@ -51,18 +56,30 @@ bool FacePlayer::useAndWait(int step, const Vec2& world, const char* what) {
 }
 
 void FacePlayer::grabShower() {
-  finger_.grabAt(TestDriver::worldPosition(scene()->toolAt(F::kShower)) + Vec2(20, -20));
+  const F* s = scene();
+  if (s == nullptr) {
+    turns_.noScene("the shower");
+    return;
+  }
+  finger_.grabAt(TestDriver::worldPosition(s->toolAt(F::kShower)) + Vec2(20, -20));
 }
 
 void FacePlayer::showerOver(const std::vector<Node*>& targets) {
+  const F* s = scene();
+  if (s == nullptr) {
+    turns_.noScene("a shower pass");
+    return;
+  }
   grabShower();
-  const VQTouchableSprite* shower = scene()->toolAt(F::kShower);
+  const VQTouchableSprite* shower = s->toolAt(F::kShower);
   for (Node* n : targets) finger_.bringTo(shower, TestDriver::worldCenter(n));
   finger_.release();
 }
 
 Vec2 FacePlayer::sprayPoint() const {
-  const engine::Sprite* body = scene()->getBodySprite();
+  const F* s = scene();
+  if (s == nullptr) return Vec2();
+  const engine::Sprite* body = s->getBodySprite();
   const engine::Rect box = body->getBoundingBox();
   return body->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
 }

@@ -55,7 +55,7 @@ class FacePlayer {
   // One shower pass over `targets`' centres, then let go.
   void showerOver(const std::vector<engine::Node*>& targets);
   // Where the toner is held to spray: the scene takes the tool's point in the body picture's
-  // space and tests it against the picture's box in its holder's space.
+  // space and tests it against the picture's box in its holder's space. The origin without a scene.
   engine::Vec2 sprayPoint() const;
 
   ZOL_FaceCleanScene* scene() const;  // the running one, or null

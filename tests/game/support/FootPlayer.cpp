@@ -44,7 +44,8 @@ bool FootPlayer::until(const char* what, const std::function<bool()>& done, int 
 
 Vec2 FootPlayer::grabPoint(int step) const {
   const S* s = scene();
-  const VQTouchableSprite* t = s->toolAt(step);
+  const VQTouchableSprite* t = s != nullptr ? s->toolAt(step) : nullptr;
+  if (t == nullptr) return Vec2();
   if (const Node* holder = s->setUpAt(step)->holder) return TestDriver::worldCenter(holder);
   if (step == S::kShower) return TestDriver::worldPosition(t) + Vec2(0, 5);  // its centre is below the screen
   if (step == S::kFishTank || step == S::kBucket) {
@@ -157,6 +158,7 @@ bool FootPlayer::playToTowel() {
       !playSoak(S::kFishTank) || !playSoak(S::kBucket))
     return false;
   S* s = scene();
+  if (s == nullptr) return turns_.noScene("the towel's page");
   const VQTouchableSprite* towel = s->toolAt(S::kTowel);
   return until("the towel's page",
                [s, towel] { return TreatmentTurns::atRest(s, S::kTowel) && ScenePlayer::pulses(towel); });

@@ -50,7 +50,7 @@ class FootPlayer {
   ZOL_FootSpaScene* scene() const;  // the running one, or null
   VQTouchableSprite* tool(int step) const;
   // Where a finger takes a tool: its holder's centre, the shower's top, a vessel's visible part
-  // (it rests mostly off-screen), else its centre.
+  // (it rests mostly off-screen), else its centre; the origin without a scene.
   engine::Vec2 grabPoint(int step) const;
   std::vector<ZOL_Element*> drops() const;  // the water drops on the foot, by tag
   ScenePlayer& finger() { return finger_; }
