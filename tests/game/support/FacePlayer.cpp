@@ -84,6 +84,15 @@ Vec2 FacePlayer::sprayPoint() const {
   return body->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
 }
 
+void FacePlayer::sweep(const F* s, int step, int firstTag, int count) {
+  const VQTouchableSprite* tool = s->toolAt(step);
+  finger_.grab(tool);
+  for (int i = 0; i < count; ++i) {
+    if (Node* target = s->getBodySprite()->getChildByTag(firstTag + i))
+      finger_.bringTo(tool, TestDriver::worldCenter(target));
+  }
+}
+
 // --- The turns ---
 
 bool FacePlayer::cleanseAll() {
@@ -117,12 +126,7 @@ bool FacePlayer::rinseFoam() {
 bool FacePlayer::wipeAll() {
   F* s = scene();
   if (s == nullptr) return turns_.noScene("the towel");
-  const VQTouchableSprite* towel = s->toolAt(F::kTowel);
-  finger_.grab(towel);
-  for (int i = 0; i < 8; ++i) {
-    if (Node* drop = s->getBodySprite()->getChildByTag(s->dropTagBase() + i))
-      finger_.bringTo(towel, TestDriver::worldCenter(drop));
-  }
+  sweep(s, F::kTowel, s->dropTagBase(), 8);
   finger_.release();
   return until(
       "the towel", [s] { return s->isStepDone(F::kTowel); }, 30);
@@ -131,12 +135,7 @@ bool FacePlayer::wipeAll() {
 bool FacePlayer::needleToLastMark() {
   F* s = scene();
   if (s == nullptr) return turns_.noScene("the needle");
-  const VQTouchableSprite* needle = s->toolAt(F::kNeedle);
-  finger_.grab(needle);
-  for (int i = 0; i < 4; ++i) {
-    if (Node* spot = s->getBodySprite()->getChildByTag(F::kSpotTag + i))
-      finger_.bringTo(needle, TestDriver::worldCenter(spot));
-  }
+  sweep(s, F::kNeedle, F::kSpotTag, 4);
   return until("the needle's marks", [s] { return s->isStepDone(F::kNeedle); });
 }
 

@@ -64,6 +64,8 @@ class FacePlayer {
  private:
   bool until(const char* what, const std::function<bool()>& done, int limit = 600);
   bool useAndWait(int step, const engine::Vec2& world, const char* what);
+  // Takes the tool and holds it over the body's children tagged firstTag .. firstTag + count - 1.
+  void sweep(const ZOL_FaceCleanScene* s, int step, int firstTag, int count);
 
   engine::test::TestDriver& driver_;
   ScenePlayer own_;

@@ -15,7 +15,6 @@
 #include "app/toolkit/ZOL_Element.h"
 #include "app/toolkit/ZOL_PromptSp.h"
 #include "engine/base/Counters.h"
-#include "engine/host/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -23,9 +22,9 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
 #include "game/support/FacePlayer.h"
+#include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/face/ZOL_FaceCleanScene.h"
@@ -249,14 +248,7 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
 // start button), played by the face player alone to the result scene.
 TEST_F(Treatment_Face, PlayerTakesTheLevelFromTheIntroToTheResult) {
   GameApplication game;
-  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
-  GameSharedService::getGameInstance()->setPeopleIndex(1);
-  engine::Director::getInstance()->replaceScene(ZOL_SelectLevelTipLayer::scene(3));
-  ASSERT_GE(
-      player().framesUntil([&] { return driver().findByClass<ZOL_SelectLevelTipLayer>() != nullptr; }, 60),
-      0);
-  driver().tap(driver().findByClass<ZOL_SelectLevelTipLayer>()->getStartButton());
-  ASSERT_GE(player().framesUntil([&] { return driver().findByClass<F>() != nullptr; }, 120), 0);
+  ASSERT_TRUE(LevelIntroEntry::open(driver(), 3, 1, [&] { return driver().findByClass<F>() != nullptr; }));
   ASSERT_TRUE(driver().findByClass<F>()->getVideoBadge() != nullptr)
       << "the toner locked, as for a new player";
 

@@ -16,8 +16,6 @@
 #include "app/toolkit/VQTouchableSprite.h"
 #include "app/toolkit/ZOL_Element.h"
 #include "engine/base/Counters.h"
-#include "engine/host/Application.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Random.h"
@@ -25,9 +23,9 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
 #include "game/support/FootPlayer.h"
+#include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "treatments/foot/ZOL_FootSpaScene.h"
 
@@ -423,15 +421,8 @@ TEST_F(Treatment_Foot, ScriptedPlayFromSoapToTheResultScene) {
 // start button), played by the foot player alone to the result scene.
 TEST_F(Treatment_Foot, PlayerTakesTheLevelFromTheIntroToTheResult) {
   GameApplication game;
-  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
-  GameSharedService::getGameInstance()->setPeopleIndex(1);
-  engine::Director::getInstance()->replaceScene(ZOL_SelectLevelTipLayer::scene(4));
-  ASSERT_GE(
-      player().framesUntil([&] { return driver().findByClass<ZOL_SelectLevelTipLayer>() != nullptr; }, 60),
-      0);
-  driver().tap(driver().findByClass<ZOL_SelectLevelTipLayer>()->getStartButton());
-  ASSERT_GE(player().framesUntil([&] { return driver().findByClass<ZOL_FootSpaScene>() != nullptr; }, 120),
-            0);
+  ASSERT_TRUE(LevelIntroEntry::open(driver(), 4, 1,
+                                    [&] { return driver().findByClass<ZOL_FootSpaScene>() != nullptr; }));
   ASSERT_FALSE(driver().findByClass<ZOL_FootSpaScene>()->isUnlocked())
       << "the towel locked, as for a new player";
 
