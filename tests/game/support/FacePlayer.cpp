@@ -93,20 +93,23 @@ void FacePlayer::sweep(const F* s, int step, int firstTag, int count) {
   }
 }
 
+bool FacePlayer::placeOnArrow(const F* s, int step, const char* what) {
+  const VQTouchableSprite* tool = s->toolAt(step);
+  finger_.grab(tool);  // the turn's first pick-up puts its arrows on the face
+  const bool placed = !s->targetArrows().empty();
+  if (placed) finger_.bringTo(tool, TestDriver::worldCenter(s->targetArrows().at(0)));
+  finger_.release();
+  return placed || turns_.missing(what);
+}
+
 // --- The turns ---
 
 bool FacePlayer::cleanseAll() {
   F* s = scene();
   if (s == nullptr) return turns_.noScene("the cleanser");
-  VQTouchableSprite* cleanser = s->toolAt(F::kCleanser);
+  const VQTouchableSprite* cleanser = s->toolAt(F::kCleanser);
   for (int k = 0; k < 3; ++k) {
-    finger_.grab(cleanser);  // the first pick-up puts the three arrows on the face
-    if (s->targetArrows().empty()) {
-      finger_.release();
-      return turns_.missing("the cleanser's places");
-    }
-    finger_.bringTo(cleanser, TestDriver::worldCenter(s->targetArrows().at(0)));
-    finger_.release();
+    if (!placeOnArrow(s, F::kCleanser, "the cleanser's places")) return false;
     if (!until("the cleanser's return",
                [&] { return cleanser->isTouchEnabled() || s->useCountAt(F::kShower) > 0; }))
       return false;
@@ -204,14 +207,8 @@ bool FacePlayer::rinseMask(int which) {
 bool FacePlayer::placeAndTap() {
   F* s = scene();
   if (s == nullptr) return turns_.noScene("the lotion");
-  VQTouchableSprite* lotion = s->toolAt(F::kLotion);
-  finger_.grab(lotion);  // the first pick-up puts the five arrows on the face
-  if (s->targetArrows().empty()) {
-    finger_.release();
-    return turns_.missing("the lotion's places");
-  }
-  finger_.bringTo(lotion, TestDriver::worldCenter(s->targetArrows().at(0)));
-  finger_.release();
+  const VQTouchableSprite* lotion = s->toolAt(F::kLotion);
+  if (!placeOnArrow(s, F::kLotion, "the lotion's places")) return false;
   if (!until("the lotion's blob", [s] { return s->lotionTapState() == 1; })) return false;
   Node* blob = s->getBodySprite()->getChildByTag(F::kBlobTag);
   if (blob == nullptr) return turns_.missing("the lotion's blob to tap");

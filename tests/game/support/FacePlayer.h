@@ -66,6 +66,8 @@ class FacePlayer {
   bool useAndWait(int step, const engine::Vec2& world, const char* what);
   // Takes the tool and holds it over the body's children tagged firstTag .. firstTag + count - 1.
   void sweep(const ZOL_FaceCleanScene* s, int step, int firstTag, int count);
+  // Takes the tool onto the first of the face's arrows and lets go; false when none is left.
+  bool placeOnArrow(const ZOL_FaceCleanScene* s, int step, const char* what);
 
   engine::test::TestDriver& driver_;
   ScenePlayer own_;
