@@ -1,7 +1,7 @@
 // The face treatment played by a scripted player with the session's seeded random source: each
 // turn's marks, active tool, tip picture, prompts, page slide, durations, sounds, the three
 // shower passes, the lotion's placements and taps, the locked toner and the end into the result
-// scene; the bounded random draw.
+// scene; the face player's whole level from the level's intro; the bounded random draw.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 // The foot spa played by a scripted player: every tool dragged from the desk onto the targets the
 // node tree shows, with the marks, prompts, tip pictures, page slides, timings, sounds and bursts
-// a player sees, through the balloons into the result scene; plus the release without a hit and
-// the done button while the locked towel waits.
+// a player sees, through the balloons into the result scene; the foot player's whole level from
+// the level's intro; plus the release without a hit and the done button while the locked towel
+// waits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
