@@ -1,10 +1,11 @@
 // The face treatment played by a scripted player with the session's seeded random source: each
 // turn's marks, active tool, tip picture, prompts, page slide, durations, sounds, the three
 // shower passes, the lotion's placements and taps, the locked toner and the end into the result
-// scene; the bounded random draw.
+// scene; the face player's whole level from the level's intro; the bounded random draw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/FacePlayer.h"
+#include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/face/ZOL_FaceCleanScene.h"
@@ -43,103 +46,28 @@ class Treatment_Face : public SceneTest {
     driver().runScene(F::scene());
     driver().step(2);
     s_ = driver().findByClass<F>();
+    face_ = std::make_unique<FacePlayer>(driver(), player());
     return s_;
   }
+  FacePlayer& face() { return *face_; }
   VQTouchableSprite* tool(int step) const { return s_->toolAt(step); }
   Node* child(int tag) const { return s_->getBodySprite()->getChildByTag(tag); }
   void useOn(int step, const Vec2& world, double wait) {
-    pickUp(tool(step));
-    bring(tool(step), world);
-    release();
+    face().use(step, world);
     driver().stepSeconds(wait);
   }
   void grabShower() {
-    player().grabAt(TestDriver::worldPosition(tool(F::kShower)) + Vec2(20, -20));
+    face().grabShower();
     driver().step(1);
   }
-  void cleanseAll() {
-    pickUp(tool(F::kCleanser));
-    release();
-    driver().stepSeconds(0.4);
-    for (int k = 0; k < 3; ++k) {
-      ASSERT_FALSE(s_->targetArrows().empty());
-      useOn(F::kCleanser, TestDriver::worldCenter(s_->targetArrows().at(0)), 1.0);
-    }
-    driver().stepSeconds(0.4);
-  }
-  // One pass over what the shower rinses now: the foam, else the painted mask.
-  void showerPass(const std::vector<Node*>& targets, bool atCentre) {
-    grabShower();
-    for (Node* n : targets)
-      bring(tool(F::kShower), atCentre ? TestDriver::worldCenter(n) : TestDriver::worldPosition(n));
-    release();
-    driver().stepSeconds(0.4);
-  }
-  void rinseFoam() {
-    std::vector<Node*> foam(s_->foamBubbles().begin(), s_->foamBubbles().end());
-    showerPass(foam, true);
-  }
-  void rinseMask(int which) {
-    std::vector<Node*> pieces(s_->maskPieces(which).begin(), s_->maskPieces(which).end());
-    showerPass(pieces, true);
-  }
-  void wipeAll() {
-    pickUp(tool(F::kTowel));
-    for (int i = 0; i < 8; ++i) bring(tool(F::kTowel), TestDriver::worldCenter(child(s_->dropTagBase() + i)));
-    driver().stepSeconds(0.4);
-    release();
-    driver().stepSeconds(0.4);
-  }
   void needleAll() {
-    pickUp(tool(F::kNeedle));
-    for (int i = 0; i < 4; ++i) bring(tool(F::kNeedle), TestDriver::worldCenter(child(F::kSpotTag + i)));
-    driver().stepSeconds(0.6);  // held until the last mark is in
+    ASSERT_TRUE(face().needleToLastMark());
     EXPECT_TRUE(tool(F::kNeedle)->isTouchEnabled()) << "on until it is home";
-    release();
-    driver().stepSeconds(0.8);
-  }
-  void swabAll() {
-    for (int i = 0; i < 4; ++i) useOn(F::kSwab, TestDriver::worldCenter(child(F::kMarkTag + i)), 1.0);
-  }
-  void penAll() {
-    for (int i = 0; i < 2; ++i) useOn(F::kPen, TestDriver::worldCenter(child(F::kCircleTag + i)), 1.3);
-    driver().stepSeconds(0.4);
-  }
-  void brushAll(int step, int which) {
-    for (int i = 0; i < 5; ++i) {
-      useOn(step, TestDriver::worldCenter(s_->maskPieces(which).at(static_cast<std::size_t>(i))), 1.9);
-    }
-    driver().stepSeconds(0.4);
-  }
-  void placeAndTap() {
-    VQTouchableSprite* lotion = tool(F::kLotion);
-    pickUp(lotion);
-    bring(lotion, TestDriver::worldCenter(s_->targetArrows().at(0)));
-    release();
-    driver().stepSeconds(1.2);
-    driver().tap(TestDriver::worldCenter(child(F::kBlobTag)));
-    driver().stepSeconds(0.7);
-  }
-  void playToTheToner() {
-    cleanseAll();
-    rinseFoam();
-    wipeAll();
-    needleAll();
-    swabAll();
-    penAll();
-    useOn(F::kNoseStrip, TestDriver::worldCenter(child(F::kBlackheadTag)), 2.6);
-    brushAll(F::kBrush1, 1);
-    rinseMask(1);
-    brushAll(F::kBrush2, 2);
-    rinseMask(2);
-    for (int k = 0; k < 5; ++k) placeAndTap();
-  }
-  void sprayToner() {
-    pickUp(tool(F::kToner));
-    bring(tool(F::kToner), Vec2(0.5f * kSizeDevice.width, 500));
+    ASSERT_TRUE(face().needleHome());
   }
 
   F* s_ = nullptr;
+  std::unique_ptr<FacePlayer> face_;
 };
 
 TEST_F(Treatment_Face, BodyEyesProblemsAndDeskAtTheStart) {
@@ -207,13 +135,13 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
   EXPECT_FALSE(s->isStepDone(F::kShower)) << "foam left";
   driver().stepSeconds(0.4);
   EXPECT_TRUE(shower->isTouchEnabled());
-  rinseFoam();
+  ASSERT_TRUE(face().rinseFoam());
   EXPECT_TRUE(s->foamBubbles().empty());
   EXPECT_TRUE(s->isStepDone(F::kShower));
   EXPECT_EQ(s->dropTagBase(), 10);
   for (int i = 0; i < 8; ++i) EXPECT_NE(child(10 + i), nullptr);
   // Done and out: it sends itself off-screen again every 0.3 s while the flag stays set.
-  driver().stepSeconds(0.4);
+  driver().stepSeconds(0.8);  // home, then out
   EXPECT_NEAR(TestDriver::worldPosition(shower).x, 1.5f * W, 0.5f);
   driver().stepSeconds(1.0);
   EXPECT_TRUE(s->isStepDone(F::kShower));
@@ -221,17 +149,17 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
   EXPECT_FALSE(shower->isTouchEnabled());
 
   // --- Towel, needle (marks), swab, pen (the second page) ---
-  wipeAll();
+  ASSERT_TRUE(face().wipeAll());
   EXPECT_TRUE(s->isStepDone(F::kTowel));
   EXPECT_TRUE(tool(F::kNeedle)->isTouchEnabled());
   needleAll();
   EXPECT_TRUE(s->isStepDone(F::kNeedle));
   for (int i = 0; i < 4; ++i) EXPECT_NE(child(F::kMarkTag + i), nullptr) << i;
   EXPECT_FALSE(tool(F::kNeedle)->isTouchEnabled()) << "off once home";
-  swabAll();
+  ASSERT_TRUE(face().swabAll());
   EXPECT_EQ(s->useCountAt(F::kSwab), 4);
   EXPECT_TRUE(s->isStepDone(F::kSwab));
-  penAll();
+  ASSERT_TRUE(face().penAll());
   EXPECT_TRUE(s->isStepDone(F::kPen));
   for (int step : {F::kCleanser, F::kTowel, F::kNeedle, F::kSwab, F::kPen}) {
     EXPECT_NEAR(TestDriver::worldPosition(tool(step)).x, -1.5f * W, 0.5f) << step;
@@ -248,19 +176,19 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
   EXPECT_NEAR(TestDriver::worldPosition(strip).x, 1.2f * W, 0.5f);
 
   // --- First brush, shower pass 2, second brush, shower pass 3 ---
-  brushAll(F::kBrush1, 1);
+  ASSERT_TRUE(face().brushAll(F::kBrush1));
   EXPECT_TRUE(s->isFirstMask());
   EXPECT_TRUE(s->isStepDone(F::kBrush1));
   for (Node* p : s->maskPieces(1)) EXPECT_EQ(p->getOpacity(), 255);
   EXPECT_EQ(s->useCountAt(F::kShower), 2);
   EXPECT_NEAR(TestDriver::worldPosition(shower).x, 0.78f * W, 0.5f) << "in again for the second pass";
-  rinseMask(1);
+  ASSERT_TRUE(face().rinseMask(1));
   EXPECT_TRUE(s->maskPieces(1).empty());
   EXPECT_TRUE(tool(F::kBrush2)->isTouchEnabled());
-  brushAll(F::kBrush2, 2);
+  ASSERT_TRUE(face().brushAll(F::kBrush2));
   EXPECT_FALSE(s->isFirstMask());
   EXPECT_EQ(s->useCountAt(F::kShower), 3);
-  rinseMask(2);
+  ASSERT_TRUE(face().rinseMask(2));
   EXPECT_TRUE(s->maskPieces(2).empty());
   VQTouchableSprite* lotion = tool(F::kLotion);
   EXPECT_TRUE(lotion->isTouchEnabled());
@@ -293,7 +221,7 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey(kKey, false));
 
   // --- Toner: the spray sounds every 0.5 s, the balloons on the running scene, the result ---
-  sprayToner();
+  ASSERT_TRUE(face().sprayToner());
   EXPECT_FALSE(toner->isTouchEnabled());
   driver().stepSeconds(0.4);
   EXPECT_EQ(sounds("penwu.mp3"), 1);
@@ -316,6 +244,21 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
   EXPECT_NE(body->getParent(), nullptr);
 }
 
+// The level as the game opens it for a new player (launched, client 1, the level's intro and its
+// start button), played by the face player alone to the result scene.
+TEST_F(Treatment_Face, PlayerTakesTheLevelFromTheIntroToTheResult) {
+  GameApplication game;
+  ASSERT_TRUE(LevelIntroEntry::open(driver(), 3, 1, [&] { return driver().findByClass<F>() != nullptr; }));
+  ASSERT_TRUE(driver().findByClass<F>()->getVideoBadge() != nullptr)
+      << "the toner locked, as for a new player";
+
+  FacePlayer face(driver());
+  ASSERT_TRUE(face.playToResult());
+  EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_3_PASSED_1", false));
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey(kKey, false)) << "unlocked by the watched video";
+}
+
 // The toner's lock by when the video completes, as for the leg.
 TEST_F(Treatment_Face, LockedTonerByWhenTheVideoCompletes) {
   enum When { kKeyAtEntry, kAtItsTurn, kNever };
@@ -328,7 +271,7 @@ TEST_F(Treatment_Face, LockedTonerByWhenTheVideoCompletes) {
     ASSERT_NE(s, nullptr);
     VQTouchableSprite* toner = tool(F::kToner);
     EXPECT_EQ(toner->getChildByTag(2050) != nullptr, when != kKeyAtEntry);
-    playToTheToner();
+    ASSERT_TRUE(face().playToTheToner());
     const bool unlocked = when == kKeyAtEntry;
     EXPECT_EQ(s->getDoneButton()->isVisible(), !unlocked);
     EXPECT_EQ(toner->isTouchEnabled(), unlocked);
@@ -346,7 +289,7 @@ TEST_F(Treatment_Face, LockedTonerByWhenTheVideoCompletes) {
       EXPECT_FALSE(driver().reloadStore()->getBoolForKey(kKey, false));
       continue;
     }
-    sprayToner();
+    ASSERT_TRUE(face().sprayToner());
     EXPECT_FALSE(toner->isTouchEnabled());
   }
 }
@@ -355,9 +298,9 @@ TEST_F(Treatment_Face, LockedTonerByWhenTheVideoCompletes) {
 TEST_F(Treatment_Face, GiftButtonTripMidStepResumesTheWork) {
   GameApplication::installRoutes();
   F* s = start();
-  cleanseAll();
-  rinseFoam();
-  wipeAll();
+  ASSERT_TRUE(face().cleanseAll());
+  ASSERT_TRUE(face().rinseFoam());
+  ASSERT_TRUE(face().wipeAll());
   needleAll();
   VQTouchableSprite* swab = tool(F::kSwab);
   pickUp(swab);
@@ -389,8 +332,8 @@ TEST_F(Treatment_Face, LeavingTheLevelPutsTheCountersBack) {
   const long listeners = counters().liveListeners;
   const long timers = counters().liveTimers;
   start();
-  playToTheToner();
-  sprayToner();
+  ASSERT_TRUE(face().playToTheToner());
+  ASSERT_TRUE(face().sprayToner());
   driver().stepSeconds(8.0);
   ASSERT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
   driver().runScene(engine::Scene::create());

@@ -1,14 +1,17 @@
 // The foot spa played by a scripted player: every tool dragged from the desk onto the targets the
 // node tree shows, with the marks, prompts, tip pictures, page slides, timings, sounds and bursts
-// a player sees, through the balloons into the result scene; plus the release without a hit and
-// the done button while the locked towel waits.
+// a player sees, through the balloons into the result scene; the foot player's whole level from
+// the level's intro; plus the release without a hit and the done button while the locked towel
+// waits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
 #include "app/toolkit/VQTouchableSprite.h"
@@ -22,6 +25,8 @@
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/FootPlayer.h"
+#include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "treatments/foot/ZOL_FootSpaScene.h"
 
@@ -56,6 +61,7 @@ class Treatment_Foot : public SceneTest {
     }
     driver().runScene(ZOL_FootSpaScene::scene());
     foot_ = driver().findByClass<ZOL_FootSpaScene>();
+    footPlayer_ = std::make_unique<FootPlayer>(driver(), player());
     if (foot_ == nullptr) return nullptr;
     // The tools by their desk pictures, before any of them changes its look.
     for (const char* picture :
@@ -79,25 +85,16 @@ class Treatment_Foot : public SceneTest {
         [&] { return t->getNumberOfRunningActions() == 0 && near(TestDriver::worldPosition(t), home); });
   }
 
-  std::vector<ZOL_Element*> drops() const {
-    std::vector<ZOL_Element*> out;
-    for (int i = 0; i < 3; ++i) {
-      if (auto* d = dynamic_cast<ZOL_Element*>(
-              foot_->getFoot()->getChildByTag(ZOL_FootSpaScene::kDropTagBase + i))) {
-        out.push_back(d);
-      }
-    }
-    return out;
-  }
+  std::vector<ZOL_Element*> drops() const { return footPlayer_->drops(); }
 
   // One use of a tool that treats targets one by one: the tip, prompts, mark and time home.
-  void treatEach(int step, Node* grabAt, const std::vector<Node*>& targets, const char* tipName,
-                 float rotation, int workFrames) {
+  void treatEach(int step, const std::vector<Node*>& targets, const char* tipName, float rotation,
+                 int workFrames) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
       SCOPED_TRACE("target " + std::to_string(i));
       VQTouchableSprite* t = tool(step);
       const Vec2 home = TestDriver::worldPosition(t);
-      player().grab(grabAt);
+      player().grabAt(footPlayer_->grabPoint(step));
       EXPECT_EQ(tipPicture(), tipName);
       EXPECT_EQ(arrows(), static_cast<int>(targets.size() - i));
       for (Node* a : driver().findAllByPicture("ui_jt.png")) EXPECT_FLOAT_EQ(a->getRotation(), rotation);
@@ -120,7 +117,7 @@ class Treatment_Foot : public SceneTest {
     for (std::size_t i = 0; i < dirt.size(); ++i) {
       const std::size_t foamBefore = foot_->getFoamList().size();
       const Vec2 home = TestDriver::worldPosition(tool(0));
-      player().grab(dish_);
+      player().grabAt(footPlayer_->grabPoint(0));
       EXPECT_EQ(tipPicture(), "tst_ts_31.png");
       EXPECT_EQ(TestDriver::pictureOf(dish_), "foot_xzt_fz_2.png");
       EXPECT_EQ(tool(0)->getOpacity(), 255);
@@ -146,7 +143,7 @@ class Treatment_Foot : public SceneTest {
     ScenePlayer::expectActive(shower);
     driver().stepSeconds(1.0);  // the last bubbles finish growing
     const Vec2 home = TestDriver::worldPosition(shower);
-    player().grabAt(home + Vec2(0, 5));
+    player().grabAt(footPlayer_->grabPoint(1));
     EXPECT_EQ(tipPicture(), "tst_ts_32.png");
     EXPECT_EQ(TestDriver::pictureOf(shower), "foot_tool_sg.png");
     EXPECT_EQ(arrows(), 0);
@@ -221,7 +218,7 @@ class Treatment_Foot : public SceneTest {
       EXPECT_NEAR(framesUntilHome(tool(2), home), 18 - 1, kSlack);
       for (Node* n : nails) EXPECT_EQ(n->getOpacity(), 255);
     }
-    treatEach(2, tool(2), nails, "tst_ts_33.png", -45, 162);  // 0.2 s there, 2.2 s snipping, 0.3 s home
+    treatEach(2, nails, "tst_ts_33.png", -45, 162);  // 0.2 s there, 2.2 s snipping, 0.3 s home
     for (Node* n : nails) {
       const int k = n->getTag() - ZOL_FootSpaScene::kNailTagBase;
       const std::string shortPic = k <= 5 ? "foot_tool_zzj_" + std::to_string(k) + "_2.png"
@@ -237,7 +234,7 @@ class Treatment_Foot : public SceneTest {
       SCOPED_TRACE("nail wash");
       std::vector<Node*> stains(foot_->getNailStains().begin(), foot_->getNailStains().end());
       ASSERT_EQ(stains.size(), 4u);
-      treatEach(3, washHolder_, stains, "tst_ts_34.png", -45, 96);  // 1.3 s of rubbing, 0.3 s home
+      treatEach(3, stains, "tst_ts_34.png", -45, 96);  // 1.3 s of rubbing, 0.3 s home
       EXPECT_EQ(tool(3)->getOpacity(), 0);
       EXPECT_TRUE(ScenePlayer::pulses(tool(4)));
     }
@@ -286,14 +283,14 @@ class Treatment_Foot : public SceneTest {
     ASSERT_NE(finger, nullptr);
     const Vec2 home = TestDriver::worldPosition(vessel);
     // Released short of the marker: home in 0.3 s, back at 0.4, the finger still showing.
-    player().grabAt(home - Vec2(80, 0));  // its visible left part
+    player().grabAt(footPlayer_->grabPoint(step));
     EXPECT_FLOAT_EQ(vessel->getScale(), 1.0f);
     player().bringTo(vessel, home - Vec2(100, 100));
     player().release();
     EXPECT_NEAR(framesUntilHome(vessel, home), 18 - 1, kSlack);
     EXPECT_FLOAT_EQ(vessel->getScale(), 0.4f);
     EXPECT_EQ(foot_->getPromptFinger(), finger);
-    player().grabAt(home - Vec2(80, 0));
+    player().grabAt(footPlayer_->grabPoint(step));
     EXPECT_EQ(tipPicture(), tipName);
     EXPECT_EQ(foot_->getPromptFinger(), finger);  // the finger stays
     const Vec2 footAt = TestDriver::worldPosition(foot_->getFoot());
@@ -342,6 +339,7 @@ class Treatment_Foot : public SceneTest {
   }
 
   ZOL_FootSpaScene* foot_ = nullptr;
+  std::unique_ptr<FootPlayer> footPlayer_;
   std::vector<VQTouchableSprite*> tools_;
   Node* dish_ = nullptr;
   Node* washHolder_ = nullptr;
@@ -418,6 +416,23 @@ TEST_F(Treatment_Foot, ScriptedPlayFromSoapToTheResultScene) {
   EXPECT_EQ(engine::counters().liveNodes, before.liveNodes);
   EXPECT_EQ(engine::counters().liveListeners, before.liveListeners);
   EXPECT_EQ(engine::counters().liveTimers, before.liveTimers);
+}
+
+// The level as the game opens it for a new player (launched, client 1, the level's intro and its
+// start button), played by the foot player alone to the result scene.
+TEST_F(Treatment_Foot, PlayerTakesTheLevelFromTheIntroToTheResult) {
+  GameApplication game;
+  ASSERT_TRUE(LevelIntroEntry::open(driver(), 4, 1,
+                                    [&] { return driver().findByClass<ZOL_FootSpaScene>() != nullptr; }));
+  ASSERT_FALSE(driver().findByClass<ZOL_FootSpaScene>()->isUnlocked())
+      << "the towel locked, as for a new player";
+
+  FootPlayer foot(driver());
+  ASSERT_TRUE(foot.playToResult());
+  EXPECT_NE(driver().findByClass<ZOL_DisplayScene>(), nullptr);
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_4_PASSED_1"));
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey(ZOL_FootSpaScene::kUnlockKey)) << "unlocked by the video";
+  EXPECT_EQ(count(driver().effectsPlayed(), "cheer.mp3"), 1) << "the balloons once";
 }
 
 TEST_F(Treatment_Foot, BubbleRinsedWhileGrowingStaysAway) {

@@ -1,0 +1,34 @@
+#include "game/support/LevelIntroEntry.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/host/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/testing/TestDriver.h"
+#include "engine/widgets/MenuItem.h"
+#include "flow/ZOL_SelectLevelTipLayer.h"
+#include "flow/state/GameSharedService.h"
+#include "game/support/ScenePlayer.h"
+
+bool LevelIntroEntry::open(engine::test::TestDriver& driver, int level, int client,
+                           const std::function<bool()>& levelRuns) {
+  if (!driver.launch(*engine::Application::getInstance())) {
+    ADD_FAILURE() << "level " << level << ": the launch failed";
+    return false;
+  }
+  GameSharedService::getGameInstance()->setPeopleIndex(client);
+  engine::Director::getInstance()->replaceScene(ZOL_SelectLevelTipLayer::scene(level));
+  ScenePlayer clock(driver);
+  ZOL_SelectLevelTipLayer* intro = nullptr;
+  clock.framesUntil([&] { return (intro = driver.findByClass<ZOL_SelectLevelTipLayer>()) != nullptr; }, 60);
+  if (intro == nullptr || intro->getStartButton() == nullptr) {
+    ADD_FAILURE() << "level " << level << ": no intro with a start button";
+    return false;
+  }
+  driver.tap(intro->getStartButton());
+  if (clock.framesUntil(levelRuns, 120) < 0) {
+    ADD_FAILURE() << "level " << level << ": the intro's start opened no level scene";
+    return false;
+  }
+  return true;
+}
