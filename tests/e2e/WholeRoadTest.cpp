@@ -1,10 +1,12 @@
 // Plays through the real scenes: title, client choice, the hall's first visit, the level 1 intro
 // and close-up, the treatment, the result and on to sign 2; each of client 1's four stops won
 // in its real game, with the key talk and the drive on; the drive past the sixth level to the next
-// client; and the practice way from the title's mini-games button through the catalogue and back.
+// client; client 1's whole route unbroken from an empty store; and the practice way from the
+// title's mini-games button through the catalogue and back.
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
+#include "engine/base/Counters.h"
 #include "engine/host/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/services/UserDefault.h"
@@ -19,6 +21,12 @@
 #include "flow/ZOL_StartScene.h"
 #include "flow/ZOL_WelcomePlepleTalk.h"
 #include "flow/state/GameSharedService.h"
+#include "game/support/ArmPlayer.h"
+#include "game/support/BackPlayer.h"
+#include "game/support/FacePlayer.h"
+#include "game/support/FootPlayer.h"
+#include "game/support/HandPlayer.h"
+#include "game/support/LegPlayer.h"
 #include "game/support/RoadGamePlayer.h"
 #include "game/support/ShellPlayer.h"
 #include "minigames/birdfly/MiniGameBirdFlyScene.h"
@@ -30,6 +38,7 @@
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/ShellGlobals.h"
+#include "treatments/frame/TreatmentScene.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
 
 namespace {
@@ -54,6 +63,25 @@ class E2E_WholeRoad : public engine::test::EngineTest {
     driver().tap(title->getStartItem());
     ASSERT_NE(waitFor<ZOL_SelectPersonScene>(1), nullptr);
     driver().tap(driver().findByTag(4010));
+  }
+
+  // The running treatment of `level` played through to its result scene.
+  bool playTreatment(int level) {
+    if (waitFor<TreatmentScene>(2) == nullptr) return false;
+    switch (level) {
+      case 1:
+        return LegPlayer(driver()).playToResult();
+      case 2:
+        return BackPlayer(driver()).playToResult();
+      case 3:
+        return FacePlayer(driver()).playToResult();
+      case 4:
+        return FootPlayer(driver()).playToResult();
+      case 5:
+        return HandPlayer(driver()).playToResult();
+      default:
+        return ArmPlayer(driver()).playToResult();
+    }
   }
 
   // A stop's challenge won in its real game, the key handed over, the talk dismissed.
@@ -200,6 +228,82 @@ TEST_F(E2E_WholeRoad, AfterTheSixthLevelTheCarDrivesOnToTheNextClientsWelcome) {
   ASSERT_NE(welcome, nullptr);
   EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("CURRENT_PERSON_INDEX"),
             2);  // flushed later
+}
+
+// Client 1's whole route in one run from an empty store, as a player drives it: each level's intro,
+// its real treatment played to the result, each stop's real game won, and after the sixth level the
+// car drives on to client 2's welcome. Some 20,000 frames: on the null renderer, which the other
+// cases here leave drawing.
+class E2E_WholeRoute : public E2E_WholeRoad {
+ protected:
+  engine::test::DriverOptions driverOptions() const override {
+    engine::test::DriverOptions options;
+    options.draw = false;
+    return options;
+  }
+};
+
+TEST_F(E2E_WholeRoute, ClientOnesWholeRouteUnbrokenFromAnEmptyStoreToTheNextClient) {
+  GameApplication game;
+  launchAsClientOne();
+  ASSERT_NE(waitFor<ZOL_HallScene>(1), nullptr);
+  driver().stepSeconds(1);
+  driver().tap(engine::Vec2(320, 480));  // the welcome talk
+  long hallNodes = 0;
+  for (int level = 1; level <= 6; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>(4);
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->getLevel(), level);
+    EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), level);
+    // The hall holds no more than its new signs and keys from one level to the next.
+    // Nothing of the levels and stops behind stays alive: each intro finds the hall as the first.
+    if (level == 1) hallNodes = engine::counters().liveNodes;
+    EXPECT_EQ(engine::counters().liveNodes, hallNodes);
+    driver().tap(intro->getStartButton());
+    if (level == 1) {
+      ASSERT_NE(waitFor<ZOL_SelectDoneOrNot>(2), nullptr);
+      const engine::Size win = engine::Director::getInstance()->getWinSize();
+      driver().tap(engine::Vec2(win.width * 0.5f, win.height * 0.3f));
+    }
+    ASSERT_TRUE(playTreatment(level));
+    ZOL_DisplayScene* result = waitFor<ZOL_DisplayScene>(2);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_" + std::to_string(level) + "_PASSED_1"));
+    driver().stepSeconds(2);
+    driver().tap(result->getDoneButton());
+    ASSERT_NE(waitFor<ZOL_HallScene>(2), nullptr);
+    switch (level) {
+      case 2:
+        playStop<MiniGameJumpLadderScene>(
+            1, 1, [](RoadGamePlayer& p, int target) { return p.playJumpLadder(target); });
+        break;
+      case 3:
+        playStop<MiniGameJumpScene>(2, 3, [](RoadGamePlayer& p, int target) { return p.playJump(target); });
+        break;
+      case 4:
+        playStop<MiniGameBirdFlyScene>(3, 2,
+                                       [](RoadGamePlayer& p, int target) { return p.playBirdFly(target); });
+        break;
+      case 5:
+        playStop<MiniGameBreakOutScene>(4, 4,
+                                        [](RoadGamePlayer& p, int target) { return p.playBreakOut(target); });
+        break;
+      default:
+        break;
+    }
+    if (HasFatalFailure()) return;
+  }
+  ZOL_WelcomePlepleTalk* welcome = nullptr;
+  for (int frame = 0; frame < 60 * 8 && welcome == nullptr; ++frame) {
+    driver().step();
+    if (GameSharedService::getGameInstance()->getPeopleIndex() == 2)
+      welcome = driver().findByClass<ZOL_WelcomePlepleTalk>();
+  }
+  ASSERT_NE(welcome, nullptr);
+  engine::UserDefault* store = driver().reloadStore();
+  for (int stop = 1; stop <= 4; ++stop)
+    EXPECT_TRUE(store->getBoolForKey("LEVEL_" + std::to_string(stop) + "_MINI_1")) << stop;
 }
 
 TEST_F(E2E_WholeRoad, FromTheTitleThroughTheCatalogueAPracticeGameAndBack) {
