@@ -84,9 +84,40 @@ class E2E_WholeRoad : public engine::test::EngineTest {
     }
   }
 
+  // The stop's own game, as the stop tip's table gives it: JumpLadder, Jump, BirdFly, brick breaker.
+  void playStop(int stop) {
+    switch (stop) {
+      case 1:
+        playStopIn<MiniGameJumpLadderScene>(
+            1, 1, [](RoadGamePlayer& p, int target) { return p.playJumpLadder(target); });
+        break;
+      case 2:
+        playStopIn<MiniGameJumpScene>(2, 3, [](RoadGamePlayer& p, int target) { return p.playJump(target); });
+        break;
+      case 3:
+        playStopIn<MiniGameBirdFlyScene>(3, 2,
+                                         [](RoadGamePlayer& p, int target) { return p.playBirdFly(target); });
+        break;
+      default:
+        playStopIn<MiniGameBreakOutScene>(
+            4, 4, [](RoadGamePlayer& p, int target) { return p.playBreakOut(target); });
+        break;
+    }
+  }
+
+  // Frames until client 2 has come in and their welcome talk shows; null when it does not.
+  ZOL_WelcomePlepleTalk* waitForTheNextClientsWelcome() {
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+      driver().step();
+      if (GameSharedService::getGameInstance()->getPeopleIndex() != 2) continue;
+      if (auto* welcome = driver().findByClass<ZOL_WelcomePlepleTalk>()) return welcome;
+    }
+    return nullptr;
+  }
+
   // A stop's challenge won in its real game, the key handed over, the talk dismissed.
   template <class Game, class Play>
-  void playStop(int stop, int gameId, Play play) {
+  void playStopIn(int stop, int gameId, Play play) {
     ASSERT_NE(waitFor<ZOL_MiniGameTipLayer>(6), nullptr) << stop;  // after the drive
     EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 13 + stop);
     driver().stepSeconds(0.5);
@@ -162,8 +193,6 @@ TEST_F(E2E_WholeRoad, FromTheTitleThroughLevelOneAndOnToTheNextSign) {
   EXPECT_EQ(next->getLevel(), 2);
 }
 
-// After level 2 the car drives to the first stop; the stop's challenge is pushed over the hall, and
-// when it pops back won the same hall hands over the key and drives on to the third sign.
 // Client 1's road with the car brought to each stop in turn (the levels before it passed): the
 // car drives to the stop, its challenge is won in its own real game, the same hall hands over the
 // key and the car drives on to the next level's intro.
@@ -182,23 +211,7 @@ TEST_P(E2E_WholeRoadStops, EachStopIsWonInItsRealGameFromTheTitle) {
   launchAsClientOne();
   ASSERT_NE(waitFor<ZOL_HallScene>(1), nullptr);
 
-  switch (stop) {
-    case 1:
-      playStop<MiniGameJumpLadderScene>(
-          1, 1, [](RoadGamePlayer& p, int target) { return p.playJumpLadder(target); });
-      break;
-    case 2:
-      playStop<MiniGameJumpScene>(2, 3, [](RoadGamePlayer& p, int target) { return p.playJump(target); });
-      break;
-    case 3:
-      playStop<MiniGameBirdFlyScene>(3, 2,
-                                     [](RoadGamePlayer& p, int target) { return p.playBirdFly(target); });
-      break;
-    default:
-      playStop<MiniGameBreakOutScene>(4, 4,
-                                      [](RoadGamePlayer& p, int target) { return p.playBreakOut(target); });
-      break;
-  }
+  playStop(stop);
   ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>(4);
   ASSERT_NE(intro, nullptr);
   EXPECT_EQ(intro->getLevel(), stop + 2);
@@ -219,13 +232,7 @@ TEST_F(E2E_WholeRoad, AfterTheSixthLevelTheCarDrivesOnToTheNextClientsWelcome) {
   GameApplication game;
   launchAsClientOne();
   ASSERT_NE(waitFor<ZOL_HallScene>(1), nullptr);
-  ZOL_WelcomePlepleTalk* welcome = nullptr;
-  for (int frame = 0; frame < 60 * 8 && welcome == nullptr; ++frame) {
-    driver().step();
-    if (GameSharedService::getGameInstance()->getPeopleIndex() == 2)
-      welcome = driver().findByClass<ZOL_WelcomePlepleTalk>();
-  }
-  ASSERT_NE(welcome, nullptr);
+  ASSERT_NE(waitForTheNextClientsWelcome(), nullptr);
   EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("CURRENT_PERSON_INDEX"),
             2);  // flushed later
 }
@@ -256,7 +263,6 @@ TEST_F(E2E_WholeRoute, ClientOnesWholeRouteUnbrokenFromAnEmptyStoreToTheNextClie
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->getLevel(), level);
     EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), level);
-    // The hall holds no more than its new signs and keys from one level to the next.
     // Nothing of the levels and stops behind stays alive: each intro finds the hall as the first.
     if (level == 1) hallNodes = engine::counters().liveNodes;
     EXPECT_EQ(engine::counters().liveNodes, hallNodes);
@@ -273,34 +279,10 @@ TEST_F(E2E_WholeRoute, ClientOnesWholeRouteUnbrokenFromAnEmptyStoreToTheNextClie
     driver().stepSeconds(2);
     driver().tap(result->getDoneButton());
     ASSERT_NE(waitFor<ZOL_HallScene>(2), nullptr);
-    switch (level) {
-      case 2:
-        playStop<MiniGameJumpLadderScene>(
-            1, 1, [](RoadGamePlayer& p, int target) { return p.playJumpLadder(target); });
-        break;
-      case 3:
-        playStop<MiniGameJumpScene>(2, 3, [](RoadGamePlayer& p, int target) { return p.playJump(target); });
-        break;
-      case 4:
-        playStop<MiniGameBirdFlyScene>(3, 2,
-                                       [](RoadGamePlayer& p, int target) { return p.playBirdFly(target); });
-        break;
-      case 5:
-        playStop<MiniGameBreakOutScene>(4, 4,
-                                        [](RoadGamePlayer& p, int target) { return p.playBreakOut(target); });
-        break;
-      default:
-        break;
-    }
+    if (level >= 2 && level <= 5) playStop(level - 1);  // the stop before the next sign
     if (HasFatalFailure()) return;
   }
-  ZOL_WelcomePlepleTalk* welcome = nullptr;
-  for (int frame = 0; frame < 60 * 8 && welcome == nullptr; ++frame) {
-    driver().step();
-    if (GameSharedService::getGameInstance()->getPeopleIndex() == 2)
-      welcome = driver().findByClass<ZOL_WelcomePlepleTalk>();
-  }
-  ASSERT_NE(welcome, nullptr);
+  ASSERT_NE(waitForTheNextClientsWelcome(), nullptr);
   engine::UserDefault* store = driver().reloadStore();
   for (int stop = 1; stop <= 4; ++stop)
     EXPECT_TRUE(store->getBoolForKey("LEVEL_" + std::to_string(stop) + "_MINI_1")) << stop;
