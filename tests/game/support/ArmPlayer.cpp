@@ -15,6 +15,12 @@ using engine::Vec2;
 using engine::test::TestDriver;
 using A = ZOL_ArmSpaScene;
 
+namespace {
+
+constexpr int kLimit = 1200;  // frames any one wait of the arm may take
+
+}  // namespace
+
 ArmPlayer::ArmPlayer(TestDriver& driver) : TreatmentPlayer(driver, "arm player") {}
 
 A* ArmPlayer::attach() {
@@ -90,13 +96,14 @@ bool ArmPlayer::playSoap() {
     const std::size_t foam = arm_->getFoamList().size();
     drag(A::kSoap, {TestDriver::worldPosition(wisp)}, true);
     // The scrubs, the foam, the soap back into its dish.
-    if (framesUntil([&] { return arm_->getFoamList().size() > foam && tool(A::kSoap)->getOpacity() == 0; }) <
-        0) {
-      return stalled("the soap");
+    if (!await(
+            "the soap",
+            [&] { return arm_->getFoamList().size() > foam && tool(A::kSoap)->getOpacity() == 0; }, kLimit)) {
+      return false;
     }
   }
-  return framesUntil([&] { return atDesk(A::kShower) && !arm_->isStepPending(A::kSoap); }) >= 0 ||
-         stalled("the soap");
+  return await(
+      "the soap", [&] { return atDesk(A::kShower) && !arm_->isStepPending(A::kSoap); }, kLimit);
 }
 
 bool ArmPlayer::playShower() {
@@ -114,7 +121,8 @@ bool ArmPlayer::playTowel() {
     drops.push_back(TestDriver::worldPosition(drop));
   }
   drag(A::kTowel, drops, true);
-  return framesUntil([&] { return !arm_->isStepPending(A::kTowel); }) >= 0 || stalled("the towel");
+  return await(
+      "the towel", [&] { return !arm_->isStepPending(A::kTowel); }, kLimit);
 }
 
 bool ArmPlayer::playRazor() {
@@ -125,7 +133,8 @@ bool ArmPlayer::playRazor() {
 bool ArmPlayer::playPimples() {
   const std::vector<Node*> pimples(arm_->getPimpleList().begin(), arm_->getPimpleList().end());
   if (!treatEach(A::kPimple, pimples)) return stalled("the pimple tool");
-  return framesUntil([&] { return atDesk(A::kDeadSkin); }) >= 0 || stalled("the second desk page");
+  return await(
+      "the second desk page", [&] { return atDesk(A::kDeadSkin); }, kLimit);
 }
 
 bool ArmPlayer::playDeadSkin() {
@@ -144,33 +153,36 @@ bool ArmPlayer::playBrush() {
   for (int i = 1; i <= 2; ++i) {
     drag(A::kBrush, {TestDriver::worldPosition(arm_->getMaskPiece(i))}, true);
     // Three strokes, then the brush back in its bowl.
-    if (framesUntil([&] { return restsAtDesk(A::kBrush) && tool(A::kBrush)->getOpacity() == 0; }) < 0) {
-      return stalled("the mask brush");
-    }
+    if (!await(
+            "the mask brush", [&] { return restsAtDesk(A::kBrush) && tool(A::kBrush)->getOpacity() == 0; },
+            kLimit))
+      return false;
   }
-  return framesUntil([&] { return atDesk(A::kShower2) && !arm_->isStepPending(A::kBrush); }) >= 0 ||
-         stalled("the mask brush");
+  return await(
+      "the mask brush", [&] { return atDesk(A::kShower2) && !arm_->isStepPending(A::kBrush); }, kLimit);
 }
 
 bool ArmPlayer::playShower2() {
   for (int i = 1; i <= 2; ++i) {
     drag(A::kShower2, {reachable(arm_->getMaskPiece(i))}, true);
-    if (i == 1 && framesUntil([&] { return restsAtDesk(A::kShower2); }) < 0)
-      return stalled("the second shower");
+    if (i == 1 && !await(
+                      "the second shower", [&] { return restsAtDesk(A::kShower2); }, kLimit))
+      return false;
   }
   return !arm_->isStepPending(A::kShower2) || stalled("the second shower");
 }
 
 bool ArmPlayer::playPerfume() {
   for (int i = 0; i < 2; ++i) {
-    if (framesUntil([&] { return atDesk(A::kPerfume) && !arm_->isToolBusy(); }) < 0)
-      return stalled("the perfume");
+    if (!await(
+            "the perfume", [&] { return atDesk(A::kPerfume) && !arm_->isToolBusy(); }, kLimit))
+      return false;
     Node* wisp = driver_.findByTag(A::kWispTag + i);
     if (wisp == nullptr) return stalled("the perfume");
     drag(A::kPerfume, {TestDriver::worldPosition(wisp)}, true);
   }
-  return framesUntil([&] { return driver_.findByClass<UI_CheerfulBalloon>() != nullptr; }) >= 0 ||
-         stalled("the perfume");
+  return await(
+      "the perfume", [&] { return driver_.findByClass<UI_CheerfulBalloon>() != nullptr; }, kLimit);
 }
 
 bool ArmPlayer::playToResult() {

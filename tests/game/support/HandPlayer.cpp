@@ -126,14 +126,15 @@ bool HandPlayer::playShower() {
   finger().release();
   if (!hand_->getFoamList().empty() || hand_->isStepPending(H::kShower)) return stalled("the shower");
   // The milk bowl slides in and shows its finger.
-  return framesUntil([&] { return hand_->getPromptFinger() != nullptr; }, 120) >= 0 || stalled("the shower");
+  return await(
+      "the shower", [&] { return hand_->getPromptFinger() != nullptr; }, 120);
 }
 
 bool HandPlayer::playMilk() {
   take(H::kMilk);
   bringOnto(dropPoint());
   finger().release();  // the drag already ended at the hit
-  return framesUntil([&] { return !hand_->isStepPending(H::kMilk); }, 600) >= 0 || stalled("the milk bowl");
+  return await("the milk bowl", [&] { return !hand_->isStepPending(H::kMilk); });
 }
 
 bool HandPlayer::playTowel() {
@@ -151,8 +152,7 @@ bool HandPlayer::playClipper() {
   const std::vector<Node*> nails(hand_->getLongNails().begin(), hand_->getLongNails().end());
   if (!treatEach(H::kClipper, nails)) return stalled("the clipper");
   // The third desk page comes in; the remover's bottle lights up.
-  return framesUntil([&] { return ScenePlayer::hasBurst(hand_->getRemoverBottle()); }, 600) >= 0 ||
-         stalled("the clipper");
+  return await("the clipper", [&] { return ScenePlayer::hasBurst(hand_->getRemoverBottle()); });
 }
 
 bool HandPlayer::playRemover() {
@@ -183,8 +183,8 @@ bool HandPlayer::unlockLotion() {
 bool HandPlayer::playLotion() {
   if (!dropLotion() || !dropLotion()) return stalled("the lotion drop");
   if (!smear(0) || !smear(1)) return stalled("the lotion smear");
-  return framesUntil([&] { return driver_.findByClass<UI_CheerfulBalloon>() != nullptr; }, 300) >= 0 ||
-         stalled("the lotion's last smear");
+  return await(
+      "the lotion's last smear", [&] { return driver_.findByClass<UI_CheerfulBalloon>() != nullptr; }, 300);
 }
 
 bool HandPlayer::playToResult() {
