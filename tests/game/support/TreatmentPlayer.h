@@ -1,8 +1,8 @@
 // What the scripted players of the six treatments share: one finger (its own, or a test's that
 // mixes its own moves with the player's), waits on the scene's state that fail the running test
 // naming the step that stalled, the tools found at the entry by their desk pictures, the watched
-// video, the wait for the result scene and whether a tool is at rest or at its desk place. Every
-// call runs frames unless it says otherwise. It neither owns nor retains the nodes it is given.
+// video, the wait for the result scene and whether a tool is at rest or at its desk place. The
+// finger's calls and the waits run frames. It neither owns nor retains the nodes it is given.
 #pragma once
 
 #include <functional>
