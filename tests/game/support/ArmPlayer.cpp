@@ -1,9 +1,7 @@
 #include "game/support/ArmPlayer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 #include "app/GameSizes.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
@@ -17,11 +15,17 @@ using engine::Vec2;
 using engine::test::TestDriver;
 using A = ZOL_ArmSpaScene;
 
-ArmPlayer::ArmPlayer(TestDriver& driver) : DeskToolPlayer(driver, "arm") {}
+namespace {
+
+constexpr int kLimit = 1200;  // frames any one wait of the arm may take
+
+}  // namespace
+
+ArmPlayer::ArmPlayer(TestDriver& driver) : TreatmentPlayer(driver, "arm player") {}
 
 A* ArmPlayer::attach() {
   arm_ = driver_.findByClass<A>();
-  tools_.clear();
+  keepTools({});
   if (arm_ == nullptr) return nullptr;
   // The two showers share one picture and lie on the desk in their order.
   const std::vector<Node*> showers = driver_.findAllByPicture("arm_tool_sg.png");
@@ -29,12 +33,13 @@ A* ArmPlayer::attach() {
     arm_ = nullptr;
     return nullptr;
   }
+  std::vector<VQTouchableSprite*> found;
   for (const char* picture : {"arm_tool_fz.png", "", "arm_xzt_mj.png", "arm_xzt_gmd.png", "arm_xzt_qd.png",
                               "arm_xzt_wgc.png", "arm_tool_mms.png", "", "arm_xzt_xs.png"}) {
-    Node* found = *picture != '\0' ? driver_.findByPicture(picture) : showers[tools_.size() == 1 ? 0 : 1];
-    tools_.push_back(dynamic_cast<VQTouchableSprite*>(found));
+    Node* t = *picture != '\0' ? driver_.findByPicture(picture) : showers[found.size() == 1 ? 0 : 1];
+    found.push_back(dynamic_cast<VQTouchableSprite*>(t));
   }
-  if (!keepToolsIfAllFound()) arm_ = nullptr;
+  if (!keepTools(std::move(found))) arm_ = nullptr;
   return arm_;
 }
 
@@ -52,21 +57,17 @@ Vec2 ArmPlayer::hitPoint(int step) const {
 }
 
 void ArmPlayer::drag(int step, const std::vector<Vec2>& points, bool release) {
-  finger_.grabAt(grabPoint(step));
+  finger().grabAt(grabPoint(step));
   for (const Vec2& p : points) bringHitPointTo(step, p);
-  if (release) finger_.release();
+  if (release) finger().release();
 }
 
-void ArmPlayer::bringHitPointTo(int step, const Vec2& world) { finger_.bringPointTo(hitPoint(step), world); }
+void ArmPlayer::bringHitPointTo(int step, const Vec2& world) { finger().bringPointTo(hitPoint(step), world); }
 
-bool ArmPlayer::atDesk(int step) const {
-  const Vec2 p = tool(step)->getPosition();
-  const Vec2 home = arm_->setUpAt(step)->deskPosition;
-  return std::abs(p.x - home.x) < 0.01f && std::abs(p.y - home.y) < 0.01f;
-}
+bool ArmPlayer::atDesk(int step) const { return atDeskPlace(arm_, step, 0.01f); }
 
 bool ArmPlayer::restsAtDesk(int step) const {
-  return atDesk(step) && tool(step)->getNumberOfRunningActions() == 0 && !arm_->isToolBusy();
+  return atDesk(step) && atRest(tool(step)) && !arm_->isToolBusy();
 }
 
 Vec2 ArmPlayer::reachable(const Node* piece) {
@@ -91,97 +92,102 @@ bool ArmPlayer::treatEach(int step, const std::vector<Node*>& targets) {
 bool ArmPlayer::playSoap() {
   for (int i = 0; i < 2; ++i) {
     Node* wisp = driver_.findByTag(A::kWispTag + i);
-    if (wisp == nullptr) return stalled("soap");
+    if (wisp == nullptr) return stalled("the soap");
     const std::size_t foam = arm_->getFoamList().size();
     drag(A::kSoap, {TestDriver::worldPosition(wisp)}, true);
     // The scrubs, the foam, the soap back into its dish.
-    if (framesUntil([&] { return arm_->getFoamList().size() > foam && tool(A::kSoap)->getOpacity() == 0; }) <
-        0) {
-      return stalled("soap");
+    if (!await(
+            "the soap",
+            [&] { return arm_->getFoamList().size() > foam && tool(A::kSoap)->getOpacity() == 0; }, kLimit)) {
+      return false;
     }
   }
-  return framesUntil([&] { return atDesk(A::kShower) && !arm_->isStepPending(A::kSoap); }) >= 0 ||
-         stalled("soap");
+  return await(
+      "the soap", [&] { return atDesk(A::kShower) && !arm_->isStepPending(A::kSoap); }, kLimit);
 }
 
 bool ArmPlayer::playShower() {
   std::vector<Vec2> foam;
   for (Node* bubble : arm_->getFoamList()) foam.push_back(TestDriver::worldPosition(bubble));
   drag(A::kShower, foam, true);
-  return (arm_->getFoamList().empty() && !arm_->isStepPending(A::kShower)) || stalled("shower");
+  return (arm_->getFoamList().empty() && !arm_->isStepPending(A::kShower)) || stalled("the shower");
 }
 
 bool ArmPlayer::playTowel() {
   std::vector<Vec2> drops;
   for (int i = 0; i < 3; ++i) {
     Node* drop = driver_.findByTag(A::kDropTagBase + i);
-    if (drop == nullptr) return stalled("towel");
+    if (drop == nullptr) return stalled("the towel");
     drops.push_back(TestDriver::worldPosition(drop));
   }
   drag(A::kTowel, drops, true);
-  return framesUntil([&] { return !arm_->isStepPending(A::kTowel); }) >= 0 || stalled("towel");
+  return await(
+      "the towel", [&] { return !arm_->isStepPending(A::kTowel); }, kLimit);
 }
 
 bool ArmPlayer::playRazor() {
   const std::vector<Node*> tufts(arm_->getHairList().begin(), arm_->getHairList().end());
-  return treatEach(A::kRazor, tufts) || stalled("razor");
+  return treatEach(A::kRazor, tufts) || stalled("the razor");
 }
 
 bool ArmPlayer::playPimples() {
   const std::vector<Node*> pimples(arm_->getPimpleList().begin(), arm_->getPimpleList().end());
-  if (!treatEach(A::kPimple, pimples)) return stalled("pimple tool");
-  return framesUntil([&] { return atDesk(A::kDeadSkin); }) >= 0 || stalled("second desk page");
+  if (!treatEach(A::kPimple, pimples)) return stalled("the pimple tool");
+  return await(
+      "the second desk page", [&] { return atDesk(A::kDeadSkin); }, kLimit);
 }
 
 bool ArmPlayer::playDeadSkin() {
   const std::vector<Node*> patches(arm_->getDeadSkinList().begin(), arm_->getDeadSkinList().end());
-  return treatEach(A::kDeadSkin, patches) || stalled("dead skin tool");
+  return treatEach(A::kDeadSkin, patches) || stalled("the dead skin tool");
 }
 
 bool ArmPlayer::unlockBrush() {
   if (arm_->isUnlocked()) return true;
   driver_.tap(arm_->getMaskBowl());  // asks for the video
   watchVideo();
-  return arm_->isUnlocked() || stalled("mask brush's video");
+  return arm_->isUnlocked() || stalled("the mask brush's video");
 }
 
 bool ArmPlayer::playBrush() {
   for (int i = 1; i <= 2; ++i) {
     drag(A::kBrush, {TestDriver::worldPosition(arm_->getMaskPiece(i))}, true);
     // Three strokes, then the brush back in its bowl.
-    if (framesUntil([&] { return restsAtDesk(A::kBrush) && tool(A::kBrush)->getOpacity() == 0; }) < 0) {
-      return stalled("mask brush");
-    }
+    if (!await(
+            "the mask brush", [&] { return restsAtDesk(A::kBrush) && tool(A::kBrush)->getOpacity() == 0; },
+            kLimit))
+      return false;
   }
-  return framesUntil([&] { return atDesk(A::kShower2) && !arm_->isStepPending(A::kBrush); }) >= 0 ||
-         stalled("mask brush");
+  return await(
+      "the mask brush", [&] { return atDesk(A::kShower2) && !arm_->isStepPending(A::kBrush); }, kLimit);
 }
 
 bool ArmPlayer::playShower2() {
   for (int i = 1; i <= 2; ++i) {
     drag(A::kShower2, {reachable(arm_->getMaskPiece(i))}, true);
-    if (i == 1 && framesUntil([&] { return restsAtDesk(A::kShower2); }) < 0) return stalled("second shower");
+    if (i == 1 && !await(
+                      "the second shower", [&] { return restsAtDesk(A::kShower2); }, kLimit))
+      return false;
   }
-  return !arm_->isStepPending(A::kShower2) || stalled("second shower");
+  return !arm_->isStepPending(A::kShower2) || stalled("the second shower");
 }
 
 bool ArmPlayer::playPerfume() {
   for (int i = 0; i < 2; ++i) {
-    if (framesUntil([&] { return atDesk(A::kPerfume) && !arm_->isToolBusy(); }) < 0)
-      return stalled("perfume");
+    if (!await(
+            "the perfume", [&] { return atDesk(A::kPerfume) && !arm_->isToolBusy(); }, kLimit))
+      return false;
     Node* wisp = driver_.findByTag(A::kWispTag + i);
-    if (wisp == nullptr) return stalled("perfume");
+    if (wisp == nullptr) return stalled("the perfume");
     drag(A::kPerfume, {TestDriver::worldPosition(wisp)}, true);
   }
-  return framesUntil([&] { return driver_.findByClass<UI_CheerfulBalloon>() != nullptr; }) >= 0 ||
-         stalled("perfume");
+  return await(
+      "the perfume", [&] { return driver_.findByClass<UI_CheerfulBalloon>() != nullptr; }, kLimit);
 }
 
 bool ArmPlayer::playToResult() {
-  if (attach() == nullptr) {  // from the entry: the tools still show their desk pictures
-    ADD_FAILURE() << "arm player: no arm scene with its tools on the desk runs";
-    return false;
-  }
+  // From the entry: the tools still show their desk pictures.
+  if (attach() == nullptr) return fail("no arm scene with its tools on the desk runs");
   return playSoap() && playShower() && playTowel() && playRazor() && playPimples() && playDeadSkin() &&
-         unlockBrush() && playBrush() && playShower2() && playPerfume() && waitForResult();
+         unlockBrush() && playBrush() && playShower2() && playPerfume() && awaitResultScene("the balloons");
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/support/DeskToolPlayer.h"
+#include "game/support/TreatmentPlayer.h"
 
 class ZOL_ArmSpaScene;
 namespace engine {
@@ -19,7 +19,7 @@ class TestDriver;
 }  // namespace test
 }  // namespace engine
 
-class ArmPlayer : public DeskToolPlayer {
+class ArmPlayer : public TreatmentPlayer {
  public:
   explicit ArmPlayer(engine::test::TestDriver& driver);
 

@@ -20,18 +20,14 @@ std::string numbered(const char* what, int i) { return what + std::to_string(i);
 
 }  // namespace
 
-BackPlayer::BackPlayer(TestDriver& driver) : AfterUseScenePlayer(driver, "BackPlayer") {}
+BackPlayer::BackPlayer(TestDriver& driver) : TreatmentPlayer(driver, "back player") {}
 
-BackPlayer::BackPlayer(TestDriver& driver, ScenePlayer& hand)
-    : AfterUseScenePlayer(driver, hand, "BackPlayer") {}
+BackPlayer::BackPlayer(TestDriver& driver, ScenePlayer& finger)
+    : TreatmentPlayer(driver, finger, "back player") {}
 
 bool BackPlayer::found() {
   s_ = driver_.findByClass<B>();
   return s_ != nullptr || fail("no back scene is running");
-}
-
-bool BackPlayer::awaitTouchable(VQTouchableSprite* tool, const std::string& what) {
-  return await(what, [tool] { return tool->isTouchEnabled(); });
 }
 
 engine::Vec2 BackPlayer::quarterPoint(int q) {
@@ -195,9 +191,9 @@ bool BackPlayer::pourOil() {
 
 bool BackPlayer::massage() {
   if (!found()) return false;
-  ZOL_PromptSp* finger = s_->promptAt(5);
-  if (finger == nullptr) return fail("no massage finger");
-  driver_.tap(TestDriver::worldCenter(finger));
+  ZOL_PromptSp* massageFinger = s_->promptAt(5);
+  if (massageFinger == nullptr) return fail("no massage finger");
+  driver_.tap(TestDriver::worldCenter(massageFinger));
   if (s_->massageState() != 2) return fail("the massage tap");
   return await("the massage", [this] { return s_->getRightHand() == nullptr; }) &&
          awaitResultScene("the olive oil's balloons");

@@ -6,15 +6,15 @@
 // state rather than on fixed times, and false means a test failure naming the step that stalled.
 #pragma once
 
-#include "game/support/AfterUseScenePlayer.h"
+#include "game/support/TreatmentPlayer.h"
 
 class ZOL_BackSpaScene;
 
-class BackPlayer : public AfterUseScenePlayer {
+class BackPlayer : public TreatmentPlayer {
  public:
   explicit BackPlayer(engine::test::TestDriver& driver);
   // The test's own finger, for tests that mix their moves with the player's.
-  BackPlayer(engine::test::TestDriver& driver, ScenePlayer& hand);
+  BackPlayer(engine::test::TestDriver& driver, ScenePlayer& finger);
 
   // Plays the running back scene from its entry through every step to the balloons' end, until
   // the result scene (ZOL_DisplayScene) is the running scene.
@@ -44,7 +44,6 @@ class BackPlayer : public AfterUseScenePlayer {
 
  private:
   bool found();  // the running back scene into s_, or a failure
-  bool awaitTouchable(VQTouchableSprite* tool, const std::string& what);
 
   ZOL_BackSpaScene* s_ = nullptr;
 };

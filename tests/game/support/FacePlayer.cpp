@@ -5,8 +5,6 @@
 #include "app/toolkit/VQTouchableSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/TestDriver.h"
-#include "flow/ZOL_DisplayScene.h"
-#include "flow/state/GameSharedService.h"
 #include "treatments/face/ZOL_FaceCleanScene.h"
 
 using engine::Node;
@@ -14,66 +12,53 @@ using engine::Vec2;
 using engine::test::TestDriver;
 using F = ZOL_FaceCleanScene;
 
-namespace {
-
-constexpr int kResultLimit = 900;  // frames from the last spray to the result scene
-
-std::vector<Node*> copyOf(const engine::RefVector<Node>& list) { return {list.begin(), list.end()}; }
-
-}  // namespace
-
-FacePlayer::FacePlayer(TestDriver& driver)
-    : driver_(driver), own_(driver), finger_(own_), turns_(finger_, "face") {}
+FacePlayer::FacePlayer(TestDriver& driver) : TreatmentPlayer(driver, "face player") {}
 
 FacePlayer::FacePlayer(TestDriver& driver, ScenePlayer& finger)
-    : driver_(driver), own_(driver), finger_(finger), turns_(finger_, "face") {}
+    : TreatmentPlayer(driver, finger, "face player") {}
 
 F* FacePlayer::scene() const { return driver_.findByClass<F>(); }
-
-bool FacePlayer::until(const char* what, const std::function<bool()>& done, int limit) {
-  return scene() != nullptr ? turns_.until(what, done, limit) : turns_.noScene(what);
-}
 
 void FacePlayer::use(int step, const Vec2& world) {
   const F* s = scene();
   if (s == nullptr) {
-    turns_.noScene("a tool's use");
+    noScene("a tool's use");
     return;
   }
   const VQTouchableSprite* tool = s->toolAt(step);
-  finger_.grab(tool);
-  finger_.bringTo(tool, world);
-  finger_.release();
+  finger().grab(tool);
+  finger().bringTo(tool, world);
+  finger().release();
 }
 
 // One use, then frames until the tool is back on for its next use or its turn is over.
 bool FacePlayer::useAndWait(int step, const Vec2& world, const char* what) {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene(what);
+  if (s == nullptr) return noScene(what);
   use(step, world);
   const VQTouchableSprite* tool = s->toolAt(step);
-  return until(what, [s, tool, step] { return tool->isTouchEnabled() || s->isStepDone(step); });
+  return awaitIn<F>(what, [s, tool, step] { return tool->isTouchEnabled() || s->isStepDone(step); });
 }
 
 void FacePlayer::grabShower() {
   const F* s = scene();
   if (s == nullptr) {
-    turns_.noScene("the shower");
+    noScene("the shower");
     return;
   }
-  finger_.grabAt(TestDriver::worldPosition(s->toolAt(F::kShower)) + Vec2(20, -20));
+  finger().grabAt(TestDriver::worldPosition(s->toolAt(F::kShower)) + Vec2(20, -20));
 }
 
 void FacePlayer::showerOver(const std::vector<Node*>& targets) {
   const F* s = scene();
   if (s == nullptr) {
-    turns_.noScene("a shower pass");
+    noScene("a shower pass");
     return;
   }
   grabShower();
   const VQTouchableSprite* shower = s->toolAt(F::kShower);
-  for (Node* n : targets) finger_.bringTo(shower, TestDriver::worldCenter(n));
-  finger_.release();
+  for (Node* n : targets) finger().bringTo(shower, TestDriver::worldCenter(n));
+  finger().release();
 }
 
 Vec2 FacePlayer::sprayPoint() const {
@@ -86,134 +71,134 @@ Vec2 FacePlayer::sprayPoint() const {
 
 void FacePlayer::sweep(const F* s, int step, int firstTag, int count) {
   const VQTouchableSprite* tool = s->toolAt(step);
-  finger_.grab(tool);
+  finger().grab(tool);
   for (int i = 0; i < count; ++i) {
     if (Node* target = s->getBodySprite()->getChildByTag(firstTag + i))
-      finger_.bringTo(tool, TestDriver::worldCenter(target));
+      finger().bringTo(tool, TestDriver::worldCenter(target));
   }
 }
 
 bool FacePlayer::placeOnArrow(const F* s, int step, const char* what) {
   const VQTouchableSprite* tool = s->toolAt(step);
-  finger_.grab(tool);  // the turn's first pick-up puts its arrows on the face
+  finger().grab(tool);  // the turn's first pick-up puts its arrows on the face
   const bool placed = !s->targetArrows().empty();
-  if (placed) finger_.bringTo(tool, TestDriver::worldCenter(s->targetArrows().at(0)));
-  finger_.release();
-  return placed || turns_.missing(what);
+  if (placed) finger().bringTo(tool, TestDriver::worldCenter(s->targetArrows().at(0)));
+  finger().release();
+  return placed || missing(what);
 }
 
 // --- The turns ---
 
 bool FacePlayer::cleanseAll() {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("the cleanser");
+  if (s == nullptr) return noScene("the cleanser");
   const VQTouchableSprite* cleanser = s->toolAt(F::kCleanser);
   for (int k = 0; k < 3; ++k) {
     if (!placeOnArrow(s, F::kCleanser, "the cleanser's places")) return false;
-    if (!until("the cleanser's return",
-               [&] { return cleanser->isTouchEnabled() || s->useCountAt(F::kShower) > 0; }))
+    if (!awaitIn<F>("the cleanser's return",
+                    [&] { return cleanser->isTouchEnabled() || s->useCountAt(F::kShower) > 0; }))
       return false;
   }
-  return until("the shower's way in",
-               [&] { return s->useCountAt(F::kShower) == 1 && TreatmentTurns::atRest(s, F::kShower); });
+  return awaitIn<F>("the shower's way in",
+                    [&] { return s->useCountAt(F::kShower) == 1 && atDeskPlace(s, F::kShower); });
 }
 
 bool FacePlayer::rinseFoam() {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("shower pass 1");
+  if (s == nullptr) return noScene("shower pass 1");
   showerOver(copyOf(s->foamBubbles()));
-  return until(
+  return awaitIn<F>(
       "shower pass 1", [s] { return s->isStepDone(F::kShower); }, 30);
 }
 
 bool FacePlayer::wipeAll() {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("the towel");
+  if (s == nullptr) return noScene("the towel");
   sweep(s, F::kTowel, s->dropTagBase(), 8);
-  finger_.release();
-  return until(
+  finger().release();
+  return awaitIn<F>(
       "the towel", [s] { return s->isStepDone(F::kTowel); }, 30);
 }
 
 bool FacePlayer::needleToLastMark() {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("the needle");
+  if (s == nullptr) return noScene("the needle");
   sweep(s, F::kNeedle, F::kSpotTag, 4);
-  return until("the needle's marks", [s] { return s->isStepDone(F::kNeedle); });
+  return awaitIn<F>("the needle's marks", [s] { return s->isStepDone(F::kNeedle); });
 }
 
 bool FacePlayer::needleHome() {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("the needle's way home");
-  finger_.release();
+  if (s == nullptr) return noScene("the needle's way home");
+  finger().release();
   const VQTouchableSprite* needle = s->toolAt(F::kNeedle);
-  return until("the needle's way home", [needle] { return !needle->isTouchEnabled(); });
+  return awaitIn<F>("the needle's way home", [needle] { return !needle->isTouchEnabled(); });
 }
 
 bool FacePlayer::needleAll() { return needleToLastMark() && needleHome(); }
 
 bool FacePlayer::swabAll() {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("the swab");
+  if (s == nullptr) return noScene("the swab");
   for (int i = 0; i < 4; ++i) {
     Node* mark = s->getBodySprite()->getChildByTag(F::kMarkTag + i);
     if (mark != nullptr && !useAndWait(F::kSwab, TestDriver::worldCenter(mark), "the swab")) return false;
   }
-  return until(
+  return awaitIn<F>(
       "the swab's turn", [s] { return s->isStepDone(F::kSwab); }, 1);
 }
 
 bool FacePlayer::penAll() {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("the pen");
+  if (s == nullptr) return noScene("the pen");
   for (int i = 0; i < 2; ++i) {
     Node* circle = s->getBodySprite()->getChildByTag(F::kCircleTag + i);
     if (circle != nullptr && !useAndWait(F::kPen, TestDriver::worldCenter(circle), "the pen")) return false;
   }
-  return until("the second desk page", [&] {
-    return s->isStepDone(F::kPen) && TreatmentTurns::atRest(s, F::kNoseStrip) &&
+  return awaitIn<F>("the second desk page", [&] {
+    return s->isStepDone(F::kPen) && atDeskPlace(s, F::kNoseStrip) &&
            s->toolAt(F::kNoseStrip)->isTouchEnabled();
   });
 }
 
 bool FacePlayer::stripNose() {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("the nose strip");
+  if (s == nullptr) return noScene("the nose strip");
   Node* blackheads = s->getBodySprite()->getChildByTag(F::kBlackheadTag);
-  if (blackheads == nullptr) return turns_.missing("the nose strip's target");
+  if (blackheads == nullptr) return missing("the nose strip's target");
   use(F::kNoseStrip, TestDriver::worldCenter(blackheads));
-  return until("the nose strip", [s] { return s->isStepDone(F::kNoseStrip); });
+  return awaitIn<F>("the nose strip", [s] { return s->isStepDone(F::kNoseStrip); });
 }
 
 bool FacePlayer::brushAll(int step) {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("a mask brush");
+  if (s == nullptr) return noScene("a mask brush");
   const char* what = step == F::kBrush1 ? "the first mask brush" : "the second mask brush";
   for (Node* piece : copyOf(s->maskPieces(step == F::kBrush1 ? 1 : 2))) {
     if (!useAndWait(step, TestDriver::worldCenter(piece), what)) return false;
   }
-  return until("the shower's way in for a mask",
-               [&] { return s->isStepDone(step) && TreatmentTurns::atRest(s, F::kShower); });
+  return awaitIn<F>("the shower's way in for a mask",
+                    [&] { return s->isStepDone(step) && atDeskPlace(s, F::kShower); });
 }
 
 bool FacePlayer::rinseMask(int which) {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("a mask's shower pass");
+  if (s == nullptr) return noScene("a mask's shower pass");
   showerOver(copyOf(s->maskPieces(which)));
-  return until(
+  return awaitIn<F>(
       which == 1 ? "shower pass 2" : "shower pass 3", [s] { return s->isStepDone(F::kShower); }, 30);
 }
 
 bool FacePlayer::placeAndTap() {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("the lotion");
+  if (s == nullptr) return noScene("the lotion");
   const VQTouchableSprite* lotion = s->toolAt(F::kLotion);
   if (!placeOnArrow(s, F::kLotion, "the lotion's places")) return false;
-  if (!until("the lotion's blob", [s] { return s->lotionTapState() == 1; })) return false;
+  if (!awaitIn<F>("the lotion's blob", [s] { return s->lotionTapState() == 1; })) return false;
   Node* blob = s->getBodySprite()->getChildByTag(F::kBlobTag);
-  if (blob == nullptr) return turns_.missing("the lotion's blob to tap");
+  if (blob == nullptr) return missing("the lotion's blob to tap");
   driver_.tap(TestDriver::worldCenter(blob));
-  return until("the blob tapped away", [s, lotion] {
+  return awaitIn<F>("the blob tapped away", [s, lotion] {
     return s->lotionTapState() == 0 && (lotion->isTouchEnabled() || s->isStepDone(F::kLotion));
   });
 }
@@ -223,7 +208,7 @@ bool FacePlayer::lotionAll() {
   for (int k = 0; k < 5 && s != nullptr && !s->isStepDone(F::kLotion); ++k) {
     if (!placeAndTap()) return false;
   }
-  return until(
+  return awaitIn<F>(
       "the lotion's turn", [s] { return s->isStepDone(F::kLotion); }, 1);
 }
 
@@ -234,28 +219,21 @@ bool FacePlayer::playToTheToner() {
 
 bool FacePlayer::unlockToner() {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("the toner's lock");
-  if (s->isBadged()) {
-    GameSharedService::getGameInstance()->setUnlockStateOnVideoCompleted(UnlockStateOnVideoCompleted_Tool);
-    GameSharedService::getGameInstance()->onVideoCompleted();
-  }
-  const VQTouchableSprite* toner = s->toolAt(F::kToner);
-  return until(
-      "the toner's lock", [toner] { return toner->isTouchEnabled(); }, 30);
+  if (s == nullptr) return noScene("the toner's lock");
+  if (s->isBadged()) watchVideo();
+  return awaitTouchable(s->toolAt(F::kToner), "the toner's lock", 30);
 }
 
 bool FacePlayer::sprayToner() {
   F* s = scene();
-  if (s == nullptr) return turns_.noScene("the toner");
+  if (s == nullptr) return noScene("the toner");
   use(F::kToner, sprayPoint());
   const VQTouchableSprite* toner = s->toolAt(F::kToner);
-  return until(
+  return awaitIn<F>(
       "the toner on the face", [toner] { return !toner->isTouchEnabled(); }, 1);
 }
 
 bool FacePlayer::playToResult() {
   if (!playToTheToner() || !unlockToner() || !sprayToner()) return false;
-  const TestDriver& driver = driver_;
-  return until(
-      "the balloons' end", [&] { return driver.findByClass<ZOL_DisplayScene>() != nullptr; }, kResultLimit);
+  return awaitResultScene("the balloons' end");
 }

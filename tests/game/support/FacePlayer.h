@@ -6,25 +6,21 @@
 // on every call and keeps no node.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/support/ScenePlayer.h"
-#include "game/support/TreatmentTurns.h"
+#include "game/support/TreatmentPlayer.h"
 
 class ZOL_FaceCleanScene;
 namespace engine {
 class Node;
 }  // namespace engine
 
-class FacePlayer {
+class FacePlayer : public TreatmentPlayer {
  public:
   explicit FacePlayer(engine::test::TestDriver& driver);
   // With a finger the test shares, so the test's own moves and the player's are one hand.
   FacePlayer(engine::test::TestDriver& driver, ScenePlayer& finger);
-  FacePlayer(const FacePlayer&) = delete;
-  FacePlayer& operator=(const FacePlayer&) = delete;
 
   // Plays the running face scene from its entry (the toner locked or not) through every turn and
   // the balloons, until the result scene (ZOL_DisplayScene) is the running scene.
@@ -59,18 +55,11 @@ class FacePlayer {
   engine::Vec2 sprayPoint() const;
 
   ZOL_FaceCleanScene* scene() const;  // the running one, or null
-  ScenePlayer& finger() { return finger_; }
 
  private:
-  bool until(const char* what, const std::function<bool()>& done, int limit = 600);
   bool useAndWait(int step, const engine::Vec2& world, const char* what);
   // Takes the tool and holds it over the body's children tagged firstTag .. firstTag + count - 1.
   void sweep(const ZOL_FaceCleanScene* s, int step, int firstTag, int count);
   // Takes the tool onto the first of the face's arrows and lets go; false when none is left.
   bool placeOnArrow(const ZOL_FaceCleanScene* s, int step, const char* what);
-
-  engine::test::TestDriver& driver_;
-  ScenePlayer own_;
-  ScenePlayer& finger_;
-  TreatmentTurns turns_;
 };

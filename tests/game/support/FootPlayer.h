@@ -7,13 +7,11 @@
 // and keeps no node.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefContainers.h"
-#include "game/support/ScenePlayer.h"
-#include "game/support/TreatmentTurns.h"
+#include "game/support/TreatmentPlayer.h"
 
 class VQTouchableSprite;
 class ZOL_Element;
@@ -22,13 +20,11 @@ namespace engine {
 class Node;
 }  // namespace engine
 
-class FootPlayer {
+class FootPlayer : public TreatmentPlayer {
  public:
   explicit FootPlayer(engine::test::TestDriver& driver);
   // With a finger the test shares, so the test's own moves and the player's are one hand.
   FootPlayer(engine::test::TestDriver& driver, ScenePlayer& finger);
-  FootPlayer(const FootPlayer&) = delete;
-  FootPlayer& operator=(const FootPlayer&) = delete;
 
   // Plays the running foot scene from its entry (the towel locked or not) through every turn and
   // the balloons, until the result scene (ZOL_DisplayScene) is the running scene.
@@ -48,20 +44,12 @@ class FootPlayer {
 
   // --- Slices ---
   ZOL_FootSpaScene* scene() const;  // the running one, or null
-  VQTouchableSprite* tool(int step) const;
   // Where a finger takes a tool: its holder's centre, the shower's top, a vessel's visible part
   // (it rests mostly off-screen), else its centre; the origin without a scene.
   engine::Vec2 grabPoint(int step) const;
   std::vector<ZOL_Element*> drops() const;  // the water drops on the foot, by tag
-  ScenePlayer& finger() { return finger_; }
 
  private:
-  bool until(const char* what, const std::function<bool()>& done, int limit = 600);
   // Each waiting target of `targets` in turn: taken, brought onto it, let go, home again.
   bool treatEach(int step, const engine::RefVector<engine::Node>& targets, const char* what);
-
-  engine::test::TestDriver& driver_;
-  ScenePlayer own_;
-  ScenePlayer& finger_;
-  TreatmentTurns turns_;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/support/DeskToolPlayer.h"
+#include "game/support/TreatmentPlayer.h"
 
 class ZOL_HandSpaScene;
 namespace engine {
@@ -18,7 +18,7 @@ class TestDriver;
 }  // namespace test
 }  // namespace engine
 
-class HandPlayer : public DeskToolPlayer {
+class HandPlayer : public TreatmentPlayer {
  public:
   explicit HandPlayer(engine::test::TestDriver& driver);
 
@@ -45,7 +45,8 @@ class HandPlayer : public DeskToolPlayer {
   bool playLotion();    // both blobs dropped and smeared, until the balloons rise
 
   // --- Slices ---
-  void pickUp(int step);  // a touch where the tool shows on screen; its place is kept as home
+  // A touch where the tool shows on screen, with no frame after it; its place is kept as home.
+  void take(int step);
   // One move that carries the held tool's working point (the shower's nozzle, else its anchor)
   // onto `world`.
   void bringOnto(const engine::Vec2& world);

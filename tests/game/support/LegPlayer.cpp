@@ -22,19 +22,14 @@ const char* const kToolNames[] = {"the soap",     "the shower",     "the towel",
 
 }  // namespace
 
-LegPlayer::LegPlayer(TestDriver& driver) : AfterUseScenePlayer(driver, "LegPlayer") {}
+LegPlayer::LegPlayer(TestDriver& driver) : TreatmentPlayer(driver, "leg player") {}
 
-LegPlayer::LegPlayer(TestDriver& driver, ScenePlayer& hand)
-    : AfterUseScenePlayer(driver, hand, "LegPlayer") {}
+LegPlayer::LegPlayer(TestDriver& driver, ScenePlayer& finger)
+    : TreatmentPlayer(driver, finger, "leg player") {}
 
 bool LegPlayer::found() {
   s_ = driver_.findByClass<L>();
   return s_ != nullptr || fail("no leg scene is running");
-}
-
-bool LegPlayer::awaitTouchable(int step, const std::string& what) {
-  VQTouchableSprite* tool = s_->toolAt(step);
-  return await(what, [tool] { return tool->isTouchEnabled(); });
 }
 
 bool LegPlayer::playToResult() {
@@ -42,7 +37,8 @@ bool LegPlayer::playToResult() {
 }
 
 bool LegPlayer::rubSoap(int slot) {
-  if (!found() || !awaitTouchable(L::kSoap, "the soap for zone " + std::to_string(slot))) return false;
+  if (!found() || !awaitTouchable(s_->toolAt(L::kSoap), "the soap for zone " + std::to_string(slot)))
+    return false;
   VQTouchableSprite* soap = s_->toolAt(L::kSoap);
   const int uses = s_->useCountAt(L::kSoap);
   pickUp(soap);
@@ -57,7 +53,7 @@ bool LegPlayer::rubSoap(int slot) {
 }
 
 bool LegPlayer::grabShower() {
-  if (!found() || !awaitTouchable(L::kShower, "the shower's arrival")) return false;
+  if (!found() || !awaitTouchable(s_->toolAt(L::kShower), "the shower's arrival")) return false;
   pickUpByHitRect(s_->toolAt(L::kShower));
   return true;
 }
@@ -70,11 +66,11 @@ bool LegPlayer::playToTheTowel() {
     for (Node* n : items) bring(shower, TestDriver::worldCenter(n));
   }
   release();
-  return awaitTouchable(L::kTowel, "the first shower pass");
+  return awaitTouchable(s_->toolAt(L::kTowel), "the first shower pass");
 }
 
 bool LegPlayer::wipeDrops() {
-  if (!found() || !awaitTouchable(L::kTowel, "the towel")) return false;
+  if (!found() || !awaitTouchable(s_->toolAt(L::kTowel), "the towel")) return false;
   VQTouchableSprite* towel = s_->toolAt(L::kTowel);
   pickUp(towel);
   for (int k = 0; k < 3; ++k) {
@@ -83,12 +79,12 @@ bool LegPlayer::wipeDrops() {
     bring(towel, TestDriver::worldCenter(drop));
   }
   release();
-  return awaitTouchable(L::kTweezers, "the towel's wipe");
+  return awaitTouchable(s_->toolAt(L::kTweezers), "the towel's wipe");
 }
 
 bool LegPlayer::pullHair(int i) {
   const std::string hairName = "hair " + std::to_string(i);
-  if (!found() || !awaitTouchable(L::kTweezers, "the tweezers for " + hairName)) return false;
+  if (!found() || !awaitTouchable(s_->toolAt(L::kTweezers), "the tweezers for " + hairName)) return false;
   VQTouchableSprite* tweezers = s_->toolAt(L::kTweezers);
   const int uses = s_->useCountAt(L::kTweezers);
   pickUp(tweezers);
@@ -108,7 +104,7 @@ bool LegPlayer::useOn(int step, Node* target) {
   const std::string what =
       step >= 0 && step <= L::kPerfume ? kToolNames[step] : "tool " + std::to_string(step);
   if (!found() || target == nullptr) return fail("no target for " + what);
-  if (!awaitTouchable(step, what)) return false;
+  if (!awaitTouchable(s_->toolAt(step), what)) return false;
   VQTouchableSprite* tool = s_->toolAt(step);
   const int uses = s_->useCountAt(step);
   useAt(tool, TestDriver::worldCenter(target));
@@ -150,11 +146,11 @@ bool LegPlayer::playSecondPageToTheShower() {
 bool LegPlayer::unlockPerfume() {
   if (!found()) return false;
   if (s_->isBadged()) watchVideo();
-  return awaitTouchable(L::kPerfume, "the perfume's unlock");
+  return awaitTouchable(s_->toolAt(L::kPerfume), "the perfume's unlock");
 }
 
 bool LegPlayer::sprayPerfume() {
-  if (!found() || !awaitTouchable(L::kPerfume, "the perfume")) return false;
+  if (!found() || !awaitTouchable(s_->toolAt(L::kPerfume), "the perfume")) return false;
   VQTouchableSprite* perfume = s_->toolAt(L::kPerfume);
   pickUp(perfume);
   ZOL_PromptSp* arrow = s_->promptAt(1);

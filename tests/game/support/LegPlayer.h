@@ -6,15 +6,15 @@
 // busy) rather than on fixed times, and false means a test failure naming the step that stalled.
 #pragma once
 
-#include "game/support/AfterUseScenePlayer.h"
+#include "game/support/TreatmentPlayer.h"
 
 class ZOL_LegSpaScene;
 
-class LegPlayer : public AfterUseScenePlayer {
+class LegPlayer : public TreatmentPlayer {
  public:
   explicit LegPlayer(engine::test::TestDriver& driver);
   // The test's own finger, for tests that mix their moves with the player's.
-  LegPlayer(engine::test::TestDriver& driver, ScenePlayer& hand);
+  LegPlayer(engine::test::TestDriver& driver, ScenePlayer& finger);
 
   // Plays the running leg scene from its entry through every step to the balloons' end, until
   // the result scene (ZOL_DisplayScene) is the running scene.
@@ -36,7 +36,6 @@ class LegPlayer : public AfterUseScenePlayer {
 
  private:
   bool found();  // the running leg scene into s_, or a failure
-  bool awaitTouchable(int step, const std::string& what);
 
   ZOL_LegSpaScene* s_ = nullptr;
 };

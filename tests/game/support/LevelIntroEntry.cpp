@@ -4,8 +4,10 @@
 
 #include "engine/host/Application.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 #include "engine/testing/TestDriver.h"
 #include "engine/widgets/MenuItem.h"
+#include "flow/ZOL_SelectDoneOrNot.h"
 #include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
 #include "game/support/ScenePlayer.h"
@@ -26,7 +28,17 @@ bool LevelIntroEntry::open(engine::test::TestDriver& driver, int level, int clie
     return false;
   }
   driver.tap(intro->getStartButton());
-  if (clock.framesUntil(levelRuns, 120) < 0) {
+  ZOL_SelectDoneOrNot* closeUp = nullptr;
+  clock.framesUntil(
+      [&] { return levelRuns() || (closeUp = driver.findByClass<ZOL_SelectDoneOrNot>()) != nullptr; }, 120);
+  if (closeUp != nullptr && !levelRuns()) {
+    if (closeUp->getArrow() == nullptr) {
+      ADD_FAILURE() << "level " << level << ": a close-up without its arrow";
+      return false;
+    }
+    driver.tap(closeUp->getArrow());
+  }
+  if (!levelRuns() && clock.framesUntil(levelRuns, 120) < 0) {
     ADD_FAILURE() << "level " << level << ": the intro's start opened no level scene";
     return false;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
 #include "app/toolkit/ZOL_Element.h"
@@ -23,9 +24,9 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
 #include "game/support/ArmPlayer.h"
+#include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 
@@ -627,12 +628,8 @@ TEST_F(Treatment_Arm, BubbleRinsedWhileGrowingStaysAway) {
 // As the game enters it for a new player (client 1, the mask brush locked): the level intro's
 // start, then the player's whole play, the brush's video watched at its turn, into the result scene.
 TEST_F(Treatment_Arm, EnteredFromTheIntroIsPlayedToTheResultScene) {
-  GameSharedService::getGameInstance()->setPeopleIndex(1);
-  driver().runScene(ZOL_SelectLevelTipLayer::scene(6));
-  auto* intro = driver().findByClass<ZOL_SelectLevelTipLayer>();
-  ASSERT_NE(intro, nullptr);
-  driver().tap(intro->getStartButton());
-  ASSERT_GT(framesUntil([&] { return driver().findByClass<A>() != nullptr; }, 120), 0);
+  GameApplication game;
+  ASSERT_TRUE(LevelIntroEntry::open<A>(driver(), 6));
   EXPECT_FALSE(driver().store()->getBoolForKey(A::kUnlockKey));
   ASSERT_NE(arms().attach(), nullptr);
   ASSERT_TRUE(arms().playToResult());

@@ -17,7 +17,6 @@
 #include "app/toolkit/ZOL_Element.h"
 #include "app/toolkit/ZOL_PromptSp.h"
 #include "engine/base/Counters.h"
-#include "engine/host/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -27,9 +26,9 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
 #include "game/support/BackPlayer.h"
+#include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/back/ZOL_BackSpaScene.h"
@@ -67,12 +66,6 @@ class Treatment_Back : public SceneTest {
   }
   Vec2 quarterPoint(int q) { return back().quarterPoint(q); }
   Node* marker(int i) { return back().marker(i); }
-  // Frames until a node of type T is in the running scene; null after `limit`.
-  template <class T>
-  T* waitFor(int limit = 120) {
-    player().framesUntil([this] { return driver().findByClass<T>() != nullptr; }, limit);
-    return driver().findByClass<T>();
-  }
 
   B* s_ = nullptr;
 
@@ -508,12 +501,7 @@ TEST_F(Treatment_Back, LeavingTheLevelPutsTheCountersBack) {
 // store, the scripted player plays the level to the result scene.
 TEST_F(Treatment_Back, FlowEnteredLevelIsPlayedToTheResultScene) {
   GameApplication game;
-  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
-  driver().runScene(ZOL_SelectLevelTipLayer::scene(2));
-  ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>();
-  ASSERT_NE(intro, nullptr);
-  driver().tap(intro->getStartButton());
-  ASSERT_NE(waitFor<B>(), nullptr);
+  ASSERT_TRUE(LevelIntroEntry::open<B>(driver(), 2));
 
   BackPlayer player(driver());
   EXPECT_TRUE(player.playToResult());

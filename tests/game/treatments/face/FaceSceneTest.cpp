@@ -248,7 +248,7 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
 // start button), played by the face player alone to the result scene.
 TEST_F(Treatment_Face, PlayerTakesTheLevelFromTheIntroToTheResult) {
   GameApplication game;
-  ASSERT_TRUE(LevelIntroEntry::open(driver(), 3, 1, [&] { return driver().findByClass<F>() != nullptr; }));
+  ASSERT_TRUE(LevelIntroEntry::open<F>(driver(), 3));
   ASSERT_TRUE(driver().findByClass<F>()->getVideoBadge() != nullptr)
       << "the toner locked, as for a new player";
 

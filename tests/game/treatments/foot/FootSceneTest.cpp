@@ -422,8 +422,7 @@ TEST_F(Treatment_Foot, ScriptedPlayFromSoapToTheResultScene) {
 // start button), played by the foot player alone to the result scene.
 TEST_F(Treatment_Foot, PlayerTakesTheLevelFromTheIntroToTheResult) {
   GameApplication game;
-  ASSERT_TRUE(LevelIntroEntry::open(driver(), 4, 1,
-                                    [&] { return driver().findByClass<ZOL_FootSpaScene>() != nullptr; }));
+  ASSERT_TRUE(LevelIntroEntry::open<ZOL_FootSpaScene>(driver(), 4));
   ASSERT_FALSE(driver().findByClass<ZOL_FootSpaScene>()->isUnlocked())
       << "the towel locked, as for a new player";
 

@@ -29,9 +29,9 @@
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
 #include "game/support/HandPlayer.h"
+#include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/hand/ZOL_HandSpaScene.h"
@@ -109,7 +109,7 @@ class Treatment_Hand : public SceneTest {
     for (int use = 0; use < 3; ++use) {
       SCOPED_TRACE(use);
       const std::size_t foamBefore = hand_->getFoamList().size();
-      hands().pickUp(H::kSoap);
+      hands().take(H::kSoap);
       EXPECT_EQ(tipPicture(), "tst_ts_39.png");
       ASSERT_NE(tip(), nullptr);
       EXPECT_FLOAT_EQ(tip()->getPositionX(), tip()->getContentSize().width * 0.5f);  // top left
@@ -123,7 +123,7 @@ class Treatment_Hand : public SceneTest {
       hands().bringOnto(hands().dropPoint());
       EXPECT_EQ(tip(), nullptr);
       EXPECT_EQ(arrows(), 0);
-      hands().release();
+      player().release();
       // 0.1 s there, 0.2 s tilt, 0.6 s squirt, 0.5 s wait, 0.3 s home.
       EXPECT_NEAR(hands().framesUntilHome(), 102 - 1, kSlack);
       EXPECT_EQ(TestDriver::pictureOf(soap), "hand_xzl_xsy.png");
@@ -145,7 +145,7 @@ class Treatment_Hand : public SceneTest {
     VQTouchableSprite* shower = tool(H::kShower);
     driver().stepSeconds(1.0);  // the last bubbles finish growing
     const int sounds = effects("shower.mp3");
-    hands().pickUp(H::kShower);
+    hands().take(H::kShower);
     EXPECT_EQ(tipPicture(), "tst_ts_40.png");
     EXPECT_EQ(TestDriver::pictureOf(shower), "hand_tool_pt.png");
     EXPECT_EQ(arrows(), 0);
@@ -164,7 +164,7 @@ class Treatment_Hand : public SceneTest {
       ASSERT_FALSE(static_cast<ZOL_Element*>(bubble)->getShow());
     }
     EXPECT_TRUE(hand_->isStepPending(H::kShower));  // decided at the release
-    hands().release();
+    player().release();
     EXPECT_FALSE(hand_->isStepPending(H::kShower));
     int drops = 0;
     for (int i = 0; i < 3; ++i) drops += hand_->getHand()->getChildByTag(H::kDropTagBase + i) != nullptr;
@@ -188,16 +188,16 @@ class Treatment_Hand : public SceneTest {
     EXPECT_GT(home.x, kSizeDevice.width);  // mostly off the right edge
     {
       // Released more than 1.5 marker widths away: home in 0.3 s at its desk scale, the finger kept.
-      hands().pickUp(H::kMilk);
+      hands().take(H::kMilk);
       hands().bringOnto(hands().dropPoint() +
                         Vec2(0, 1.5f * hand_->getDropMarker()->getContentSize().width + 2));
-      hands().release();
+      player().release();
       EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
       EXPECT_FLOAT_EQ(bowl->getScale(), 0.4f);
       EXPECT_EQ(hand_->getPromptFinger(), finger);
       EXPECT_TRUE(hand_->isStepPending(H::kMilk));
     }
-    hands().pickUp(H::kMilk);
+    hands().take(H::kMilk);
     EXPECT_EQ(tipPicture(), "tst_ts_41.png");
     EXPECT_FLOAT_EQ(bowl->getScale(), 1.0f);
     EXPECT_EQ(hand_->getPromptFinger(), finger);  // the finger stays
@@ -228,7 +228,7 @@ class Treatment_Hand : public SceneTest {
     SCOPED_TRACE("towel");
     VQTouchableSprite* towel = tool(H::kTowel);
     driver().stepSeconds(1.0);  // the stains have faded in
-    hands().pickUp(H::kTowel);
+    hands().take(H::kTowel);
     EXPECT_EQ(tipPicture(), "tst_ts_42.png");
     EXPECT_EQ(TestDriver::pictureOf(towel), "hand_tool_mj.png");
     EXPECT_EQ(arrows(), 0);
@@ -240,7 +240,7 @@ class Treatment_Hand : public SceneTest {
     }
     EXPECT_FALSE(hand_->anyStainShown());
     EXPECT_NE(tip(), nullptr);  // the towel stays in hand
-    hands().release();
+    player().release();
     EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
     EXPECT_EQ(TestDriver::pictureOf(towel), "hand_xzl_mj.png");
     EXPECT_FLOAT_EQ(towel->getScale(), 1.0f);
@@ -253,7 +253,7 @@ class Treatment_Hand : public SceneTest {
                  const std::function<void(Node*)>& afterHit, Node* pageAfter = nullptr) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
       SCOPED_TRACE("target " + std::to_string(i));
-      hands().pickUp(step);
+      hands().take(step);
       EXPECT_EQ(tipPicture(), tipName);
       EXPECT_EQ(arrows(), static_cast<int>(targets.size() - i));
       for (Node* a : driver().findAllByPicture("ui_jt.png")) EXPECT_FLOAT_EQ(a->getRotation(), -45);
@@ -261,7 +261,7 @@ class Treatment_Hand : public SceneTest {
       afterHit(targets[i]);
       EXPECT_EQ(tip(), nullptr);
       EXPECT_EQ(arrows(), 0);
-      hands().release();  // the drag already ended at the hit: nothing happens
+      player().release();  // the drag already ended at the hit: nothing happens
       // After the last one the next desk page starts moving instead.
       const int frames =
           pageAfter != nullptr && i + 1 == targets.size()
@@ -277,10 +277,10 @@ class Treatment_Hand : public SceneTest {
     ASSERT_GE(nails.size(), 1u);
     {
       // Released away from the nails: the desk picture at once, home in 0.3 s, nothing cut.
-      hands().pickUp(H::kClipper);
+      hands().take(H::kClipper);
       EXPECT_EQ(TestDriver::pictureOf(tool(H::kClipper)), "hand_tool_zjd_1.png");
       hands().bringOnto(Vec2(40, 900));
-      hands().release();
+      player().release();
       EXPECT_EQ(TestDriver::pictureOf(tool(H::kClipper)), "hand_xzl_zjd.png");
       EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
       for (Node* n : nails) EXPECT_EQ(n->getOpacity(), H::kWaiting);
@@ -323,11 +323,11 @@ class Treatment_Hand : public SceneTest {
     SCOPED_TRACE("nail polish");
     std::vector<Node*> nails(hand_->getNails().begin(), hand_->getNails().end());
     ASSERT_EQ(nails.size(), 10u);
-    hands().pickUp(H::kPolish);
+    hands().take(H::kPolish);
     EXPECT_EQ(TestDriver::pictureOf(hand_->getPolishBottle()), "hand_tool_pz.png");
     EXPECT_FLOAT_EQ(tool(H::kPolish)->getRotation(), 180);
     EXPECT_EQ(tool(H::kPolish)->getOpacity(), 255);
-    hands().release();
+    player().release();
     driver().stepSeconds(0.4);
     EXPECT_EQ(TestDriver::pictureOf(hand_->getPolishBottle()), "hand_xzl_zjy.png");
     // The brush strokes 0.9 s on the nail and glides home in 0.3 s; the paint fades in on every nail.
@@ -381,14 +381,14 @@ class Treatment_Hand : public SceneTest {
     VQTouchableSprite* lotion = tool(H::kLotion);
     Node* finger = hand_->getPromptFinger();
     ASSERT_NE(finger, nullptr);
-    hands().pickUp(H::kLotion);
+    hands().take(H::kLotion);
     EXPECT_EQ(tipPicture(), "tst_ts_46.png");
     EXPECT_EQ(TestDriver::pictureOf(lotion), "hand_tool_rfl_1.png");
     EXPECT_EQ(hand_->getPromptFinger(), finger);
     hands().bringOnto(hands().dropPoint());
     EXPECT_EQ(hand_->getPromptFinger(), nullptr);
     EXPECT_EQ(tip(), nullptr);
-    hands().release();
+    player().release();
     EXPECT_NEAR(hands().framesUntilHome(), 66 - 1, kSlack);
     EXPECT_EQ(hand_->getLotionStage(), blob + 1);
     ASSERT_NE(hand_->getLotionBlob(blob), nullptr);
@@ -601,15 +601,15 @@ TEST_F(Treatment_Hand, ShowerAndTowelReleasedWithTargetsLeftStayActive) {
     return dynamic_cast<ZOL_Element*>(hand_->getHand()->getChildByTag(H::kDropTagBase + i));
   };
   EXPECT_EQ(drop(0), nullptr);  // the first pick-up finds no drops
-  hands().pickUp(H::kShower);
+  hands().take(H::kShower);
   hands().bringOnto(TestDriver::worldCenter(hand_->getFoamList().front()));
   ASSERT_FALSE(hand_->getFoamList().empty());
-  hands().release();
+  player().release();
   for (int i = 0; i < 3; ++i) ASSERT_NE(drop(i), nullptr);
   EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
   EXPECT_EQ(TestDriver::pictureOf(shower), "face_xzt_sg.png");
   EXPECT_TRUE(hand_->isStepPending(H::kShower));
-  hands().pickUp(H::kShower);  // still the active tool; the drops fade in 0.3 s
+  hands().take(H::kShower);  // still the active tool; the drops fade in 0.3 s
   EXPECT_EQ(tipPicture(), "tst_ts_40.png");
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(drop(i)->getShow());
   driver().stepSeconds(0.35);
@@ -617,17 +617,17 @@ TEST_F(Treatment_Hand, ShowerAndTowelReleasedWithTargetsLeftStayActive) {
   while (!hand_->getFoamList().empty()) {
     hands().bringOnto(TestDriver::worldCenter(hand_->getFoamList().front()));
   }
-  hands().release();
+  player().release();
   EXPECT_FALSE(hand_->isStepPending(H::kShower));
   driver().stepSeconds(0.4);
   playMilk();
 
   driver().stepSeconds(1.0);
-  hands().pickUp(H::kTowel);
+  hands().take(H::kTowel);
   for (int i = 0; i < 2; ++i) {
     hands().bringOnto(TestDriver::worldCenter(hand_->getHand()->getChildByTag(H::kStainTagBase + i)));
   }
-  hands().release();
+  player().release();
   EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
   EXPECT_TRUE(hand_->anyStainShown());
   EXPECT_TRUE(hand_->isStepPending(H::kTowel));
@@ -637,14 +637,14 @@ TEST_F(Treatment_Hand, ShowerAndTowelReleasedWithTargetsLeftStayActive) {
 // A soap drop away from the drop point: no foam, no use counted, the same point next time.
 TEST_F(Treatment_Hand, SoapDroppedAwayFromTheDropPointCountsNothing) {
   ASSERT_NE(open(1, false), nullptr);
-  hands().pickUp(H::kSoap);
+  hands().take(H::kSoap);
   const Vec2 marker = hand_->getDropMarker()->getPosition();
   hands().bringOnto(hands().dropPoint() + Vec2(60, 0));
-  hands().release();
+  player().release();
   EXPECT_NEAR(hands().framesUntilHome(), 18 - 1, kSlack);
   EXPECT_TRUE(hand_->getFoamList().empty());
   EXPECT_EQ(hand_->getSoapUseCount(), 0);
-  hands().pickUp(H::kSoap);
+  hands().take(H::kSoap);
   EXPECT_TRUE(near(hand_->getDropMarker()->getPosition(), marker));
   EXPECT_EQ(arrows(), 1);
   player().release();
@@ -729,12 +729,8 @@ TEST_F(Treatment_Hand, MembersOutsideThePlayFlowCheckWhatTheyTouch) {
 // As the game enters it for a new player (client 1, the lotion locked): the level intro's start,
 // then the player's whole play, the lotion's video watched at its turn, into the result scene.
 TEST_F(Treatment_Hand, EnteredFromTheIntroIsPlayedToTheResultScene) {
-  GameSharedService::getGameInstance()->setPeopleIndex(1);
-  driver().runScene(ZOL_SelectLevelTipLayer::scene(5));
-  auto* intro = driver().findByClass<ZOL_SelectLevelTipLayer>();
-  ASSERT_NE(intro, nullptr);
-  driver().tap(intro->getStartButton());
-  ASSERT_GT(player().framesUntil([&] { return driver().findByClass<H>() != nullptr; }, 120), 0);
+  GameApplication game;
+  ASSERT_TRUE(LevelIntroEntry::open<H>(driver(), 5));
   EXPECT_FALSE(driver().store()->getBoolForKey(H::kUnlockKey));
   ASSERT_NE(hands().attach(), nullptr);
   ASSERT_TRUE(hands().playToResult());

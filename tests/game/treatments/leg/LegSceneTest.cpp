@@ -18,7 +18,6 @@
 #include "app/toolkit/ZOL_PromptSp.h"
 #include "engine/base/Counters.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/host/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -27,10 +26,9 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/ZOL_SelectDoneOrNot.h"
-#include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/state/GameSharedService.h"
 #include "game/support/LegPlayer.h"
+#include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
@@ -69,12 +67,6 @@ class Treatment_Leg : public SceneTest {
       k += dynamic_cast<engine::ParticleSystem*>(c) != nullptr && c->getLocalZOrder() == -1;  // not the burst
     }
     return k;
-  }
-  // Frames until a node of type T is in the running scene; null after `limit`.
-  template <class T>
-  T* waitFor(int limit = 120) {
-    player().framesUntil([this] { return driver().findByClass<T>() != nullptr; }, limit);
-    return driver().findByClass<T>();
   }
 
   L* s_ = nullptr;
@@ -397,15 +389,7 @@ TEST_F(Treatment_Leg, DoneButtonEndsTheLevelAtOnceWithoutBalloons) {
 // client) with a new player's store, the scripted player plays the level to the result scene.
 TEST_F(Treatment_Leg, FlowEnteredLevelIsPlayedToTheResultScene) {
   GameApplication game;
-  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
-  driver().runScene(ZOL_SelectLevelTipLayer::scene(1));
-  ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>();
-  ASSERT_NE(intro, nullptr);
-  driver().tap(intro->getStartButton());
-  ZOL_SelectDoneOrNot* closeUp = waitFor<ZOL_SelectDoneOrNot>();
-  ASSERT_NE(closeUp, nullptr);
-  driver().tap(closeUp->getArrow());
-  ASSERT_NE(waitFor<L>(), nullptr);
+  ASSERT_TRUE(LevelIntroEntry::open<L>(driver(), 1));
 
   LegPlayer player(driver());
   EXPECT_TRUE(player.playToResult());
