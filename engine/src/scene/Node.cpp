@@ -168,10 +168,13 @@ void Node::setUserObject(Ref* object) {
 
 void Node::sortChildrenIfNeeded() {
   if (!childrenDirty_) return;
-  std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+  auto before = [](const Node* a, const Node* b) {
     if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
     return a->orderOfArrival_ < b->orderOfArrival_;
-  });
+  };
+  // Children mostly arrive in order: a look is cheaper than a sort and its buffer.
+  if (!std::is_sorted(children_.begin(), children_.end(), before))
+    std::stable_sort(children_.begin(), children_.end(), before);
   childrenDirty_ = false;
 }
 
