@@ -358,18 +358,22 @@ void Node::visit(const DrawContext& parent) {
   ctx.renderer = parent.renderer;
   ctx.commands = parent.commands;
   ctx.transform = transformUnder(parent);
-  lookUnder(parent, ctx.opacity, ctx.color);
+  const Color4B look = lookUnder(parent);
+  ctx.opacity = look.a;
+  ctx.color = Color3B(look.r, look.g, look.b);
   drawSubtree(ctx);
 }
 
-void Node::cascadeLook(const DrawContext& parent, uint8_t& opacity, Color3B& color) const {
+Color4B Node::cascadeLook(const DrawContext& parent) const {
+  Color4B look(color_, opacity_);
   if (parentCascade_ & kCascadeOpacity)
-    opacity = static_cast<uint8_t>(std::lround(opacity_ * parent.opacity / 255.0f));
+    look.a = static_cast<uint8_t>(std::lround(opacity_ * parent.opacity / 255.0f));
   if (parentCascade_ & kCascadeColor) {
-    color = Color3B(static_cast<uint8_t>(std::lround(color_.r * parent.color.r / 255.0f)),
-                    static_cast<uint8_t>(std::lround(color_.g * parent.color.g / 255.0f)),
-                    static_cast<uint8_t>(std::lround(color_.b * parent.color.b / 255.0f)));
+    look.r = static_cast<uint8_t>(std::lround(color_.r * parent.color.r / 255.0f));
+    look.g = static_cast<uint8_t>(std::lround(color_.g * parent.color.g / 255.0f));
+    look.b = static_cast<uint8_t>(std::lround(color_.b * parent.color.b / 255.0f));
   }
+  return look;
 }
 
 namespace {

@@ -203,10 +203,7 @@ void Sprite::visit(const DrawContext& parent) {
     return;
   }
   if (!visible_) return;
-  uint8_t opacity;
-  Color3B color;
-  lookUnder(parent, opacity, color);
-  drawQuad(parent.renderer, transformUnder(parent), Color4B(color, opacity));
+  drawQuad(parent.renderer, transformUnder(parent), lookUnder(parent));
 }
 
 void Sprite::draw(const DrawContext& context) {

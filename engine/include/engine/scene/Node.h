@@ -239,13 +239,11 @@ class alignas(64) Node : public Ref {
     if (std::memcmp(&local, kUnturned, sizeof kUnturned) == 0) return parent.translated(local.tx, local.ty);
     return parent * local;
   }
-  // The opacity and colour drawn with under the parent's context.
-  void lookUnder(const DrawContext& parent, uint8_t& opacity, Color3B& color) const {
-    opacity = opacity_;
-    color = color_;
-    if (parentCascade_ != 0) cascadeLook(parent, opacity, color);
+  // The colour and opacity drawn with under the parent's context.
+  Color4B lookUnder(const DrawContext& parent) const {
+    return parentCascade_ != 0 ? cascadeLook(parent) : Color4B(color_, opacity_);
   }
-  void cascadeLook(const DrawContext& parent, uint8_t& opacity, Color3B& color) const;
+  Color4B cascadeLook(const DrawContext& parent) const;
   void setCascade(std::uint8_t flag, bool on);
 
   // What each frame's walk and the position setter read fill the first cache line (the node is
