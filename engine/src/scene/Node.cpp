@@ -23,6 +23,9 @@ long liveGlobalZNodes = 0;
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
+// Children the walk asks memory for ahead of the one it visits.
+constexpr std::size_t kPrefetchAhead = 16;
+
 }  // namespace
 
 Node::Node() { ++counters().liveNodes; }
@@ -31,6 +34,7 @@ Node::~Node() {
   // Children were retained by us; detach them without running exit (we are not running).
   for (Node* child : children_) {
     child->parent_ = nullptr;
+    child->parentCascade_ = 0;
     child->release();
   }
   children_.clear();
@@ -78,6 +82,7 @@ void Node::insertChild(Node* child, int z) {
   child->localZ_ = z;
   child->orderOfArrival_ = nextOrderOfArrival();
   child->parent_ = this;
+  child->parentCascade_ = cascade_;
   children_.push_back(child);
   childCount_ = static_cast<std::uint32_t>(children_.size());
   childrenDirty_ = true;
@@ -101,6 +106,7 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     children_.erase(it);
     childCount_ = static_cast<std::uint32_t>(children_.size());
     child->parent_ = nullptr;
+    child->parentCascade_ = 0;
     child->release();
   }
   (void)index;
@@ -162,10 +168,13 @@ void Node::setUserObject(Ref* object) {
 
 void Node::sortChildrenIfNeeded() {
   if (!childrenDirty_) return;
-  std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+  auto before = [](const Node* a, const Node* b) {
     if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
     return a->orderOfArrival_ < b->orderOfArrival_;
-  });
+  };
+  // Children mostly arrive in order: a look is cheaper than a sort and its buffer.
+  if (!std::is_sorted(children_.begin(), children_.end(), before))
+    std::stable_sort(children_.begin(), children_.end(), before);
   childrenDirty_ = false;
 }
 
@@ -224,10 +233,6 @@ void Node::resume() { paused_ = false; }
 
 // --- Geometry ---
 
-void Node::setPosition(const Vec2& p) {
-  position_ = p;
-  transformDirty_ = true;
-}
 void Node::setAnchorPoint(const Vec2& anchor) {
   anchor_ = anchor;
   transformDirty_ = true;
@@ -266,6 +271,12 @@ void Node::updateNodeToParentTransform() const {
   // ignored for placement, the bottom-left corner).
   Vec2 ap = getAnchorPointInPoints();
   Vec2 pos = ignoreAnchor_ ? position_ + ap : position_;
+  if (rotation_ == 0 && scaleX_ == 1 && scaleY_ == 1) {
+    // What the general case gives for these figures, without its products.
+    transform_ = AffineTransform::make(1, 0, 0, 1, pos.x - ap.x, pos.y - ap.y);
+    transformDirty_ = false;
+    return;
+  }
   float c = 1, s = 0;
   if (rotation_ != 0) {
     const float radians = -rotation_ * kDegToRad;  // clockwise positive with y up
@@ -312,16 +323,25 @@ Rect Node::getBoundingBox() const {
 
 // --- Look ---
 
+void Node::setCascadeOpacityEnabled(bool on) { setCascade(kCascadeOpacity, on); }
+
+void Node::setCascadeColorEnabled(bool on) { setCascade(kCascadeColor, on); }
+
+void Node::setCascade(std::uint8_t flag, bool on) {
+  cascade_ = static_cast<std::uint8_t>(on ? cascade_ | flag : cascade_ & ~flag);
+  for (Node* child : children_) child->parentCascade_ = cascade_;
+}
+
 uint8_t Node::getDisplayedOpacity() const {
   float value = opacity_;
-  for (const Node* p = parent_; p != nullptr && p->cascadeOpacity_; p = p->parent_)
+  for (const Node* p = parent_; p != nullptr && p->isCascadeOpacityEnabled(); p = p->parent_)
     value = value * p->opacity_ / 255.0f;
   return static_cast<uint8_t>(std::lround(value));
 }
 
 Color3B Node::getDisplayedColor() const {
   float r = color_.r, g = color_.g, b = color_.b;
-  for (const Node* p = parent_; p != nullptr && p->cascadeColor_; p = p->parent_) {
+  for (const Node* p = parent_; p != nullptr && p->isCascadeColorEnabled(); p = p->parent_) {
     r = r * p->color_.r / 255.0f;
     g = g * p->color_.g / 255.0f;
     b = b * p->color_.b / 255.0f;
@@ -337,17 +357,23 @@ void Node::visit(const DrawContext& parent) {
   DrawContext ctx;
   ctx.renderer = parent.renderer;
   ctx.commands = parent.commands;
-  ctx.transform = parent.transform * getNodeToParentTransform();
-  ctx.opacity = opacity_;
-  ctx.color = color_;
-  if (parent_ != nullptr && parent_->cascadeOpacity_)
-    ctx.opacity = static_cast<uint8_t>(std::lround(opacity_ * parent.opacity / 255.0f));
-  if (parent_ != nullptr && parent_->cascadeColor_) {
-    ctx.color = Color3B(static_cast<uint8_t>(std::lround(color_.r * parent.color.r / 255.0f)),
-                        static_cast<uint8_t>(std::lround(color_.g * parent.color.g / 255.0f)),
-                        static_cast<uint8_t>(std::lround(color_.b * parent.color.b / 255.0f)));
-  }
+  ctx.transform = transformUnder(parent);
+  const Color4B look = lookUnder(parent);
+  ctx.opacity = look.a;
+  ctx.color = Color3B(look.r, look.g, look.b);
   drawSubtree(ctx);
+}
+
+Color4B Node::cascadeLook(const DrawContext& parent) const {
+  Color4B look(color_, opacity_);
+  if (parentCascade_ & kCascadeOpacity)
+    look.a = static_cast<uint8_t>(std::lround(opacity_ * parent.opacity / 255.0f));
+  if (parentCascade_ & kCascadeColor) {
+    look.r = static_cast<uint8_t>(std::lround(color_.r * parent.color.r / 255.0f));
+    look.g = static_cast<uint8_t>(std::lround(color_.g * parent.color.g / 255.0f));
+    look.b = static_cast<uint8_t>(std::lround(color_.b * parent.color.b / 255.0f));
+  }
+  return look;
 }
 
 namespace {
@@ -359,6 +385,15 @@ inline void prefetchNode(const Node* n) {
 }
 }  // namespace
 
+void Node::prefetchChild(std::size_t i) const {
+  // Far ahead the lines every visit reads; nearer, once the first has arrived, the geometry line
+  // of a child whose transform is to be rebuilt.
+  constexpr std::size_t kAhead = kPrefetchAhead, kNear = kPrefetchAhead / 2;
+  if (i + kAhead < children_.size()) prefetchNode(children_[i + kAhead]);
+  if (i + kNear < children_.size() && children_[i + kNear]->transformDirty_)
+    __builtin_prefetch(reinterpret_cast<const char*>(children_[i + kNear]) + 64);
+}
+
 void Node::drawSubtree(const DrawContext& ctx) {
   if (childCount_ == 0) {
     drawSelf(ctx);
@@ -367,16 +402,15 @@ void Node::drawSubtree(const DrawContext& ctx) {
   sortChildrenIfNeeded();
   // The walk waits on memory more than it computes, and one miss outlasts many siblings' work:
   // ask for the children well ahead.
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t k = 0; k < children_.size() && k < kAhead; ++k) prefetchNode(children_[k]);
+  for (std::size_t k = 0; k < children_.size() && k < kPrefetchAhead; ++k) prefetchNode(children_[k]);
   std::size_t i = 0;
   for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {
-    if (i + kAhead < children_.size()) prefetchNode(children_[i + kAhead]);
+    prefetchChild(i);
     children_[i]->visit(ctx);
   }
   drawSelf(ctx);
   for (; i < children_.size(); ++i) {
-    if (i + kAhead < children_.size()) prefetchNode(children_[i + kAhead]);
+    prefetchChild(i);
     children_[i]->visit(ctx);
   }
 }

@@ -197,18 +197,31 @@ void Sprite::updateQuadTransform() {
   quadTransform_ = flip.translated(x, y);
 }
 
+void Sprite::visit(const DrawContext& parent) {
+  if (childCount_ != 0 || parent.commands != nullptr) {
+    Node::visit(parent);
+    return;
+  }
+  if (!visible_) return;
+  drawQuad(parent.renderer, transformUnder(parent), lookUnder(parent));
+}
+
 void Sprite::draw(const DrawContext& context) {
-  if (texture_ == nullptr || context.renderer == nullptr) return;
+  drawQuad(context.renderer, context.transform, Color4B(context.color, context.opacity));
+}
+
+void Sprite::drawQuad(Renderer* renderer, const AffineTransform& nodeToDesign, Color4B color) const {
+  if (texture_ == nullptr || renderer == nullptr) return;
   const float f = EngineSession::contentScale();
   Quad quad;
   quad.texture = texture_;
   quad.source = Rect(rect_.origin.x * f, rect_.origin.y * f, rect_.size.width * f, rect_.size.height * f);
   quad.size = rect_.size;
-  quad.transform = context.transform * quadTransform_;
-  quad.color = Color4B(context.color, context.opacity);
+  quad.transform = product(nodeToDesign, quadTransform_);
+  quad.color = color;
   quad.blend = blend_;
   quad.repeat = texture_->isRepeat();
-  context.renderer->drawQuad(quad);
+  renderer->drawQuad(quad);
 }
 
 }  // namespace engine

@@ -233,6 +233,55 @@ TEST_F(Engine_Node, OpacityAndColourDoNotCascadeUnlessSwitchedOn) {
   EXPECT_EQ(child->getDisplayedColor(), Color3B(255, 0, 0));
 }
 
+// Records the look its last draw was given.
+class LookProbe : public Node {
+ public:
+  static LookProbe* create() { return createAutoreleased<LookProbe>(); }
+  void draw(const DrawContext& context) override {
+    opacity = context.opacity;
+    color = context.color;
+  }
+  uint8_t opacity = 0;
+  Color3B color;
+};
+
+// The walk takes what cascades from the parent each node keeps; switching cascading after the
+// children arrived, or moving a child between parents, must reach the next draw.
+TEST_F(Engine_Node, CascadeChangesAndNewParentsReachTheNextDraw) {
+  Node* fading = Node::create();
+  fading->setOpacity(128);
+  fading->setColor(Color3B(255, 0, 0));
+  Node* plain = Node::create();
+  plain->setOpacity(64);
+  LookProbe* probe = LookProbe::create();
+  probe->setOpacity(128);
+  fading->addChild(probe);
+  auto draw = [&](Node* root) {
+    probe->opacity = 0;
+    root->visit(DrawContext());
+    return std::pair<int, Color3B>(probe->opacity, probe->color);
+  };
+  using Look = std::pair<int, Color3B>;
+  EXPECT_EQ(draw(fading), Look(128, Color3B::white()));
+  fading->setCascadeOpacityEnabled(true);
+  EXPECT_EQ(draw(fading), Look(64, Color3B::white()));
+  fading->setCascadeColorEnabled(true);
+  EXPECT_EQ(draw(fading), Look(64, Color3B(255, 0, 0)));
+  fading->setCascadeOpacityEnabled(false);
+  EXPECT_EQ(draw(fading), Look(128, Color3B(255, 0, 0)));
+  probe->retain();
+  probe->removeFromParent();
+  plain->addChild(probe);
+  EXPECT_EQ(draw(plain), Look(128, Color3B::white()));
+  probe->removeFromParent();
+  fading->setCascadeOpacityEnabled(true);
+  fading->addChild(probe);
+  probe->release();
+  EXPECT_EQ(draw(fading), Look(64, Color3B(255, 0, 0)));
+  EXPECT_EQ(probe->getDisplayedOpacity(), 64);
+  EXPECT_EQ(probe->getDisplayedColor(), Color3B(255, 0, 0));
+}
+
 TEST_F(Engine_Node, NodeTakenOutWithCleanupKeepsItsLook) {
   Node* a = Node::create();
   Node* b = Node::create();

@@ -1,4 +1,5 @@
 #include <functional>
+#include <vector>
 
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -242,4 +243,63 @@ TEST_F(Engine_Pictures, SpriteRepeatingTextureTilesARectLargerThanItself) {
   ASSERT_EQ(renderer.quads.size(), 1u);
   EXPECT_TRUE(renderer.quads[0].repeat);
   EXPECT_EQ(renderer.quads[0].source, Rect(0, 0, 200, 50));
+}
+
+// A childless sprite drawn straight away takes a shorter walk than one drawn with children or
+// sorted by global z; all three must give the quad the general walk gives.
+TEST_F(Engine_Pictures, SpriteQuadIsTheSameWhicheverWayTheWalkReachesIt) {
+  writeSpriteAssets();
+  Node* group = Node::create();
+  group->setPosition(30, 40);
+  group->setRotation(25);
+  group->setScale(1.5f, 0.75f);
+  group->setOpacity(128);
+  group->setColor(Color3B(200, 100, 50));
+  group->setCascadeOpacityEnabled(true);
+  group->setCascadeColorEnabled(true);
+
+  Sprite* plain = Sprite::create("sheet.png", Rect(0, 0, 20, 10));
+  Sprite* turned = Sprite::create("sheet.png", Rect(4, 2, 10, 6));
+  Sprite* parentOf = Sprite::create("sheet.png", Rect(0, 0, 8, 8));
+  ASSERT_TRUE(plain && turned && parentOf);
+  plain->setPosition(5, 6);
+  plain->setOpacity(200);
+  turned->setSpriteFrame(SpriteFrame::createWithTexture(turned->getTexture(), Rect(4, 2, 10, 6), false,
+                                                        Vec2(2, 1), Size(20, 10)));
+  turned->setFlippedX(true);
+  turned->setRotation(-40);
+  turned->setScale(2);
+  turned->setColor(Color3B(10, 250, 128));
+  parentOf->setPosition(-7, 3);
+  parentOf->addChild(Sprite::create("sheet.png", Rect(0, 0, 4, 4)));
+  for (Sprite* s : {plain, turned, parentOf}) group->addChild(s);
+
+  auto same = [](const Quad& a, const Quad& b) {
+    const AffineTransform &s = a.transform, &t = b.transform;
+    return a.texture == b.texture && a.source == b.source && a.size == b.size && a.color == b.color &&
+           a.blend == b.blend && a.repeat == b.repeat && s.a == t.a && s.b == t.b && s.c == t.c &&
+           s.d == t.d && s.tx == t.tx && s.ty == t.ty;
+  };
+  RecordingRenderer straight, sorted;
+  DrawContext root;
+  root.renderer = &straight;
+  group->visit(root);
+  std::vector<DrawCommand> commands;
+  root.renderer = &sorted;
+  root.commands = &commands;
+  group->visit(root);
+  for (DrawCommand& c : commands) c.node->draw(c.context);
+
+  ASSERT_EQ(straight.quads.size(), 4u);
+  ASSERT_EQ(sorted.quads.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(same(straight.quads[i], sorted.quads[i])) << i;
+  // And what each quad is, from the sprites' own figures.
+  const Sprite* drawn[] = {plain, turned, parentOf};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const AffineTransform want = drawn[i]->getNodeToWorldTransform() * drawn[i]->getQuadTransform();
+    for (Vec2 corner : {Vec2(0, 0), Vec2(10, 0), Vec2(0, 10)})
+      EXPECT_TRUE(near(straight.quads[i].transform.apply(corner), want.apply(corner))) << i;
+  }
+  EXPECT_EQ(straight.quads[0].color, Color4B(200, 100, 50, 100));
+  EXPECT_EQ(straight.quads[1].color, Color4B(8, 98, 25, 128));
 }

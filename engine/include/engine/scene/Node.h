@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -99,7 +100,11 @@ class alignas(64) Node : public Ref {
   bool isPaused() const { return paused_; }
 
   // --- Geometry ---
-  virtual void setPosition(const Vec2& p);
+  virtual void setPosition(const Vec2& p) {
+    if (p.x == position_.x && p.y == position_.y) return;
+    position_ = p;
+    transformDirty_ = true;
+  }
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
   const Vec2& getPosition() const { return position_; }
   float getPositionX() const { return position_.x; }
@@ -152,10 +157,10 @@ class alignas(64) Node : public Ref {
   virtual void setColor(const Color3B& color) { color_ = color; }
   const Color3B& getColor() const { return color_; }
   Color3B getDisplayedColor() const;
-  void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
-  bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-  void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
-  bool isCascadeColorEnabled() const { return cascadeColor_; }
+  void setCascadeOpacityEnabled(bool on);
+  bool isCascadeOpacityEnabled() const { return (cascade_ & kCascadeOpacity) != 0; }
+  void setCascadeColorEnabled(bool on);
+  bool isCascadeColorEnabled() const { return (cascade_ & kCascadeColor) != 0; }
 
   // --- Drawing ---
   // Visits children with z < 0, draws this node, then children with z >= 0. Hidden nodes are
@@ -221,28 +226,48 @@ class alignas(64) Node : public Ref {
   void detachChild(Node* child, std::size_t index, bool cleanup);
   void drawSubtree(const DrawContext& context);  // what visit does once the context is known
   void drawSelf(const DrawContext& context);     // draws now, or records the draw for sorting
+  void prefetchChild(std::size_t i) const;       // asks for what visiting the next children reads
   void updateNodeToParentTransform() const;
+  // Node space to design space under the parent's context.
+  AffineTransform transformUnder(const DrawContext& parent) const {
+    return product(parent.transform, getNodeToParentTransform());
+  }
+  // parent * local, the cheaper way when local only moves (most nodes): same figures. The test
+  // is on the bits, two integer compares; a negative zero just takes the full product.
+  static AffineTransform product(const AffineTransform& parent, const AffineTransform& local) {
+    static constexpr float kUnturned[4] = {1, 0, 0, 1};
+    if (std::memcmp(&local, kUnturned, sizeof kUnturned) == 0) return parent.translated(local.tx, local.ty);
+    return parent * local;
+  }
+  // The colour and opacity drawn with under the parent's context.
+  Color4B lookUnder(const DrawContext& parent) const {
+    return parentCascade_ != 0 ? cascadeLook(parent) : Color4B(color_, opacity_);
+  }
+  Color4B cascadeLook(const DrawContext& parent) const;
+  void setCascade(std::uint8_t flag, bool on);
 
-  // What each frame's walk reads fills the first cache line (the node is aligned to one), so
-  // that a leaf's walk reads that line alone; a sprite's draw reads one more.
+  // What each frame's walk and the position setter read fill the first cache line (the node is
+  // aligned to one), so that a leaf's walk reads that line alone while nothing moves; a sprite's
+  // draw reads one more, and a rebuild of the transform the second.
+  static constexpr std::uint8_t kCascadeOpacity = 1, kCascadeColor = 2;
   mutable bool transformDirty_ = true;
-  bool childrenDirty_ = false;
   bool visible_ = true;
   uint8_t opacity_ = 255;
+  std::uint8_t parentCascade_ = 0;     // the parent's cascade_, kept so that the walk reads no parent
   mutable AffineTransform transform_;  // node to parent, when not dirty
   Color3B color_;
-  bool cascadeOpacity_ = false;
-  bool cascadeColor_ = false;
-  bool running_ = false;
-  bool paused_ = true;
-  bool ignoreAnchor_ = false;
-  Node* parent_ = nullptr;
+  bool childrenDirty_ = false;
+  Vec2 position_;
   std::uint32_t childCount_ = 0;  // children_.size(), so that a leaf's walk never reads the vector
   int localZ_ = 0;
+  std::uint8_t cascade_ = 0;  // what of this node's opacity and colour its children take
+  bool ignoreAnchor_ = false;
+  bool running_ = false;
+  bool paused_ = true;
 
+  Node* parent_ = nullptr;
   std::vector<Node*> children_;
   float globalZ_ = 0;
-  Vec2 position_;
   Vec2 anchor_;
   Size contentSize_;
   float scaleX_ = 1, scaleY_ = 1;

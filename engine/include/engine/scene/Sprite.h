@@ -70,8 +70,12 @@ class Sprite : public Node {
   BlendMode getBlendMode() const { return blend_; }
 
   // --- Drawing ---
-  // One quad of the rect; nothing without a texture or a renderer.
-  void draw(const DrawContext& context) override;
+  // A sprite without children, drawn straight away (no global z in use), draws its quad here
+  // without the general walk's context; anything else goes through Node::visit.
+  void visit(const DrawContext& parent) override;
+  // One quad of the rect; nothing without a texture or a renderer. Final, as the leaf walk above
+  // draws the quad without calling it: a sprite that draws more does so with children.
+  void draw(const DrawContext& context) final;
   // Node space to the quad's space: trim offset and flips; ctx.transform times this is the quad's.
   // Kept, as it changes only with what is shown, the content size and the flips.
   const AffineTransform& getQuadTransform() const { return quadTransform_; }
@@ -87,6 +91,7 @@ class Sprite : public Node {
   static Sprite* build(Init&& init);
   bool setUp(Texture2D* texture, const Rect& rect);
   void updateQuadTransform();
+  void drawQuad(Renderer* renderer, const AffineTransform& nodeToDesign, Color4B color) const;
 
   // The offset fills the end of the node's last cache line, so that what draw reads (texture to
   // blend) starts the next one and shares it with nothing but the untrimmed size and flips.
