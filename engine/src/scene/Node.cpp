@@ -268,12 +268,13 @@ Vec2 Node::getAnchorPointInPoints() const {
 
 void Node::updateNodeToParentTransform() const {
   // Scale and rotation turn about the anchor; position places the anchor (or, when the anchor is
-  // ignored for placement, the bottom-left corner).
+  // ignored for placement, the bottom-left corner). Kept without the position, which the getter
+  // adds.
   Vec2 ap = getAnchorPointInPoints();
-  Vec2 pos = ignoreAnchor_ ? position_ + ap : position_;
   if (rotation_ == 0 && scaleX_ == 1 && scaleY_ == 1) {
     // What the general case gives for these figures, without its products.
-    transform_ = AffineTransform::make(1, 0, 0, 1, pos.x - ap.x, pos.y - ap.y);
+    transform_ = ignoreAnchor_ ? AffineTransform::make(1, 0, 0, 1, 0, 0)
+                               : AffineTransform::make(1, 0, 0, 1, -ap.x, -ap.y);
     transformDirty_ = false;
     return;
   }
@@ -284,9 +285,10 @@ void Node::updateNodeToParentTransform() const {
     s = std::sin(radians);
   }
   AffineTransform t = AffineTransform::make(c * scaleX_, s * scaleX_, -s * scaleY_, c * scaleY_, 0, 0);
+  const Vec2 pivot = ignoreAnchor_ ? ap : Vec2();
   Vec2 offset = t.applyVector(ap);
-  t.tx = pos.x - offset.x;
-  t.ty = pos.y - offset.y;
+  t.tx = pivot.x - offset.x;
+  t.ty = pivot.y - offset.y;
   transform_ = t;
   transformDirty_ = false;
 }

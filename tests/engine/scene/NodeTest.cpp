@@ -112,6 +112,57 @@ TEST_F(Engine_Node, EveryGeometrySetterRefreshesTheKeptTransform) {
   }
 }
 
+// Moves keep the rest of the transform: a node turned, scaled or placed by its corner, moved many
+// times after it was first drawn, stands where one built at the last place stands.
+TEST_F(Engine_Node, MovesAfterTheTransformIsKeptPlaceTheNodeAsIfBuiltThere) {
+  struct Shape {
+    const char* name;
+    std::function<void(Node*)> apply;
+  };
+  const std::vector<Shape> shapes = {
+      {"plain", [](Node*) {}},
+      {"turned and scaled",
+       [](Node* n) {
+         n->setRotation(37);
+         n->setScaleX(-1.5f);
+       }},
+      {"placed by its corner", [](Node* n) { n->setIgnoreAnchorPointForPosition(true); }},
+      {"turned, placed by its corner",
+       [](Node* n) {
+         n->setRotation(90);
+         n->setIgnoreAnchorPointForPosition(true);
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    Node* moved = box(20, 30);
+    moved->setAnchorPoint(Vec2(0.25f, 0.75f));
+    shape.apply(moved);
+    moved->getNodeToParentTransform();
+    for (int i = 0; i < 1000; ++i) moved->setPosition(float(i % 37) * 3.7f, -float(i % 11) * 1.3f);
+    moved->setPosition(12.5f, -40);
+    Node* built = box(20, 30);
+    built->setPosition(12.5f, -40);
+    built->setAnchorPoint(Vec2(0.25f, 0.75f));
+    shape.apply(built);
+    const AffineTransform got = moved->getNodeToParentTransform();
+    const AffineTransform want = built->getNodeToParentTransform();
+    for (auto [g, w] : {std::pair{got.a, want.a},
+                        {got.b, want.b},
+                        {got.c, want.c},
+                        {got.d, want.d},
+                        {got.tx, want.tx},
+                        {got.ty, want.ty}})
+      EXPECT_FLOAT_EQ(g, w);
+    // The anchor stands at the position, or as far from it as from the corner when it is ignored.
+    const Vec2 ap = moved->getAnchorPointInPoints();
+    const Vec2 wantAt = moved->isIgnoreAnchorPointForPosition() ? Vec2(12.5f, -40) + ap : Vec2(12.5f, -40);
+    const Vec2 at = moved->convertToWorldSpace(ap);
+    EXPECT_NEAR(at.x, wantAt.x, 1e-4);
+    EXPECT_NEAR(at.y, wantAt.y, 1e-4);
+  }
+}
+
 TEST_F(Engine_Node, RotationIsClockwise) {
   Node* parent = box(0, 0);
   Node* child = box(10, 10);

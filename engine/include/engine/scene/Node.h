@@ -100,11 +100,8 @@ class alignas(64) Node : public Ref {
   bool isPaused() const { return paused_; }
 
   // --- Geometry ---
-  virtual void setPosition(const Vec2& p) {
-    if (p.x == position_.x && p.y == position_.y) return;
-    position_ = p;
-    transformDirty_ = true;
-  }
+  // The kept transform leaves the position out, so a move is a store alone.
+  virtual void setPosition(const Vec2& p) { position_ = p; }
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
   const Vec2& getPosition() const { return position_; }
   float getPositionX() const { return position_.x; }
@@ -132,10 +129,14 @@ class alignas(64) Node : public Ref {
   void setIgnoreAnchorPointForPosition(bool ignore);
   bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
-  // Kept until a geometry setter changes it.
-  const AffineTransform& getNodeToParentTransform() const {
+  // Kept until a geometry setter other than the position changes it; the position is added here
+  // (tx and ty are the position plus the kept offset, so moves never rebuild the rest).
+  AffineTransform getNodeToParentTransform() const {
     if (transformDirty_) updateNodeToParentTransform();
-    return transform_;
+    AffineTransform t = transform_;
+    t.tx += position_.x;
+    t.ty += position_.y;
+    return t;
   }
   AffineTransform getParentToNodeTransform() const;
   AffineTransform getNodeToWorldTransform() const;
@@ -254,7 +255,7 @@ class alignas(64) Node : public Ref {
   bool visible_ = true;
   uint8_t opacity_ = 255;
   std::uint8_t parentCascade_ = 0;     // the parent's cascade_, kept so that the walk reads no parent
-  mutable AffineTransform transform_;  // node to parent, when not dirty
+  mutable AffineTransform transform_;  // node to parent less the position, when not dirty
   Color3B color_;
   bool childrenDirty_ = false;
   Vec2 position_;
