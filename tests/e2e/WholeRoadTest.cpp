@@ -115,6 +115,26 @@ class E2E_WholeRoad : public engine::test::EngineTest {
     return nullptr;
   }
 
+  // The intro's start pressed; for the leg, the close-up tapped in its tap area too.
+  void startLevel(ZOL_SelectLevelTipLayer* intro) {
+    const int level = intro->getLevel();
+    driver().tap(intro->getStartButton());
+    if (level != 1) return;
+    ASSERT_NE(waitFor<ZOL_SelectDoneOrNot>(2), nullptr);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    driver().tap(engine::Vec2(win.width * 0.5f, win.height * 0.3f));
+  }
+
+  // The result scene of a passed level left through its done button, back to the hall.
+  void leaveTheResult(int level) {
+    ZOL_DisplayScene* result = waitFor<ZOL_DisplayScene>(2);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_" + std::to_string(level) + "_PASSED_1"));
+    driver().stepSeconds(2);
+    driver().tap(result->getDoneButton());
+    ASSERT_NE(waitFor<ZOL_HallScene>(2), nullptr);
+  }
+
   // A stop's challenge won in its real game, the key handed over, the talk dismissed.
   template <class Game, class Play>
   void playStopIn(int stop, int gameId, Play play) {
@@ -149,18 +169,8 @@ class E2E_WholeRoad : public engine::test::EngineTest {
 
 TEST_F(E2E_WholeRoad, FromTheTitleThroughLevelOneAndOnToTheNextSign) {
   GameApplication game;
-  ASSERT_TRUE(driver().launch(*engine::Application::getInstance()));
-
-  ZOL_StartScene* title = waitFor<ZOL_StartScene>(1);
-  ASSERT_NE(title, nullptr);
-  driver().stepSeconds(1);  // the start button slides in
-  driver().tap(title->getStartItem());
-
-  ASSERT_NE(waitFor<ZOL_SelectPersonScene>(1), nullptr);
-  driver().tap(driver().findByTag(4010));  // client 1
-
-  ZOL_HallScene* hall = waitFor<ZOL_HallScene>(1);
-  ASSERT_NE(hall, nullptr);
+  launchAsClientOne();
+  ASSERT_NE(waitFor<ZOL_HallScene>(1), nullptr);
   driver().stepSeconds(1);                                               // the welcome talk slides in
   driver().tap(engine::Vec2(320, 480));                                  // and is dismissed
   ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>(3);  // after the 1.2 s drive
@@ -168,25 +178,14 @@ TEST_F(E2E_WholeRoad, FromTheTitleThroughLevelOneAndOnToTheNextSign) {
   EXPECT_EQ(intro->getLevel(), 1);
   EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("LevelIndexCarIn_1"), 1);
 
-  driver().tap(intro->getStartButton());
-  ZOL_SelectDoneOrNot* closeUp = waitFor<ZOL_SelectDoneOrNot>(2);
-  ASSERT_NE(closeUp, nullptr);
-  const engine::Size win = engine::Director::getInstance()->getWinSize();
-  driver().tap(engine::Vec2(win.width * 0.5f, win.height * 0.3f));
-
+  startLevel(intro);
   ZOL_LegSpaScene* leg = waitFor<ZOL_LegSpaScene>(2);
   ASSERT_NE(leg, nullptr);
   // The treatment's own play is the leg scene's test; here the balloons' end closes it.
   driver().stepSeconds(1);
   leg->CheerfulBalloonActionEnd();
+  leaveTheResult(1);
 
-  ZOL_DisplayScene* result = waitFor<ZOL_DisplayScene>(2);
-  ASSERT_NE(result, nullptr);
-  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_1_PASSED_1"));
-  driver().stepSeconds(2);
-  driver().tap(result->getDoneButton());
-
-  ASSERT_NE(waitFor<ZOL_HallScene>(2), nullptr);
   // The car drives on from sign 1 to sign 2 and opens the second level's intro.
   ZOL_SelectLevelTipLayer* next = waitFor<ZOL_SelectLevelTipLayer>(4);
   ASSERT_NE(next, nullptr);
@@ -266,19 +265,10 @@ TEST_F(E2E_WholeRoute, ClientOnesWholeRouteUnbrokenFromAnEmptyStoreToTheNextClie
     // Nothing of the levels and stops behind stays alive: each intro finds the hall as the first.
     if (level == 1) hallNodes = engine::counters().liveNodes;
     EXPECT_EQ(engine::counters().liveNodes, hallNodes);
-    driver().tap(intro->getStartButton());
-    if (level == 1) {
-      ASSERT_NE(waitFor<ZOL_SelectDoneOrNot>(2), nullptr);
-      const engine::Size win = engine::Director::getInstance()->getWinSize();
-      driver().tap(engine::Vec2(win.width * 0.5f, win.height * 0.3f));
-    }
+    startLevel(intro);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(playTreatment(level));
-    ZOL_DisplayScene* result = waitFor<ZOL_DisplayScene>(2);
-    ASSERT_NE(result, nullptr);
-    EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_" + std::to_string(level) + "_PASSED_1"));
-    driver().stepSeconds(2);
-    driver().tap(result->getDoneButton());
-    ASSERT_NE(waitFor<ZOL_HallScene>(2), nullptr);
+    leaveTheResult(level);
     if (level >= 2 && level <= 5) playStop(level - 1);  // the stop before the next sign
     if (HasFatalFailure()) return;
   }

@@ -24,6 +24,16 @@ Node* box(float w, float h) {
   return n;
 }
 
+void expectSameTransform(const AffineTransform& got, const AffineTransform& want) {
+  for (auto [g, w] : {std::pair{got.a, want.a},
+                      {got.b, want.b},
+                      {got.c, want.c},
+                      {got.d, want.d},
+                      {got.tx, want.tx},
+                      {got.ty, want.ty}})
+    EXPECT_FLOAT_EQ(g, w);
+}
+
 void expectRect(const Rect& r, float x, float y, float w, float h) {
   EXPECT_NEAR(r.origin.x, x, 1e-3);
   EXPECT_NEAR(r.origin.y, y, 1e-3);
@@ -102,13 +112,7 @@ TEST_F(Engine_Node, EveryGeometrySetterRefreshesTheKeptTransform) {
     const AffineTransform got = n->getNodeToParentTransform();
     EXPECT_FALSE(got.a == before.a && got.b == before.b && got.c == before.c && got.d == before.d &&
                  got.tx == before.tx && got.ty == before.ty);
-    for (auto [g, w] : {std::pair{got.a, want.a},
-                        {got.b, want.b},
-                        {got.c, want.c},
-                        {got.d, want.d},
-                        {got.tx, want.tx},
-                        {got.ty, want.ty}})
-      EXPECT_FLOAT_EQ(g, w);
+    expectSameTransform(got, want);
   }
 }
 
@@ -147,13 +151,7 @@ TEST_F(Engine_Node, MovesAfterTheTransformIsKeptPlaceTheNodeAsIfBuiltThere) {
     shape.apply(built);
     const AffineTransform got = moved->getNodeToParentTransform();
     const AffineTransform want = built->getNodeToParentTransform();
-    for (auto [g, w] : {std::pair{got.a, want.a},
-                        {got.b, want.b},
-                        {got.c, want.c},
-                        {got.d, want.d},
-                        {got.tx, want.tx},
-                        {got.ty, want.ty}})
-      EXPECT_FLOAT_EQ(g, w);
+    expectSameTransform(got, want);
     // The anchor stands at the position, or as far from it as from the corner when it is ignored.
     const Vec2 ap = moved->getAnchorPointInPoints();
     const Vec2 wantAt = moved->isIgnoreAnchorPointForPosition() ? Vec2(12.5f, -40) + ap : Vec2(12.5f, -40);
