@@ -23,8 +23,9 @@ long liveGlobalZNodes = 0;
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
-// Children the walk asks memory for ahead of the one it visits.
-constexpr std::size_t kPrefetchAhead = 16;
+// Children the walk asks memory for ahead of the one it visits: on a loaded host a miss outlasts
+// the work on dozens of siblings.
+constexpr std::size_t kPrefetchAhead = 64;
 
 }  // namespace
 

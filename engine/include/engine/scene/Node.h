@@ -253,11 +253,11 @@ class alignas(64) Node : public Ref {
   static constexpr std::uint8_t kCascadeOpacity = 1, kCascadeColor = 2;
   mutable bool transformDirty_ = true;
   bool visible_ = true;
-  uint8_t opacity_ = 255;
+  bool childrenDirty_ = false;
   std::uint8_t parentCascade_ = 0;     // the parent's cascade_, kept so that the walk reads no parent
   mutable AffineTransform transform_;  // node to parent less the position, when not dirty
   Color3B color_;
-  bool childrenDirty_ = false;
+  uint8_t opacity_ = 255;  // after the colour, in Color4B's order: the look is one load
   Vec2 position_;
   std::uint32_t childCount_ = 0;  // children_.size(), so that a leaf's walk never reads the vector
   int localZ_ = 0;
