@@ -139,11 +139,7 @@ std::optional<bool> SdlQuestionBox::answer(const SDL_Event& e) {
       return std::nullopt;
     case SDL_MOUSEBUTTONUP: {
       if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-      const int at = buttonAt(toOutput(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      const int down = pressedButton_;
-      pressedButton_ = 0;
-      if (at == 0 || at != down) return std::nullopt;
-      return at > 0;
+      return release(buttonAt(toOutput(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP: {
@@ -151,18 +147,20 @@ std::optional<bool> SdlQuestionBox::answer(const SDL_Event& e) {
       SDL_GetRendererOutputSize(renderer_, &ow, &oh);
       const int at =
           buttonAt(SDL_Point{static_cast<int>(e.tfinger.x * ow), static_cast<int>(e.tfinger.y * oh)});
-      if (e.type == SDL_FINGERDOWN) {
-        pressedButton_ = at;
-        return std::nullopt;
-      }
-      const int down = pressedButton_;
-      pressedButton_ = 0;
-      if (at == 0 || at != down) return std::nullopt;
-      return at > 0;
+      if (e.type == SDL_FINGERUP) return release(at);
+      pressedButton_ = at;
+      return std::nullopt;
     }
     default:
       return std::nullopt;
   }
+}
+
+std::optional<bool> SdlQuestionBox::release(int button) {
+  const int down = pressedButton_;
+  pressedButton_ = 0;
+  if (button == 0 || button != down) return std::nullopt;
+  return button > 0;
 }
 
 bool SdlQuestionBox::ask() {

@@ -42,6 +42,7 @@ class SdlQuestionBox {
  private:
   void layout();
   SDL_Point toOutput(float windowX, float windowY) const;  // window units to output pixels
+  std::optional<bool> release(int button);                 // the pointer let go over a button (or 0)
   // A text texture (white, tinted when drawn), made once; null without a font.
   SDL_Texture* text(SDL_Texture*& cache, const std::string& words, int size, int wrap);
 
