@@ -16,7 +16,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kCatalogueName = "placeholders.txt";
-constexpr std::size_t kMaxLookWildcards = 4;
 
 // Blank-separated words; a word in double quotes may hold blanks ("jiantou 2.png"). An unclosed
 // quote gives no words at all, so that the line is reported as malformed.
@@ -159,28 +158,28 @@ bool parseColor(const std::string& s, Color4B& out) {
   return true;
 }
 
-// "*" any run of characters, "%d" a run of one or more digits; everything else as it is.
-bool globMatch(const std::string& p, std::size_t i, const std::string& s, std::size_t j) {
-  while (i < p.size()) {
-    if (p[i] == '*') {
-      for (std::size_t k = j; k <= s.size(); ++k)
-        if (globMatch(p, i + 1, s, k)) return true;
-      return false;
+// "*" any run of characters, "%d" a run of one or more digits; everything else as it is. A table
+// of which pattern tail matches which name tail: time and room grow with the two lengths only,
+// however many wildcards the pattern holds.
+bool globMatch(const std::string& p, const std::string& s) {
+  const std::size_t P = p.size(), S = s.size();
+  std::vector<char> tails((P + 2) * (S + 1), 0);
+  auto at = [&](std::size_t i, std::size_t j) -> char& { return tails[i * (S + 1) + j]; };
+  at(P, S) = 1;
+  for (std::size_t i = P; i-- > 0;) {
+    const bool digits = p.compare(i, 2, "%d") == 0;
+    for (std::size_t j = S + 1; j-- > 0;) {
+      const bool more = j < S;
+      if (p[i] == '*')
+        at(i, j) = at(i + 1, j) || (more && at(i, j + 1));
+      else if (digits)
+        at(i, j) =
+            more && std::isdigit(static_cast<unsigned char>(s[j])) && (at(i + 2, j + 1) || at(i, j + 1));
+      else
+        at(i, j) = more && p[i] == s[j] && at(i + 1, j + 1);
     }
-    if (p.compare(i, 2, "%d") == 0) {
-      std::size_t k = j;
-      while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
-      if (k == j) return false;
-      // The run may stop early where the pattern goes on with a digit.
-      for (std::size_t stop = k; stop > j; --stop)
-        if (globMatch(p, i + 2, s, stop)) return true;
-      return false;
-    }
-    if (j >= s.size() || p[i] != s[j]) return false;
-    ++i;
-    ++j;
   }
-  return j == s.size();
+  return at(0, 0) != 0;
 }
 
 // 3x5 glyphs for ' ' to '~': five rows, top first, each an octal digit (4 = left column).
@@ -312,15 +311,6 @@ void PlaceholderCatalogue::add(const std::string& name, const Size& points, cons
 bool PlaceholderCatalogue::parseLook(const std::vector<std::string>& words, const char*& problem) {
   LookRule rule;
   rule.pattern = words[1];
-  // Each wildcard multiplies the tries of a match; a handful is all a list needs.
-  std::size_t wild = std::count(rule.pattern.begin(), rule.pattern.end(), '*');
-  for (std::size_t at = rule.pattern.find("%d"); at != std::string::npos;
-       at = rule.pattern.find("%d", at + 2))
-    ++wild;
-  if (wild > kMaxLookWildcards) {
-    problem = "a look pattern holds more than four wildcards";
-    return false;
-  }
   PlaceholderLook& look = rule.look;
   for (std::size_t i = 2; i < words.size(); ++i) {
     const std::size_t eq = words[i].find('=');
@@ -363,7 +353,7 @@ bool PlaceholderCatalogue::parseLook(const std::vector<std::string>& words, cons
 PlaceholderLook PlaceholderCatalogue::look(const std::string& name) const {
   PlaceholderLook out;
   for (const LookRule& rule : looks_) {
-    if (!globMatch(rule.pattern, 0, name, 0)) continue;
+    if (!globMatch(rule.pattern, name)) continue;
     const PlaceholderLook& l = rule.look;
     if (rule.setsKind) out.kind = l.kind;
     if (rule.setsFill) out.fill = l.fill;
@@ -659,7 +649,7 @@ Image makePlaceholderImage(const std::string& name, const Size& points, float co
       } else if (look.kind == Kind::Tool) {
         drawText(image, label, pad, pad, w - 2 * pad, h - 2 * pad, 2, 3, ink);
       } else {
-        drawText(image, label, pad, pad, w - 2 * pad, h - 2 * pad, 2, 1, ink, false);
+        drawText(image, label, pad, pad, w - 2 * pad, h - 2 * pad, 2, 2, ink, false);
       }
       break;
     }

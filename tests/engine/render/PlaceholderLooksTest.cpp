@@ -78,7 +78,7 @@ TEST_F(Engine_PlaceholderLooks, LookLinesApplyInOrderFieldByField) {
       "look x.png kind=cloud\n"                             // 6: no such kind
       "look x.png mark=0.5\n"                               // 7
       "look x.png shade=dark\n"                             // 8
-      "look *a*b*c*d*e.png kind=icon\n"                     // 9: too many wildcards
+      "look *a*b*c*d*e.png fill=translucent\n"              // 9: wildcards at will
       "look 12x12\n",                                       // 10: a picture named "look"
       "list");
   const PlaceholderLook tool = catalogue.look("a_tool_1.png");
@@ -97,11 +97,15 @@ TEST_F(Engine_PlaceholderLooks, LookLinesApplyInOrderFieldByField) {
   EXPECT_EQ(digit.color, Color4B(255, 128, 0, 255));
   EXPECT_EQ(catalogue.look("digit_.png").kind, Kind::Plain);
   EXPECT_EQ(catalogue.look("odd 3.png").kind, Kind::Icon);
+  EXPECT_EQ(catalogue.look("xaxbxcxdxe.png").fill, Fill::Translucent);
+  EXPECT_EQ(catalogue.look("xaxbxcxdx.png").fill, Fill::ByKind);
+  // A name as long as a line may be, against many wildcards, answers at once.
+  EXPECT_EQ(catalogue.look(std::string(4000, 'a') + ".png").fill, Fill::ByKind);
   EXPECT_EQ(catalogue.look("x.png").kind, Kind::Plain);
   EXPECT_FALSE(catalogue.look("x.png").hasMark);
   const std::vector<std::string> log = driver().logLines();
-  for (int line : {6, 7, 8, 9}) EXPECT_EQ(logLinesWith(log, "list:" + std::to_string(line) + ":"), 1) << line;
-  for (int line : {1, 2, 3, 4, 5, 10})
+  for (int line : {6, 7, 8}) EXPECT_EQ(logLinesWith(log, "list:" + std::to_string(line) + ":"), 1) << line;
+  for (int line : {1, 2, 3, 4, 5, 9, 10})
     EXPECT_EQ(logLinesWith(log, "list:" + std::to_string(line) + ":"), 0) << line;
   // A look line lists no name.
   EXPECT_EQ(catalogue.size(), 2u);
