@@ -56,7 +56,7 @@ bool takeGameFlags(std::vector<char*>& args, GameFlags& flags, std::string* erro
     } else if (i + 1 < args.size() && args[i + 1] != nullptr) {
       *out = args[++i];
     } else {
-      *error = "missing value for " + name + "\n";
+      *error = "missing value for " + name;
       return false;
     }
   }
@@ -83,23 +83,22 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   GameFlags flags;
   std::string error;
+  const char* program = argc > 0 ? argv[0] : "spa";
+  // A refused flag is one line; --help gives the usage.
   if (!takeGameFlags(args, flags, &error)) {
-    std::fputs(error.c_str(), stderr);
-    std::fputs(kGameUsage, stderr);
+    std::fprintf(stderr, "%s (%s --help lists the flags)\n", error.c_str(), program);
     return 2;
   }
   if (flags.testScene && !isTestScene(*flags.testScene)) {
-    std::fprintf(stderr, "unknown test scene: %s\n", flags.testScene->c_str());
-    std::fputs(kGameUsage, stderr);
+    std::fprintf(stderr, "unknown test scene: %s (%s --help lists them)\n", flags.testScene->c_str(),
+                 program);
     return 2;
   }
-  const char* program = argc > 0 ? argv[0] : "spa";
   args.push_back(nullptr);
   engine::HostOptions options =
       engine::parseHostOptions(static_cast<int>(args.size()) - 1, args.data(), &error);
   if (!error.empty()) {
     std::fputs(error.c_str(), stderr);
-    std::fputs(kGameUsage, stderr);
     return 2;
   }
   if (options.help) {

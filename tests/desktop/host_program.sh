@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The host program as a player starts it: folders it cannot use are refused with one line and exit
-# status 2 before the game starts, and SIGTERM ends a running game with status 0 and its store on
-# disk. Arguments: the spa program, the asset folder.
+# The host program as a player starts it: bad flags and folders it cannot use are refused with one
+# line and exit status 2 before the game starts, and SIGTERM ends a running game with status 0 and
+# its store on disk. Arguments: the spa program, the asset folder.
 set -uo pipefail
 spa="$1"
 assets="$2"
@@ -29,6 +29,9 @@ refused "the asset folder $work/missing does not exist" --assets "$work/missing"
 refused "the asset folder $work/file is not a folder" --assets "$work/file"
 refused "the asset folder $work/empty holds no placeholders.txt" --assets "$work/empty"
 refused "the data folder $work/file is not a folder" --assets "$assets" --data-dir "$work/file"
+refused "unknown flag: --fullscreen" --fullscreen
+refused "missing value for --test-scene" --test-scene
+refused "unknown test scene: Nowhere" --test-scene Nowhere
 
 "$spa" --headless --null --frames 1000000000 --assets "$assets" --data-dir "$work/data" >"$work/log" 2>&1 &
 pid=$!

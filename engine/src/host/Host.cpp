@@ -202,8 +202,9 @@ std::string hostUsage(const char* program) {
 HostOptions parseHostOptions(int argc, char** argv, std::string* error) {
   HostOptions o;
   const char* program = argc > 0 ? argv[0] : "spa";
+  // One line: the usage is for --help.
   auto fail = [&](const std::string& why) {
-    if (error) *error = why + "\n" + hostUsage(program);
+    if (error) *error = why + " (" + (program != nullptr ? program : "spa") + " --help lists the flags)\n";
     return HostOptions();
   };
   if (error) error->clear();

@@ -103,6 +103,85 @@ std::string numbered(const std::string& prefix, int width, long n, const std::st
   return prefix + digits + suffix;
 }
 
+using Kind = PlaceholderLook::Kind;
+using Fill = PlaceholderLook::Fill;
+
+bool kindOf(const std::string& word, Kind& out) {
+  static const std::pair<const char*, Kind> kinds[] = {
+      {"background", Kind::Background}, {"panel", Kind::Panel},
+      {"button", Kind::Button},         {"body", Kind::Body},
+      {"problem", Kind::Problem},       {"tool", Kind::Tool},
+      {"vessel", Kind::Vessel},         {"digit", Kind::Digit},
+      {"particle", Kind::Particle},     {"icon", Kind::Icon},
+  };
+  for (const auto& k : kinds)
+    if (word == k.first) {
+      out = k.second;
+      return true;
+    }
+  return false;
+}
+
+bool fillOf(const std::string& word, Fill& out) {
+  if (word == "opaque")
+    out = Fill::Opaque;
+  else if (word == "translucent")
+    out = Fill::Translucent;
+  else if (word == "outline")
+    out = Fill::Outline;
+  else
+    return false;
+  return true;
+}
+
+bool parseUnit(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const float v = std::strtof(s.c_str(), &end);
+  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || v < -1 || v > 2) return false;
+  out = v;
+  return true;
+}
+
+// "X,Y" in anchor units; a little outside 0..1 is allowed (an anchor may lie off the picture).
+bool parsePoint(const std::string& s, Vec2& out) {
+  const std::size_t comma = s.find(',');
+  return comma != std::string::npos && parseUnit(s.substr(0, comma), out.x) &&
+         parseUnit(s.substr(comma + 1), out.y);
+}
+
+bool parseColor(const std::string& s, Color4B& out) {
+  if (s.size() != 6 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+  const unsigned long v = std::strtoul(s.c_str(), nullptr, 16);
+  out = Color4B(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 255);
+  return true;
+}
+
+// "*" any run of characters, "%d" a run of one or more digits; everything else as it is. A table
+// of which pattern tail matches which name tail: time and room grow with the two lengths only,
+// however many wildcards the pattern holds.
+bool globMatch(const std::string& p, const std::string& s) {
+  const std::size_t P = p.size(), S = s.size();
+  std::vector<char> tails((P + 2) * (S + 1), 0);
+  auto at = [&](std::size_t i, std::size_t j) -> char& { return tails[i * (S + 1) + j]; };
+  at(P, S) = 1;
+  for (std::size_t i = P; i-- > 0;) {
+    const bool digits = p.compare(i, 2, "%d") == 0;
+    for (std::size_t j = S + 1; j-- > 0;) {
+      const bool more = j < S;
+      if (p[i] == '*')
+        at(i, j) = at(i + 1, j) || (more && at(i, j + 1));
+      else if (digits)
+        at(i, j) =
+            more && std::isdigit(static_cast<unsigned char>(s[j])) && (at(i + 2, j + 1) || at(i, j + 1));
+      else
+        at(i, j) = more && p[i] == s[j] && at(i + 1, j + 1);
+    }
+  }
+  return at(0, 0) != 0;
+}
+
 // 3x5 glyphs for ' ' to '~': five rows, top first, each an octal digit (4 = left column).
 // Lower case is drawn with the upper-case glyphs.
 constexpr const char* kGlyphs[95] = {
@@ -174,6 +253,8 @@ void PlaceholderCatalogue::parse(const std::string& text, const std::string& sou
     bool cut = false;
     if (unclosed) {
       problem = "a quoted name needs its closing quote";
+    } else if (t.size() >= 3 && t[0] == "look" && t[2].find('=') != std::string::npos) {
+      parseLook(t, problem);
     } else if (t.size() == 2) {
       if (t[0].find('%') != std::string::npos)
         problem = "a pattern needs a range";
@@ -227,6 +308,69 @@ void PlaceholderCatalogue::add(const std::string& name, const Size& points, cons
              static_cast<double>(it->second.width), static_cast<double>(it->second.height));
 }
 
+bool PlaceholderCatalogue::parseLook(const std::vector<std::string>& words, const char*& problem) {
+  LookRule rule;
+  rule.pattern = words[1];
+  PlaceholderLook& look = rule.look;
+  for (std::size_t i = 2; i < words.size(); ++i) {
+    const std::size_t eq = words[i].find('=');
+    const std::string key = words[i].substr(0, eq == std::string::npos ? words[i].size() : eq);
+    const std::string value = eq == std::string::npos ? std::string() : words[i].substr(eq + 1);
+    bool ok = true;
+    if (value.empty()) {
+      ok = false;
+    } else if (key == "kind") {
+      ok = kindOf(value, look.kind);
+      rule.setsKind = true;
+    } else if (key == "fill") {
+      ok = fillOf(value, look.fill);
+      rule.setsFill = true;
+    } else if (key == "caption") {
+      look.caption = value;
+      std::replace(look.caption.begin(), look.caption.end(), '_', ' ');
+      rule.setsCaption = true;
+    } else if (key == "mark") {
+      ok = parsePoint(value, look.mark);
+      look.hasMark = true;
+    } else if (key == "color") {
+      ok = parseColor(value, look.color);
+      look.hasColor = true;
+    } else if (key == "zero") {
+      ok = parseCount(value, look.zero);
+      rule.setsZero = true;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      problem = "a look field is not kind=, fill=, caption=, mark=X,Y, color=RRGGBB or zero=N";
+      return false;
+    }
+  }
+  looks_.push_back(std::move(rule));
+  return true;
+}
+
+PlaceholderLook PlaceholderCatalogue::look(const std::string& name) const {
+  PlaceholderLook out;
+  for (const LookRule& rule : looks_) {
+    if (!globMatch(rule.pattern, name)) continue;
+    const PlaceholderLook& l = rule.look;
+    if (rule.setsKind) out.kind = l.kind;
+    if (rule.setsFill) out.fill = l.fill;
+    if (rule.setsCaption) out.caption = l.caption;
+    if (rule.setsZero) out.zero = l.zero;
+    if (l.hasMark) {
+      out.hasMark = true;
+      out.mark = l.mark;
+    }
+    if (l.hasColor) {
+      out.hasColor = true;
+      out.color = l.color;
+    }
+  }
+  return out;
+}
+
 bool PlaceholderCatalogue::find(const std::string& name, Size& points) const {
   auto it = sizes_.find(name);
   if (it == sizes_.end()) return false;
@@ -241,56 +385,68 @@ Color4B placeholderColor(const std::string& name) {
   return Color4B(channel(h & 0xff), channel((h >> 8) & 0xff), channel((h >> 16) & 0xff), 255);
 }
 
-Color4B placeholderBorderColor(const std::string& name) {
-  Color4B c = placeholderColor(name);
+namespace {
+
+uint8_t mix(uint8_t a, uint8_t b, float t) { return static_cast<uint8_t>(std::lround(a + (b - a) * t)); }
+
+Color4B toward(Color4B c, Color4B to, float t) {
+  return Color4B(mix(c.r, to.r, t), mix(c.g, to.g, t), mix(c.b, to.b, t), c.a);
+}
+
+Color4B withAlpha(Color4B c, uint8_t a) { return Color4B(c.r, c.g, c.b, a); }
+
+Color4B inkOn(Color4B c) {
+  const int luma = (299 * c.r + 587 * c.g + 114 * c.b) / 1000;
+  return luma >= 128 ? Color4B(20, 20, 20, 255) : Color4B(245, 245, 245, 255);
+}
+
+Color4B halfAs(Color4B c) {
   return Color4B(static_cast<uint8_t>(c.r / 2), static_cast<uint8_t>(c.g / 2), static_cast<uint8_t>(c.b / 2),
                  255);
 }
 
-Color4B placeholderTextColor(const std::string& name) {
-  Color4B c = placeholderColor(name);
-  int luma = (299 * c.r + 587 * c.g + 114 * c.b) / 1000;
-  return luma >= 128 ? Color4B(20, 20, 20, 255) : Color4B(245, 245, 245, 255);
+// Whether the centre of pixel (x, y) lies in a w x h box inset by `inset`, corners rounded by r.
+bool inRounded(int x, int y, int w, int h, float r, int inset) {
+  const float px = x + 0.5f, py = y + 0.5f;
+  const float left = static_cast<float>(inset), top = static_cast<float>(inset);
+  const float right = static_cast<float>(w - inset), bottom = static_cast<float>(h - inset);
+  if (px < left || px > right || py < top || py > bottom) return false;
+  r = std::max(0.0f, std::min(r - inset, std::min(right - left, bottom - top) / 2));
+  const float cx = std::min(std::max(px, left + r), right - r);
+  const float cy = std::min(std::max(py, top + r), bottom - r);
+  return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r;
 }
 
-Image makePlaceholderImage(const std::string& name, const Size& points, float contentScaleFactor) {
-  if (!(contentScaleFactor > 0)) contentScaleFactor = 1;
-  auto pixels = [&](float p) {
-    float v = std::round(p * contentScaleFactor);
-    return v >= 1 && std::isfinite(v) ? static_cast<int>(std::min(v, kMaxPlaceholderPixels)) : 1;
-  };
-  const int w = pixels(points.width), h = pixels(points.height);
-  Image image(w, h, placeholderColor(name));
+bool inEllipse(int x, int y, int w, int h, int inset) {
+  const float rx = w / 2.0f - inset, ry = h / 2.0f - inset;
+  if (rx <= 0 || ry <= 0) return false;
+  const float dx = (x + 0.5f - w / 2.0f) / rx, dy = (y + 0.5f - h / 2.0f) / ry;
+  return dx * dx + dy * dy <= 1;
+}
 
-  const int small = std::min(w, h);
-  const int border = small < 3 ? 0 : (small < 24 ? 1 : 2);
-  if (border > 0) {
-    Color4B dark = placeholderBorderColor(name);
-    image.fillRect(0, 0, w, border, dark);
-    image.fillRect(0, h - border, w, border, dark);
-    image.fillRect(0, 0, border, h, dark);
-    image.fillRect(w - border, 0, border, h, dark);
-  }
+enum class Shape { Box, Rounded, Pill, Ellipse };
 
-  // Text keeps one pixel of the fill between itself and the border.
-  const int boxX = border + 1, boxY = border + 1;
-  const int boxW = w - 2 * boxX, boxH = h - 2 * boxY;
-  std::vector<std::string> lines;
-  int scale = 0;
-  for (int s = 3; s >= 1; --s) {
-    // Larger glyphs only where the name stays on a line or two.
-    if (layoutText(name, boxW, boxH, s, lines) && (s == 1 || lines.size() <= 2)) {
-      scale = s;
-      break;
+// The shape with its inside and a border of `border` pixels.
+void drawShape(Image& image, Shape shape, int border, Color4B inside, Color4B edge) {
+  const int w = image.width(), h = image.height();
+  const float small = static_cast<float>(std::min(w, h));
+  const float r = shape == Shape::Pill ? small / 2 : shape == Shape::Rounded ? small / 6 : 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool outer = shape == Shape::Ellipse ? inEllipse(x, y, w, h, 0) : inRounded(x, y, w, h, r, 0);
+      if (!outer) continue;
+      const bool inner =
+          shape == Shape::Ellipse ? inEllipse(x, y, w, h, border) : inRounded(x, y, w, h, r, border);
+      image.setPixel(x, y, inner ? inside : edge);
     }
-  }
-  if (scale == 0) return image;
+}
 
-  const Color4B ink = placeholderTextColor(name);
+void drawLines(Image& image, const std::vector<std::string>& lines, int boxX, int boxY, int boxW, int boxH,
+               int scale, Color4B ink, bool centreY) {
   const int blockH = static_cast<int>(lines.size()) * kLineHeight * scale - scale;
-  int y = boxY + (boxH - blockH) / 2;
+  int y = centreY ? boxY + (boxH - blockH) / 2 : boxY;
   for (const std::string& line : lines) {
-    int lineW = static_cast<int>(line.size()) * kAdvance * scale - scale;
+    const int lineW = static_cast<int>(line.size()) * kAdvance * scale - scale;
     int x = boxX + (boxW - lineW) / 2;
     for (char c : line) {
       drawGlyph(image, c, x, y, scale, ink);
@@ -298,6 +454,240 @@ Image makePlaceholderImage(const std::string& name, const Size& points, float co
     }
     y += kLineHeight * scale;
   }
+}
+
+// The text in the box at the largest scale up to `most` that fits in `maxLines` (any number at
+// the smallest scale when `maxLines` is 0); false when nothing fits. `centreY` false sets it at
+// the box's top.
+bool drawText(Image& image, const std::string& text, int boxX, int boxY, int boxW, int boxH, int most,
+              std::size_t maxLines, Color4B ink, bool centreY = true) {
+  std::vector<std::string> lines;
+  for (int s = most; s >= 1; --s) {
+    if (!layoutText(text, boxW, boxH, s, lines)) continue;
+    // Larger glyphs only where the text stays on a line or two.
+    if (maxLines == 0 ? s == 1 || lines.size() <= 2 : lines.size() <= maxLines) {
+      drawLines(image, lines, boxX, boxY, boxW, boxH, s, ink, centreY);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string baseName(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The file's name without its folder and extension: what a button says by default.
+std::string stem(const std::string& name) {
+  std::string base = baseName(name);
+  const std::size_t dot = base.rfind('.');
+  return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}
+
+// The last run of digits in the name, less `zero`; the name's stem when it holds none.
+std::string digitText(const std::string& name, long zero) {
+  const std::string base = baseName(name);
+  std::size_t end = base.find_last_of("0123456789");
+  if (end == std::string::npos) return stem(name);
+  std::size_t start = end;
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(base[start - 1]))) --start;
+  const std::string run = base.substr(start, end - start + 1);
+  if (run.size() > 9) return run;
+  return std::to_string(std::strtol(run.c_str(), nullptr, 10) - zero);
+}
+
+// Glyphs scaled as large as the picture allows (not only whole multiples of the 3x5 cell), so
+// that a digit fills its picture; a one-pixel dark rim keeps it apart from any ground.
+void drawBigText(Image& image, const std::string& text, Color4B ink) {
+  const int w = image.width(), h = image.height();
+  const int n = static_cast<int>(text.size());
+  if (n == 0) return;
+  const int cellsW = n * kAdvance - 1;
+  const float margin = std::max(1.0f, std::min(w, h) / 10.0f);
+  const float unit = std::min((w - 2 * margin) / cellsW, (h - 2 * margin) / kGlyphH);
+  if (unit <= 0) return;
+  const float x0 = (w - unit * cellsW) / 2, y0 = (h - unit * kGlyphH) / 2;
+  auto on = [&](int px, int py) {
+    const float gx = (px + 0.5f - x0) / unit, gy = (py + 0.5f - y0) / unit;
+    if (gx < 0 || gy < 0) return false;
+    const int col = static_cast<int>(gx), row = static_cast<int>(gy);
+    if (row >= kGlyphH || col >= cellsW || col % kAdvance == kGlyphW) return false;
+    const unsigned char u = static_cast<unsigned char>(text[col / kAdvance]);
+    const char* rows = (u >= 32 && u <= 126) ? kGlyphs[u - 32] : "77777";
+    return ((rows[row] - '0') & (4 >> (col % kAdvance))) != 0;
+  };
+  const Color4B rim = withAlpha(toward(ink, Color4B(0, 0, 0, 255), 0.7f), 255);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (on(x, y)) {
+        image.setPixel(x, y, ink);
+      } else if (on(x - 1, y) || on(x + 1, y) || on(x, y - 1) || on(x, y + 1)) {
+        image.setPixel(x, y, rim);
+      }
+    }
+}
+
+void drawSoftDot(Image& image, Color4B c) {
+  const int w = image.width(), h = image.height();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f), dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
+      const float d = std::sqrt(dx * dx + dy * dy);
+      if (d < 1) image.setPixel(x, y, withAlpha(c, static_cast<uint8_t>(std::lround(255 * (1 - d * d)))));
+    }
+}
+
+// A ring and a cross centred on the anchor point, a white rim around the red so it shows on any
+// ground.
+void drawMark(Image& image, Vec2 mark) {
+  const int w = image.width(), h = image.height();
+  const int cx = std::min(w - 1, std::max(0, static_cast<int>(std::floor(mark.x * w))));
+  const int cy = std::min(h - 1, std::max(0, static_cast<int>(std::floor((1 - mark.y) * h))));
+  const int radius = std::max(3, std::min(12, std::min(w, h) / 6));
+  const Color4B red = placeholderMarkColor(), white(255, 255, 255, 255);
+  auto onMark = [&](int x, int y) {
+    const int dx = x - cx, dy = y - cy;
+    const int d2 = dx * dx + dy * dy;
+    const bool ring = d2 <= radius * radius && d2 >= (radius - 1) * (radius - 1);
+    const bool cross = (std::abs(dx) <= radius + 2 && dy == 0) || (std::abs(dy) <= radius + 2 && dx == 0);
+    // A core of 3x3, so that a scaled or moved picture still shows red on the point.
+    const bool core = std::abs(dx) <= 1 && std::abs(dy) <= 1;
+    return ring || cross || core;
+  };
+  const int reach = radius + 3;
+  for (int y = cy - reach; y <= cy + reach; ++y)
+    for (int x = cx - reach; x <= cx + reach; ++x) {
+      if (x < 0 || y < 0 || x >= w || y >= h) continue;
+      if (onMark(x, y))
+        image.setPixel(x, y, red);
+      else if (onMark(x - 1, y) || onMark(x + 1, y) || onMark(x, y - 1) || onMark(x, y + 1))
+        image.setPixel(x, y, white);
+    }
+}
+
+void drawPlain(Image& image, const std::string& name, Color4B fill) {
+  const int w = image.width(), h = image.height();
+  const int small = std::min(w, h);
+  const int border = small < 3 ? 0 : (small < 24 ? 1 : 2);
+  if (border > 0) drawShape(image, Shape::Box, border, fill, halfAs(fill));
+  // Text keeps one pixel of the fill between itself and the border.
+  const int box = border + 1;
+  drawText(image, name, box, box, w - 2 * box, h - 2 * box, 3, 0, inkOn(fill));
+}
+
+}  // namespace
+
+Color4B placeholderBorderColor(const std::string& name) { return halfAs(placeholderColor(name)); }
+
+Color4B placeholderTextColor(const std::string& name) { return inkOn(placeholderColor(name)); }
+
+Color4B placeholderMarkColor() { return Color4B(230, 20, 40, 255); }
+
+Image makePlaceholderImage(const std::string& name, const Size& points, float contentScaleFactor,
+                           const PlaceholderLook& look) {
+  if (!(contentScaleFactor > 0)) contentScaleFactor = 1;
+  auto pixels = [&](float p) {
+    float v = std::round(p * contentScaleFactor);
+    return v >= 1 && std::isfinite(v) ? static_cast<int>(std::min(v, kMaxPlaceholderPixels)) : 1;
+  };
+  const int w = pixels(points.width), h = pixels(points.height);
+  const Color4B hashed = look.hasColor ? look.color : placeholderColor(name);
+  if (look.kind == Kind::Plain) {
+    Image image(w, h, hashed);
+    drawPlain(image, name, hashed);
+    if (look.hasMark) drawMark(image, look.mark);
+    return image;
+  }
+
+  Image image(w, h, Color4B(0, 0, 0, 0));
+  const int small = std::min(w, h);
+  const int border = small < 6 ? 1 : small < 40 ? 2 : 3;
+  const Color4B black(0, 0, 0, 255), white(255, 255, 255, 255);
+  const std::string label = baseName(name);
+
+  Fill fill = look.fill;
+  if (fill == Fill::ByKind)
+    fill = look.kind == Kind::Tool     ? Fill::Translucent
+           : look.kind == Kind::Vessel ? Fill::Outline
+                                       : Fill::Opaque;
+  auto inside = [fill](Color4B c) {
+    return fill == Fill::Opaque ? c : withAlpha(c, fill == Fill::Translucent ? 85 : 0);
+  };
+  // Text on a see-through inside is drawn in the outline's colour, which shows on any ground.
+  auto textOn = [fill](Color4B ground, Color4B edge) { return fill == Fill::Opaque ? inkOn(ground) : edge; };
+
+  switch (look.kind) {
+    case Kind::Plain:
+      break;
+    case Kind::Background: {
+      const Color4B ground = toward(hashed, white, 0.55f);
+      drawShape(image, Shape::Box, 0, inside(ground), ground);
+      drawText(image, label, 3, 3, w - 6, h - 6, 1, 1, textOn(ground, toward(hashed, black, 0.5f)), false);
+      break;
+    }
+    case Kind::Panel:
+    case Kind::Body:
+    case Kind::Tool:
+    case Kind::Vessel:
+    case Kind::Icon: {
+      Color4B ground = hashed;
+      if (look.kind == Kind::Panel) ground = toward(hashed, white, 0.6f);
+      if (look.kind == Kind::Body && !look.hasColor) {
+        // Skin tones, a little apart from one picture to the next.
+        const std::uint32_t v = fnv1a(name);
+        ground = Color4B(static_cast<uint8_t>(226 + v % 24), static_cast<uint8_t>(178 + (v >> 8) % 30),
+                         static_cast<uint8_t>(140 + (v >> 16) % 30), 255);
+      }
+      const Color4B edge = toward(ground, black, 0.55f);
+      drawShape(image, Shape::Rounded, look.kind == Kind::Vessel ? border + 1 : border, inside(ground), edge);
+      const int pad = border + 2;
+      const Color4B ink = textOn(ground, edge);
+      if (look.kind == Kind::Icon) {
+        const std::string words = look.caption.empty() ? stem(name) : look.caption;
+        drawText(image, words, pad, pad, w - 2 * pad, h - 2 * pad, 4, 2, ink);
+      } else if (look.kind == Kind::Tool) {
+        drawText(image, label, pad, pad, w - 2 * pad, h - 2 * pad, 2, 3, ink);
+      } else {
+        drawText(image, label, pad, pad, w - 2 * pad, h - 2 * pad, 2, 2, ink, false);
+      }
+      break;
+    }
+    case Kind::Button: {
+      const Color4B edge = toward(hashed, black, 0.55f);
+      drawShape(image, Shape::Pill, border, inside(hashed), edge);
+      // Inside the rounded ends: a sixth of the short side clears them on a circle or a long pill.
+      const int padX = small / 6 + border + 1, padY = border + 2;
+      const int boxW = w - 2 * padX;
+      const Color4B ink = textOn(hashed, edge);
+      if (look.caption.empty()) {
+        drawText(image, stem(name), padX, padY, boxW, h - 2 * padY, 4, 2, ink);
+      } else {
+        // The caption large in the upper part, the name small under it where there is room.
+        const int nameH = kLineHeight + 1;
+        const bool room = h - 2 * padY > 3 * nameH;
+        drawText(image, look.caption, padX, padY, boxW, h - 2 * padY - (room ? nameH : 0), 5, 1, ink);
+        if (room) drawText(image, label, padX, h - padY - nameH, boxW, nameH, 1, 1, ink);
+      }
+      break;
+    }
+    case Kind::Problem: {
+      const Color4B edge = toward(hashed, black, 0.55f);
+      drawShape(image, Shape::Ellipse, border, inside(hashed), edge);
+      const int padX = w / 6 + 1, padY = h / 6 + 1;
+      drawText(image, look.caption.empty() ? label : look.caption, padX, padY, w - 2 * padX, h - 2 * padY, 3,
+               2, textOn(hashed, edge));
+      break;
+    }
+    case Kind::Digit:
+      drawBigText(image, look.caption.empty() ? digitText(name, look.zero) : look.caption,
+                  look.hasColor ? look.color : toward(hashed, white, 0.25f));
+      break;
+    case Kind::Particle:
+      drawSoftDot(image, toward(hashed, white, 0.4f));
+      break;
+  }
+  if (look.hasMark) drawMark(image, look.mark);
   return image;
 }
 

@@ -72,7 +72,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     ensureCatalogue();
     Size points;
     if (catalogue_.find(name, points))
-      image = makePlaceholderImage(name, points, EngineSession::contentScale());
+      image = makePlaceholderImage(name, points, EngineSession::contentScale(), catalogue_.look(name));
   }
   if (image.empty()) {
     logMissingOnce(name);

@@ -13,13 +13,14 @@
 #include <unordered_set>
 #include <utility>
 
+#include "SystemFonts.h"
 #include "engine/base/Log.h"
+#include "engine/base/SessionServices.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "engine/base/SessionServices.h"
 #include "engine/services/FileUtils.h"
 
 namespace engine {
@@ -40,8 +41,8 @@ struct BMFontConfig {
 
 namespace {
 
-const char* const kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kSystemBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* const kSystemFont = kSystemFontFile;
+const char* const kSystemBoldFont = kSystemBoldFontFile;
 constexpr float kFallbackFontSize = 24;  // for a bitmap-font label whose font could not be read
 
 // Open fonts, parsed .fnt files and the files whose failure was logged, for one session.
@@ -141,6 +142,24 @@ unsigned nextCodePoint(const std::string& s, std::size_t& i) {
   }
   i += n;
   return cp;
+}
+
+// The system font, or the CJK font when the text holds a glyph the system font lacks and the CJK
+// font has; any other font file draws as it is.
+std::string fontForText(const std::string& path, const std::string& text, int pixels) {
+  if (path != kSystemFont && path != kSystemBoldFont) return path;
+  TTF_Font* system = openFont(path, pixels);
+  if (system == nullptr) return path;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned cp = nextCodePoint(text, i);
+    if (cp < 0x80 || TTF_GlyphIsProvided32(system, cp)) continue;
+    TTF_Font* cjk = openFont(kCjkFontFile, pixels);
+    if (cjk != nullptr && TTF_GlyphIsProvided32(cjk, cp)) return kCjkFontFile;
+    if (cjk == nullptr && warnOnce(kCjkFontFile))
+      logError("Label: no font for %s (the CJK font %s cannot be opened)", text.c_str(), kCjkFontFile);
+    return path;
+  }
+  return path;
 }
 
 std::vector<std::string> splitParagraphs(const std::string& text) {
@@ -467,9 +486,10 @@ void Label::layout() {
 void Label::layoutTTF() {
   float factor = contentScale();
   int pixels = std::max(1, static_cast<int>(std::lround(fontSize_ * factor)));
-  TTF_Font* font = openFont(fontFile_, pixels);
-  if (font == nullptr && warnOnce(fontFile_))
-    logError("Label: cannot open font %s: %s", fontFile_.c_str(), TTF_GetError());
+  textFont_ = fontForText(fontFile_, text_, pixels);
+  TTF_Font* font = openFont(textFont_, pixels);
+  if (font == nullptr && warnOnce(textFont_))
+    logError("Label: cannot open font %s: %s", textFont_.c_str(), TTF_GetError());
 
   int lineSkip = font ? TTF_FontLineSkip(font) : pixels;
   auto measure = [font](const std::string& s) -> float {
@@ -520,7 +540,7 @@ void Label::renderTTF() {
     return;
   }
   int pixels = std::max(1, static_cast<int>(std::lround(fontSize_ * contentScale())));
-  TTF_Font* font = openFont(fontFile_, pixels);
+  TTF_Font* font = openFont(textFont_, pixels);
   // White glyphs: the node's colour tints them when drawn.
   Image image(pixelWidth_, pixelHeight_, Color4B(255, 255, 255, 0));
   if (font != nullptr) {

@@ -101,7 +101,9 @@ TEST(Engine_Host, ParsesFlagsAndRefusesBadOnesWithUsage) {
       EXPECT_TRUE(c.check(o)) << joined;
     } else {
       EXPECT_NE(error.find(c.errorPart), std::string::npos) << joined << "-> " << error;
-      EXPECT_NE(error.find("usage: spa"), std::string::npos) << joined;
+      // One line naming the flag; the usage is for --help.
+      EXPECT_EQ(error.find('\n'), error.size() - 1) << joined;
+      EXPECT_NE(error.find("spa --help"), std::string::npos) << joined;
       EXPECT_FALSE(o.headless) << "defaults after an error: " << joined;
     }
   }

@@ -258,3 +258,20 @@ TEST_F(Engine_Widgets, MissingBitmapFontFallsBackToTheSystemFont) {
   }
   EXPECT_EQ(logCount("fonts/none.fnt"), 1);
 }
+
+// DejaVu has no CJK glyphs: text that needs them draws in the CJK font, each glyph its own shape
+// where DejaVu would draw the same empty box for all.
+TEST_F(Engine_Widgets, SystemFontTextWithCjkDrawsItsGlyphs) {
+  Label* wash = Label::createWithSystemFont("\xe6\xb4\x97", "Arial", 32);  // 洗
+  Label* foot = Label::createWithSystemFont("\xe8\x84\x9a", "Arial", 32);  // 脚
+  ASSERT_TRUE(wash != nullptr && foot != nullptr);
+  ASSERT_TRUE(wash->getTexture() != nullptr && foot->getTexture() != nullptr);
+  const Image a = wash->getTexture()->getImage(), b = foot->getTexture()->getImage();
+  EXPECT_GT(inkOf(a).right, 0);
+  EXPECT_NE(a.pixels(), b.pixels());
+  // The name stays the system font's; Latin text keeps DejaVu's shapes.
+  EXPECT_TRUE(endsWith(wash->getFontFile(), "DejaVuSans.ttf"));
+  Label* latin = Label::createWithSystemFont("Ab", "Arial", 32);
+  Label* mixed = Label::createWithSystemFont("Ab\xe6\xb4\x97", "Arial", 32);
+  EXPECT_LT(latin->getContentSize().width, mixed->getContentSize().width);
+}

@@ -21,7 +21,8 @@ struct BMFontConfig;
 class Label : public Node {
  public:
   // Any system font name that is not a font file on the search paths maps to DejaVuSans
-  // (DejaVuSans-Bold when it says "bold", any case). A missing or unreadable font file or .fnt
+  // (DejaVuSans-Bold when it says "bold", any case); text with a glyph DejaVu lacks that the CJK
+  // font (Droid Sans Fallback) has draws whole in that font. A missing or unreadable font file or .fnt
   // falls back to the system font, logged once per file per session. TrueType renders unhinted at
   // size x content scale factor pixels, so a label measures the same in points at any factor.
   static Label* create();
@@ -113,6 +114,7 @@ class Label : public Node {
   std::string text_;
   std::string fontName_;  // as given (system font) or the TrueType file as given
   std::string fontFile_;  // resolved TrueType path, or the .fnt name
+  std::string textFont_;  // what draws the text: fontFile_, or the CJK font for glyphs it lacks
   float fontSize_ = 0;    // points
   Size dimensions_;
   TextHAlignment hAlign_ = TextHAlignment::Left;

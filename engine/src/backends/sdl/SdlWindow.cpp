@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "backends/sdl/SdlQuestionBox.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/host/Application.h"
@@ -15,28 +16,6 @@ namespace engine {
 namespace {
 
 EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
-
-// Return picks yes, Escape no; closing the box (button -1) or a box that cannot open is no too.
-bool askInBox(SDL_Window* parent, const std::string& title, const std::string& message) {
-  enum { kNo = 0, kYes = 1 };
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNo, "No"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYes, "Yes"},
-  };
-  SDL_MessageBoxData box{};
-  box.flags = SDL_MESSAGEBOX_INFORMATION;
-  box.window = parent;
-  box.title = title.c_str();
-  box.message = message.c_str();
-  box.numbuttons = SDL_arraysize(buttons);
-  box.buttons = buttons;
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-    log("window: the question box cannot open (%s); answered no", SDL_GetError());
-    return false;
-  }
-  return pressed == kYes;
-}
 
 }  // namespace
 
@@ -112,11 +91,37 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Size&
     notice->text = text;
     notice->changed = true;
   });
-  Device::setQuestionHandler([handle, engineThread](const std::string& message, const std::string& title) {
-    SDL_Window* parent = std::this_thread::get_id() == engineThread ? handle : nullptr;
-    return askInBox(parent, title, message);
+  SdlWindow* self = w.get();
+  Device::setQuestionHandler([self, engineThread](const std::string& message, const std::string& title) {
+    return self->ask(title, message, std::this_thread::get_id() == engineThread);
   });
   return w;
+}
+
+// Return picks yes, Escape no; closing the system's box (button -1) is no. Where it cannot open,
+// the window asks in itself; off the engine thread, which may not draw, the answer is no.
+bool SdlWindow::ask(const std::string& title, const std::string& message, bool onEngineThread) {
+  enum { kNo = 0, kYes = 1 };
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNo, "No"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYes, "Yes"},
+  };
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_INFORMATION;
+  box.window = onEngineThread ? window_ : nullptr;
+  box.title = title.c_str();
+  box.message = message.c_str();
+  box.numbuttons = SDL_arraysize(buttons);
+  box.buttons = buttons;
+  int pressed = -1;
+  if (systemBox_(&box, &pressed) == 0) return pressed == kYes;
+  if (!onEngineThread) {
+    log("window: the question box cannot open (%s); answered no off the window's thread", SDL_GetError());
+    return false;
+  }
+  log("window: the question box cannot open (%s); asking in the window", SDL_GetError());
+  cancelTouches();
+  return SdlQuestionBox(renderer_->sdlRenderer(), title, message).ask();
 }
 
 SdlWindow::~SdlWindow() {

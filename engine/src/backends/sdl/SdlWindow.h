@@ -13,6 +13,7 @@
 //   accelerometer; key repeats are dropped;
 // - minimising (or an app-background event) is background, restoring is foreground, each sent
 //   once; losing focus or going to the background cancels the live touches;
+// - the device's question opens the system's box, or the window's own where that cannot open;
 // - the device's notice shows in the title ("<title> - <notice>"), from whatever thread it
 //   comes, once the engine thread next handles events.
 // Limits:
@@ -54,6 +55,12 @@ class SdlWindow {
   bool isInBackground() const { return background_; }
   std::string title() const;
 
+  // The device's yes/no question: the system's box, or where that cannot open the window's own
+  // (SdlQuestionBox). The replacement for the system's box is for tests that make it fail.
+  bool ask(const std::string& title, const std::string& message, bool onEngineThread);
+  using SystemBox = int (*)(const SDL_MessageBoxData*, int*);
+  void setSystemBox(SystemBox box) { systemBox_ = box; }
+
   // Screen coordinates (window units, y down) to view pixels (y down).
   Vec2 toViewPixels(float windowX, float windowY) const;
   static KeyCode keyCodeFor(SDL_Keycode key);
@@ -90,6 +97,7 @@ class SdlWindow {
   bool background_ = false;
   std::vector<Pointer> pointers_;  // live touches
   AccelerometerSimulator accelerometer_;
+  SystemBox systemBox_ = SDL_ShowMessageBox;
 };
 
 }  // namespace engine
