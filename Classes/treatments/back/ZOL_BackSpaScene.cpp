@@ -186,10 +186,11 @@ bool ZOL_BackSpaScene::initTool() {
   // The first stone is the step's tool; the others wait under it on the box.
   shiTouBox_ = addHolder("back_xzl_xst.png", Vec2(1.5f * W, 0.13f * H), 0, true);
   for (int i = 0; i < kStoneCount; ++i) {
-    const std::string picture =
-        TreatmentPictures::numbered("back_tool_xst_%d.png", static_cast<int>(r() % 3) + 1);
-    ToolSetUp stone =
-        desk(picture.c_str(), nullptr, "tst_ts_17.png", Vec2(0.5f, 0.5f), Vec2(0.48f * W, 0.13f * H));
+    // The set-up keeps the picture's name as a pointer, so it points into this table, not a local.
+    static const char* const kStonePictures[] = {"back_tool_xst_1.png", "back_tool_xst_2.png",
+                                                 "back_tool_xst_3.png"};
+    const char* picture = kStonePictures[r() % 3];
+    ToolSetUp stone = desk(picture, nullptr, "tst_ts_17.png", Vec2(0.5f, 0.5f), Vec2(0.48f * W, 0.13f * H));
     stone.z = 7;
     stone.page = 2;
     stone.startPosition = Vec2(1.5f * W, 0.13f * H);
@@ -200,7 +201,7 @@ bool ZOL_BackSpaScene::initTool() {
     if (i == 0) {
       sprite = addTool(stone);
     } else {
-      sprite = VQTouchableSprite::spriteWithFileName(picture.c_str());
+      sprite = VQTouchableSprite::spriteWithFileName(picture);
       if (sprite != nullptr) {
         sprite->setDelegate(this);
         sprite->setTouchEnabled(false);
