@@ -35,14 +35,9 @@
 #include "game/support/LegPlayer.h"
 #include "game/support/RoadGamePlayer.h"
 #include "game/support/ShellPlayer.h"
-#include "minigames/birdfly/MiniGameBirdFlyScene.h"
-#include "minigames/breakout/MiniGameBreakOutScene.h"
-#include "minigames/jump/MiniGameJumpScene.h"
-#include "minigames/jumpladder/MiniGameJumpLadderScene.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/MiniGameResult.h"
-#include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/ShellGlobals.h"
 #include "treatments/frame/TreatmentScene.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
@@ -175,8 +170,9 @@ class E2E_WholeRoad : public engine::test::EngineTest {
     }
   }
 
-  // Games a stop's challenge may take: each stop is won in most games (the stop table in the
-  // README), and every game is played on the session's seeded random source.
+  // Games a stop's challenge may take, as a player tries again: client 4's BirdFly is won in about
+  // half the games (stop_table measures each stop), and each game is played on the session's
+  // seeded random source.
   static constexpr int kStopTries = 10;
   static constexpr int kStopGameIds[4] = {1, 3, 2, 4};
 };
