@@ -1,14 +1,20 @@
 // Plays through the real scenes: title, client choice, the hall's first visit, the level 1 intro
 // and close-up, the treatment, the result and on to sign 2; each of client 1's four stops won
 // in its real game, with the key talk and the drive on; the drive past the sixth level to the next
-// client; client 1's whole route unbroken from an empty store; and the practice way from the
-// title's mini-games button through the catalogue and back.
+// client; client 1's whole route unbroken from an empty store; the whole game, every client's
+// route, from an empty store to its end; and the practice way from the title's mini-games button
+// through the catalogue and back.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "DesktopJavaSide.h"
 #include "app/GameApplication.h"
 #include "engine/base/Counters.h"
 #include "engine/host/Application.h"
 #include "engine/scene/Director.h"
+#include "engine/services/JavaBridge.h"
 #include "engine/services/UserDefault.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/MenuItem.h"
@@ -29,14 +35,9 @@
 #include "game/support/LegPlayer.h"
 #include "game/support/RoadGamePlayer.h"
 #include "game/support/ShellPlayer.h"
-#include "minigames/birdfly/MiniGameBirdFlyScene.h"
-#include "minigames/breakout/MiniGameBreakOutScene.h"
-#include "minigames/jump/MiniGameJumpScene.h"
-#include "minigames/jumpladder/MiniGameJumpLadderScene.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/MiniGameResult.h"
-#include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/ShellGlobals.h"
 #include "treatments/frame/TreatmentScene.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
@@ -84,32 +85,16 @@ class E2E_WholeRoad : public engine::test::EngineTest {
     }
   }
 
-  // The stop's own game, as the stop tip's table gives it: JumpLadder, Jump, BirdFly, brick breaker.
-  void playStop(int stop) {
-    switch (stop) {
-      case 1:
-        playStopIn<MiniGameJumpLadderScene>(
-            1, 1, [](RoadGamePlayer& p, int target) { return p.playJumpLadder(target); });
-        break;
-      case 2:
-        playStopIn<MiniGameJumpScene>(2, 3, [](RoadGamePlayer& p, int target) { return p.playJump(target); });
-        break;
-      case 3:
-        playStopIn<MiniGameBirdFlyScene>(3, 2,
-                                         [](RoadGamePlayer& p, int target) { return p.playBirdFly(target); });
-        break;
-      default:
-        playStopIn<MiniGameBreakOutScene>(
-            4, 4, [](RoadGamePlayer& p, int target) { return p.playBreakOut(target); });
-        break;
-    }
-  }
+  // The stop's challenge won in its own real game, as the stop tip's table gives it: JumpLadder,
+  // Jump, BirdFly, brick breaker. A lost game is played again through the failed result's
+  // restart, up to kStopTries games.
+  void playStop(int stop) { playStopIn(stop, kStopGameIds[stop - 1]); }
 
-  // Frames until client 2 has come in and their welcome talk shows; null when it does not.
-  ZOL_WelcomePlepleTalk* waitForTheNextClientsWelcome() {
+  // Frames until `client` has come in and their welcome talk shows; null when it does not.
+  ZOL_WelcomePlepleTalk* waitForTheNextClientsWelcome(int client = 2) {
     for (int frame = 0; frame < 60 * 8; ++frame) {
       driver().step();
-      if (GameSharedService::getGameInstance()->getPeopleIndex() != 2) continue;
+      if (GameSharedService::getGameInstance()->getPeopleIndex() != client) continue;
       if (auto* welcome = driver().findByClass<ZOL_WelcomePlepleTalk>()) return welcome;
     }
     return nullptr;
@@ -125,21 +110,24 @@ class E2E_WholeRoad : public engine::test::EngineTest {
     driver().tap(engine::Vec2(win.width * 0.5f, win.height * 0.3f));
   }
 
+  static int client() { return GameSharedService::getGameInstance()->getPeopleIndex(); }
+  static std::string clientKey(const std::string& head) { return head + std::to_string(client()); }
+
   // The result scene of a passed level left through its done button, back to the hall.
   void leaveTheResult(int level) {
     ZOL_DisplayScene* result = waitFor<ZOL_DisplayScene>(2);
     ASSERT_NE(result, nullptr);
-    EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_" + std::to_string(level) + "_PASSED_1"));
+    EXPECT_TRUE(
+        driver().reloadStore()->getBoolForKey(clientKey("LEVEL_" + std::to_string(level) + "_PASSED_")));
     driver().stepSeconds(2);
     driver().tap(result->getDoneButton());
     ASSERT_NE(waitFor<ZOL_HallScene>(2), nullptr);
   }
 
   // A stop's challenge won in its real game, the key handed over, the talk dismissed.
-  template <class Game, class Play>
-  void playStopIn(int stop, int gameId, Play play) {
+  void playStopIn(int stop, int gameId) {
     ASSERT_NE(waitFor<ZOL_MiniGameTipLayer>(6), nullptr) << stop;  // after the drive
-    EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), 13 + stop);
+    EXPECT_EQ(driver().reloadStore()->getIntegerForKey(clientKey("LevelIndexCarIn_")), 13 + stop);
     driver().stepSeconds(0.5);
     engine::Node* start = driver().findByPicture("ui_tcba_1.png");
     ASSERT_NE(start, nullptr) << stop;
@@ -147,24 +135,46 @@ class E2E_WholeRoad : public engine::test::EngineTest {
     ASSERT_NE(waitFor<MiniGameReminder>(2), nullptr) << stop;
     EXPECT_EQ(driver().findByClass<ZOL_MiniGameTipLayer>(), nullptr);
     EXPECT_EQ(globle_GameId, gameId);
-    driver().tap(driver().findByPicture("MiniGames/UICommon/start.png"));
-    ASSERT_NE(waitFor<Game>(2), nullptr) << stop;
-    RoadGamePlayer player(driver());
-    ASSERT_TRUE(play(player, targetScore)) << stop;
-    driver().stepSeconds(0.4);
-    driver().tap(driver().findByPicture("MiniGames/UICommon/ok1.png"));
-    MiniGameResultLayer* result = waitFor<MiniGameResultLayer>(1);
-    ASSERT_NE(result, nullptr) << stop;
-    ASSERT_TRUE(result->isPassed()) << stop << ": " << result->getScore() << " of " << targetScore;
+    const RoadGamePlayer::Challenge outcome = RoadGamePlayer(driver()).playChallenge(stop, kStopTries);
+    ASSERT_TRUE(outcome.won) << "stop " << stop << " of client " << client() << ": "
+                             << ::testing::PrintToString(outcome.scores) << " for " << targetScore;
     driver().tap(driver().findByPicture("MiniGames/UICommon/done1.png"));
     ZOL_WelcomePlepleTalk* keyTalk = waitFor<ZOL_WelcomePlepleTalk>(1);
     ASSERT_NE(keyTalk, nullptr) << stop;
     EXPECT_NE(keyTalk->getKeySprite(), nullptr);
     EXPECT_NE(driver().findByClass<ZOL_HallScene>(), nullptr);  // the same hall, popped back to
-    EXPECT_TRUE(driver().reloadStore()->getBoolForKey("LEVEL_" + std::to_string(stop) + "_MINI_1"));
+    EXPECT_TRUE(driver().reloadStore()->getBoolForKey(clientKey("LEVEL_" + std::to_string(stop) + "_MINI_")));
     driver().stepSeconds(1);
     driver().tap(engine::Vec2(320, 480));
   }
+
+  // The shown client's route from the intro of level 1: each level's intro, its real treatment
+  // played to the result, and the stop before the next sign won, up to the car's drive on after
+  // the sixth level. Nothing of the levels and stops behind stays alive: each intro finds as many
+  // nodes alive as the first intro of the run (`hallNodes`, taken there when 0).
+  void playRoute(long& hallNodes) {
+    for (int level = 1; level <= 6; ++level) {
+      SCOPED_TRACE("level " + std::to_string(level));
+      ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>(4);
+      ASSERT_NE(intro, nullptr);
+      EXPECT_EQ(intro->getLevel(), level);
+      EXPECT_EQ(driver().reloadStore()->getIntegerForKey(clientKey("LevelIndexCarIn_")), level);
+      if (hallNodes == 0) hallNodes = engine::counters().liveNodes;
+      EXPECT_EQ(engine::counters().liveNodes, hallNodes);
+      startLevel(intro);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(playTreatment(level));
+      leaveTheResult(level);
+      if (level >= 2 && level <= 5) playStop(level - 1);  // the stop before the next sign
+      if (HasFatalFailure()) return;
+    }
+  }
+
+  // Games a stop's challenge may take, as a player tries again: client 4's BirdFly is won in about
+  // half the games (stop_table measures each stop), and each game is played on the session's
+  // seeded random source.
+  static constexpr int kStopTries = 10;
+  static constexpr int kStopGameIds[4] = {1, 3, 2, 4};
 };
 
 TEST_F(E2E_WholeRoad, FromTheTitleThroughLevelOneAndOnToTheNextSign) {
@@ -256,26 +266,83 @@ TEST_F(E2E_WholeRoute, ClientOnesWholeRouteUnbrokenFromAnEmptyStoreToTheNextClie
   driver().stepSeconds(1);
   driver().tap(engine::Vec2(320, 480));  // the welcome talk
   long hallNodes = 0;
-  for (int level = 1; level <= 6; ++level) {
-    SCOPED_TRACE("level " + std::to_string(level));
-    ZOL_SelectLevelTipLayer* intro = waitFor<ZOL_SelectLevelTipLayer>(4);
-    ASSERT_NE(intro, nullptr);
-    EXPECT_EQ(intro->getLevel(), level);
-    EXPECT_EQ(driver().reloadStore()->getIntegerForKey("LevelIndexCarIn_1"), level);
-    // Nothing of the levels and stops behind stays alive: each intro finds the hall as the first.
-    if (level == 1) hallNodes = engine::counters().liveNodes;
-    EXPECT_EQ(engine::counters().liveNodes, hallNodes);
-    startLevel(intro);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(playTreatment(level));
-    leaveTheResult(level);
-    if (level >= 2 && level <= 5) playStop(level - 1);  // the stop before the next sign
-    if (HasFatalFailure()) return;
-  }
+  playRoute(hallNodes);
+  if (HasFatalFailure()) return;
   ASSERT_NE(waitForTheNextClientsWelcome(), nullptr);
   engine::UserDefault* store = driver().reloadStore();
   for (int stop = 1; stop <= 4; ++stop)
     EXPECT_TRUE(store->getBoolForKey("LEVEL_" + std::to_string(stop) + "_MINI_1")) << stop;
+}
+
+// The whole game from an empty store to its end, on the session's fixed seed: the title, the
+// client choice and client 1's route, then the car on to clients 2, 3 and 4 in the same hall, each
+// level in its real treatment through its result scene and each stop won in its real game, until
+// client 4's car leaves the map. The Java side is the desktop stand-in: the locked tools of the
+// first visits are unlocked by a tap that asks it for the rewarded video, whose end it reports
+// from its own thread. Then the store, read back from disk, holds the whole progress.
+class E2E_WholeGame : public E2E_WholeRoute {
+ protected:
+  void SetUp() override {
+    E2E_WholeRoute::SetUp();
+    desktop_ = std::make_shared<DesktopJavaSide>("1.0", 0.05);
+    previous_ = engine::JavaBridge::setBackend(desktop_);
+  }
+  void TearDown() override {
+    engine::JavaBridge::setBackend(previous_);
+    desktop_.reset();
+    E2E_WholeRoute::TearDown();
+  }
+
+  std::shared_ptr<DesktopJavaSide> desktop_;
+  std::shared_ptr<engine::JavaBackend> previous_;
+};
+
+TEST_F(E2E_WholeGame, FromAnEmptyStoreThroughEveryClientsRouteToTheEnd) {
+  GameApplication game;
+  launchAsClientOne();
+  ASSERT_NE(waitFor<ZOL_HallScene>(1), nullptr);
+  driver().stepSeconds(1);
+  driver().tap(engine::Vec2(320, 480));  // client 1's welcome talk
+  long hallNodes = 0;
+  for (int client = 1; client <= 4; ++client) {
+    SCOPED_TRACE("client " + std::to_string(client));
+    ASSERT_EQ(GameSharedService::getGameInstance()->getPeopleIndex(), client);
+    playRoute(hallNodes);
+    if (HasFatalFailure()) return;
+    if (client == 4) break;
+    ASSERT_NE(waitForTheNextClientsWelcome(client + 1), nullptr);
+    driver().stepSeconds(1);
+    driver().tap(engine::Vec2(320, 480));
+  }
+  // Client 4's car takes 2.4 s off the map, and the route is finished.
+  for (int frame = 0; frame < 60 * 4 && !driver().store()->getBoolForKey("LEVEL_7_PASSED_4"); ++frame)
+    driver().step();
+  EXPECT_TRUE(driver().store()->getBoolForKey("LEVEL_7_PASSED_4"));
+  EXPECT_EQ(driver().findByClass<ZOL_WelcomePlepleTalk>(), nullptr);
+  EXPECT_TRUE(driver().logContains("desktop Java side: rewarded video completed"));
+
+  engine::UserDefault* store = driver().reloadStore();
+  EXPECT_EQ(store->getIntegerForKey("CURRENT_PERSON_INDEX"), 4);
+  for (int client = 1; client <= 4; ++client) {
+    SCOPED_TRACE("client " + std::to_string(client));
+    const std::string c = std::to_string(client);
+    for (int level = 1; level <= 6; ++level)
+      EXPECT_TRUE(store->getBoolForKey("LEVEL_" + std::to_string(level) + "_PASSED_" + c)) << level;
+    EXPECT_EQ(store->getBoolForKey("LEVEL_7_PASSED_" + c), client == 4);
+    for (int stop = 1; stop <= 4; ++stop)
+      EXPECT_TRUE(store->getBoolForKey("LEVEL_" + std::to_string(stop) + "_MINI_" + c)) << stop;
+    EXPECT_EQ(store->getIntegerForKey("LevelIndexCarIn_" + c), 6);
+  }
+  for (const char* unlock :
+       {"UNLOCK_LEGSPA_XIANGSHUI", "UNLOCK_BACKSPA_GANLANYOU", "UNLOCK_FACECLEAN_SHUANGFUSHUI",
+        "FOOT_UNLCOK_MAOJIN", "HAND_UNLCOK_RUIFULU", "ARM_UNLCOK_MIANMO"})
+    EXPECT_TRUE(store->getBoolForKey(unlock)) << unlock;
+  // The best scores of the stops' games reach client 4's targets.
+  const char* const bestKeys[4] = {"GAME_JUMPLADDER_HIGHSCORE", "GAME_FIVE_HIGHSCORE", "GAME_SIX_HIGHSCORE",
+                                   "GAME_HITBRICK_HIGHSCORE"};
+  for (int stop = 1; stop <= 4; ++stop)
+    EXPECT_GE(store->getIntegerForKey(bestKeys[stop - 1]), MinigameTargetScores[12 + stop - 1])
+        << bestKeys[stop - 1];
 }
 
 TEST_F(E2E_WholeRoad, FromTheTitleThroughTheCatalogueAPracticeGameAndBack) {

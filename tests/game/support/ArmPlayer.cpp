@@ -144,8 +144,7 @@ bool ArmPlayer::playDeadSkin() {
 
 bool ArmPlayer::unlockBrush() {
   if (arm_->isUnlocked()) return true;
-  driver_.tap(arm_->getMaskBowl());  // asks for the video
-  watchVideo();
+  unlockByVideo(arm_->getMaskBowl());
   return arm_->isUnlocked() || stalled("the mask brush's video");
 }
 

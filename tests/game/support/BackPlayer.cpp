@@ -172,7 +172,7 @@ bool BackPlayer::stonesAll() {
 
 bool BackPlayer::unlockOil() {
   if (!found()) return false;
-  if (s_->isBadged()) watchVideo();
+  if (s_->isBadged()) unlockByVideo(s_->toolAt(B::kOil));
   return awaitTouchable(s_->toolAt(B::kOil), "the olive oil's unlock");
 }
 

@@ -220,7 +220,7 @@ bool FacePlayer::playToTheToner() {
 bool FacePlayer::unlockToner() {
   F* s = scene();
   if (s == nullptr) return noScene("the toner's lock");
-  if (s->isBadged()) watchVideo();
+  if (s->isBadged()) unlockByVideo(s->toolAt(F::kToner));
   return awaitTouchable(s->toolAt(F::kToner), "the toner's lock", 30);
 }
 

@@ -152,7 +152,7 @@ bool FootPlayer::playToTowel() {
 bool FootPlayer::unlockTowel() {
   S* s = scene();
   if (s == nullptr) return noScene("the towel's lock");
-  if (!s->isUnlocked()) watchVideo();
+  if (!s->isUnlocked()) unlockByVideo(s->toolAt(S::kTowel));
   return awaitTouchable(s->toolAt(S::kTowel), "the towel's lock", 30);
 }
 

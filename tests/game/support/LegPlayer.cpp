@@ -145,7 +145,7 @@ bool LegPlayer::playSecondPageToTheShower() {
 
 bool LegPlayer::unlockPerfume() {
   if (!found()) return false;
-  if (s_->isBadged()) watchVideo();
+  if (s_->isBadged()) unlockByVideo(s_->toolAt(L::kPerfume));
   return awaitTouchable(s_->toolAt(L::kPerfume), "the perfume's unlock");
 }
 

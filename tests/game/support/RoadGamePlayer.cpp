@@ -1,29 +1,40 @@
 #include "game/support/RoadGamePlayer.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
-#include "app/GameSizes.h"
+#include "engine/scene/Director.h"
 #include "engine/testing/TestDriver.h"
 #include "engine/widgets/MenuItem.h"
-#include "minigames/birdfly/Bird.h"
-#include "minigames/birdfly/BirdFlyGameLayer.h"
+#include "game/support/BirdFlyPlayer.h"
+#include "game/support/BreakOutPlayer.h"
+#include "game/support/JumpPlayer.h"
 #include "minigames/birdfly/MiniGameBirdFlyScene.h"
-#include "minigames/breakout/Ball.h"
 #include "minigames/breakout/MiniGameBreakOutScene.h"
-#include "minigames/breakout/Plate.h"
-#include "minigames/jump/GameElement.h"
-#include "minigames/jump/JumpGameLayer.h"
-#include "minigames/jump/Jumper.h"
 #include "minigames/jump/MiniGameJumpScene.h"
 #include "minigames/jumpladder/LadderProp.h"
 #include "minigames/jumpladder/MiniGameJumpLadderScene.h"
+#include "minigames/shell/MiniGameGameOver.h"
+#include "minigames/shell/MiniGameResultLayer.h"
+#include "minigames/shell/MiniGameUtil.h"
+#include "minigames/shell/ShellGlobals.h"
 
 namespace {
 
-constexpr int kFrameLimit = 60 * 180;
-const engine::Vec2 kFinger(320, 300);  // clear of the top bar's pause button
+// The running scene holds the game of `stop`.
+bool stopGameRuns(const engine::test::TestDriver& driver, int stop) {
+  switch (stop) {
+    case 1:
+      return driver.findByClass<MiniGameJumpLadderScene>() != nullptr;
+    case 2:
+      return driver.findByClass<MiniGameJumpScene>() != nullptr;
+    case 3:
+      return driver.findByClass<MiniGameBirdFlyScene>() != nullptr;
+    default:
+      return driver.findByClass<MiniGameBreakOutScene>() != nullptr;
+  }
+}
+
+bool isBomb(const std::vector<LadderProp*>& steps, int i) {
+  return i < static_cast<int>(steps.size()) && steps[i]->kind() == LadderProp::kBomb;
+}
 
 }  // namespace
 
@@ -38,88 +49,61 @@ bool RoadGamePlayer::playJumpLadder(int score) {
     }
     const std::vector<LadderProp*>& steps = game->steps();
     const int next = game->currentStep() + 1;
-    const bool bombNext = next < static_cast<int>(steps.size()) && steps[next]->kind() == LadderProp::kBomb;
-    // Short of the score, hop over a bomb; once there, walk onto the next one.
-    const bool hop = bombNext && game->score() < score;
-    driver_.tap(hop ? game->twoStepButton() : game->oneStepButton());
+    // Bombs stand at least three steps apart, so one of the two landings is always safe.
+    const bool two = game->score() < score ? isBomb(steps, next) || !isBomb(steps, next + 1) : false;
+    driver_.tap(two ? game->twoStepButton() : game->oneStepButton());
   }
   return game->playState() == 1;
 }
 
-bool RoadGamePlayer::playJump(int score) {
-  auto* game = driver_.findByClass<MiniGameJumpScene>();
-  if (game == nullptr) return false;
-  driver_.stepSeconds(0.5);
-  driver_.tap(kFinger);
-  Jumper* jumper = game->gameLayer()->jumper();
-  for (int i = 0; i < kFrameLimit && game->gameState() != 2; ++i) {
-    double tilt = 0;
-    if (game->score() < score) {
-      const engine::Vec2 at = jumper->getPosition();
-      const GameElement* best = nullptr;
-      float bestDy = 0;
-      for (GameElement* e : driver_.findAllByClass<GameElement>()) {
-        if (e->kind() != GameElement::kPlatform) continue;
-        // While falling, the platforms below are the ones that can be met.
-        const float dy = e->getPositionY() - at.y;
-        if (jumper->ySpeed() < 0 ? dy > 0 : dy < -50) continue;
-        if (best == nullptr || std::fabs(dy) < bestDy) {
-          best = e;
-          bestDy = std::fabs(dy);
-        }
-      }
-      if (best != nullptr) tilt = std::clamp((best->getPositionX() - at.x) / 25.0, -0.6, 0.6);
-    } else {
-      tilt = 0.6;  // along the wrap, away from the column's pattern
-    }
-    driver_.accelerate(tilt, 0, 0);
+bool RoadGamePlayer::playJump(int score) { return JumpPlayer(driver_).play(score, kFrameLimit); }
+
+bool RoadGamePlayer::playBirdFly(int score) { return BirdFlyPlayer(driver_).play(score, kFrameLimit); }
+
+bool RoadGamePlayer::playBreakOut(int score) { return BreakOutPlayer(driver_).play(score, kFrameLimit); }
+
+bool RoadGamePlayer::playStopGame(int stop, int score) {
+  switch (stop) {
+    case 1:
+      return playJumpLadder(score);
+    case 2:
+      return playJump(score);
+    case 3:
+      return playBirdFly(score);
+    default:
+      return playBreakOut(score);
   }
-  return game->gameState() == 2;
 }
 
-bool RoadGamePlayer::playBirdFly(int score) {
-  auto* game = driver_.findByClass<MiniGameBirdFlyScene>();
-  if (game == nullptr) return false;
-  driver_.stepSeconds(0.5);
-  driver_.tap(kFinger);
-  Bird* bird = game->world()->bird();
-  const float h = kMiniGameSizeDevice.height;
-  bool down = false;
-  for (int i = 0; i < kFrameLimit && game->playState() < 2; ++i) {
-    const bool climb = game->score() < score || game->world()->isTouchOn();
-    if (climb && !down && bird->getPositionY() < 0.45f * h) {
-      driver_.touchDown(kFinger);
-      down = true;
-    } else if (down && bird->getPositionY() > 0.55f * h) {
-      driver_.touchUp(kFinger);
-      down = false;
-    } else {
-      driver_.step();
+RoadGamePlayer::Challenge RoadGamePlayer::playChallenge(int stop, int tries) {
+  Challenge outcome;
+  const auto press = [this](const char* picture) {
+    engine::Node* button = driver_.findByPicture(MiniGameUtil::getUICommonPath(picture));
+    if (button != nullptr) driver_.tap(button);
+    return button != nullptr;
+  };
+  const auto waitFor = [this](auto found, int frames) {
+    for (int i = 0; i < frames && !found(); ++i) driver_.step();
+    return found();
+  };
+  if (!press("start.png")) return outcome;
+  engine::Director* director = engine::Director::getInstance();
+  for (int game = 0; game < tries; ++game) {
+    if (!waitFor([&] { return stopGameRuns(driver_, stop); }, 120)) return outcome;
+    const unsigned long start = director->getTotalFrames();
+    if (!playStopGame(stop, targetScore)) return outcome;
+    if (!waitFor([this] { return driver_.findByClass<MiniGameGameOver>() != nullptr; }, 10)) return outcome;
+    driver_.stepSeconds(0.4);  // the panel pops in
+    if (!press("ok1.png")) return outcome;
+    auto* result = driver_.findByClass<MiniGameResultLayer>();
+    if (result == nullptr) return outcome;
+    outcome.scores.push_back(result->getScore());
+    outcome.frames.push_back(static_cast<int>(director->getTotalFrames() - start));
+    if (result->isPassed()) {
+      outcome.won = true;
+      return outcome;
     }
+    if (game + 1 < tries && !press("re1.png")) return outcome;
   }
-  if (down) driver_.touchUp(kFinger);
-  return game->playState() == 2;
-}
-
-bool RoadGamePlayer::playBreakOut(int score) {
-  auto* game = driver_.findByClass<MiniGameBreakOutScene>();
-  if (game == nullptr) return false;
-  engine::Vec2 finger(320, 100);
-  driver_.touchDown(finger);
-  for (int i = 0; i < kFrameLimit && game->gameState() == 0; ++i) {
-    const std::vector<Ball*> balls = game->liveBalls();
-    if (balls.empty()) break;
-    if (game->score() >= score) {
-      finger.x = 0;  // out of the way: let the balls go
-    } else {
-      Ball* lowest = balls.front();
-      for (Ball* b : balls)
-        if (b->getPositionY() < lowest->getPositionY()) lowest = b;
-      finger.x += lowest->getPositionX() - game->paddle()->getPositionX();
-    }
-    driver_.touchMove(finger);
-  }
-  driver_.touchUp(finger);
-  for (int i = 0; i < kFrameLimit && game->gameState() != 2; ++i) driver_.step();
-  return game->gameState() == 2;
+  return outcome;
 }

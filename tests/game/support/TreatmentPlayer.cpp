@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <utility>
 
+#include "DesktopJavaSide.h"
 #include "app/toolkit/VQTouchableSprite.h"
 #include "engine/scene/Node.h"
+#include "engine/services/JavaBridge.h"
 #include "engine/testing/TestDriver.h"
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/state/GameSharedService.h"
@@ -89,9 +93,22 @@ bool TreatmentPlayer::noScene(const std::string& at) {
 bool TreatmentPlayer::missing(const std::string& at) { return fail("nothing to play on at " + at); }
 
 void TreatmentPlayer::watchVideo() {
-  GameSharedService::getGameInstance()->setUnlockStateOnVideoCompleted(UnlockStateOnVideoCompleted_Tool);
-  GameSharedService::getGameInstance()->onVideoCompleted();
+  if (auto* desktop = dynamic_cast<DesktopJavaSide*>(engine::JavaBridge::backend().get())) {
+    // The game stands still while the video plays, as it does behind a video on a phone: no frame
+    // runs until the stand-in's own thread has reported the end.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (desktop->isVideoPlaying() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } else {
+    GameSharedService::getGameInstance()->setUnlockStateOnVideoCompleted(UnlockStateOnVideoCompleted_Tool);
+    GameSharedService::getGameInstance()->onVideoCompleted();
+  }
   driver_.step(1);
+}
+
+void TreatmentPlayer::unlockByVideo(const engine::Node* lockedTool) {
+  driver_.tap(lockedTool);
+  watchVideo();
 }
 
 bool TreatmentPlayer::awaitResultScene(const std::string& step) {

@@ -65,8 +65,13 @@ class TreatmentPlayer {
   bool fail(const std::string& what);     // a failure naming the player and `what`; false
   bool noScene(const std::string& at);    // no scene of the level ran at the step `at`; false
   bool missing(const std::string& at);    // nothing to play on at the step `at`; false
-  // The Java side's report of a watched video for the locked tool, and the frame that hands it on.
+  // The video a tap on the locked tool asked for, watched, and the frame that hands its end on.
+  // With the desktop stand-in as the Java side, its video plays on its own thread and reports its
+  // end itself while no frame runs; with any other side the report is given here.
   void watchVideo();
+  // A tap on the locked tool (at its world centre), which asks the Java side for the rewarded
+  // video, and the video watched.
+  void unlockByVideo(const engine::Node* lockedTool);
   // Until the result scene (ZOL_DisplayScene) runs; the balloons take about five seconds.
   bool awaitResultScene(const std::string& step);
   // Keeps `found` (the tools in step order) when none is null; else keeps none (false).

@@ -76,6 +76,32 @@ TEST_F(MiniGame_BreakOut, EachLayoutLaysItsBricksInAFreshColourDraw) {
   EXPECT_FALSE(MiniGameBreakOutScene::isExistBrick(2, 15, 4));  // its last row is empty
 }
 
+// With the shipped pictures the side walls stand wholly inside the window and the twelve bricks of
+// a row between them.
+TEST_F(MiniGame_BreakOut, TheSideWallsStandInsideTheWindowAndTheBricksBetweenThem) {
+  MiniGameBreakOutScene* game = begin(true);
+  ASSERT_NE(game, nullptr);
+  const float width = kMiniGameSizeDevice.width;
+  float innerLeft = 0, innerRight = width;
+  const std::vector<engine::Node*> walls =
+      driver().findAllByPicture(MiniGameUtil::getBreakOutPath("tiao.png"));
+  ASSERT_EQ(walls.size(), 4u);  // top, floor, left, right
+  for (const engine::Node* wall : walls) {
+    const engine::Rect box = wall->getBoundingBox();
+    EXPECT_GE(box.getMinX(), -0.5f);
+    EXPECT_LE(box.getMaxX(), width + 0.5f);
+    if (box.size.height <= box.size.width) continue;  // the two standing ones
+    if (box.getMidX() < width / 2)
+      innerLeft = box.getMaxX();
+    else
+      innerRight = box.getMinX();
+  }
+  for (const Brick* brick : driver().findAllByClass<Brick>()) {
+    EXPECT_GE(brick->getBoundingBox().getMinX(), innerLeft - 0.5f);
+    EXPECT_LE(brick->getBoundingBox().getMaxX(), innerRight + 0.5f);
+  }
+}
+
 TEST_F(MiniGame_BreakOut, ADragMovesThePaddleByTheFingersMovementClampedAtTheWalls) {
   MiniGameBreakOutScene* game = begin(true);
   ASSERT_NE(game, nullptr);

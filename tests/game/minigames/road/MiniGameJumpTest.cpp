@@ -65,6 +65,26 @@ TEST_F(MiniGame_Jump, TheTablesHoldTheirPatterns) {
   EXPECT_EQ(matrixRandomMax[17], 0);
 }
 
+// With the shipped pictures every pattern, whatever its random start, lays each platform wholly
+// inside the window's width, where the jumper (x from 0 to the width) can meet it.
+TEST_F(MiniGame_Jump, EveryPatternLaysItsPlatformsInsideTheWindow) {
+  MiniGameJumpScene* game = start<MiniGameJumpScene>(3, true);
+  ASSERT_NE(game, nullptr);
+  JumpGameLayer* world = game->gameLayer();
+  const float width = kMiniGameSizeDevice.width;
+  for (int pattern = 0; pattern < kJumpPatternCount; ++pattern) {
+    for (int draw = 0; draw < 20; ++draw) world->InitOneMatrix(pattern);
+    int outside = 0;
+    for (GameElement* e : driver().findAllByClass<GameElement>()) {
+      if (e->kind() != GameElement::kPlatform) continue;
+      const float half = e->picture()->getContentSize().width / 2;
+      if (e->getPositionX() - half < 0 || e->getPositionX() + half > width) ++outside;
+      e->removeFromParentAndCleanup(true);
+    }
+    EXPECT_EQ(outside, 0) << "pattern " << pattern;
+  }
+}
+
 // The height bands: strictly below 3840 and 8640.
 TEST_F(MiniGame_Jump, TheRefillsPatternFollowsTheHeightBands) {
   for (int i = 0; i < 200; ++i) {
