@@ -32,7 +32,7 @@ void textEncoding(const std::string& input);
 void bitmapFont(const std::string& input);
 // The input as a language file (en.txt, jp.txt): its entries, written out and read back.
 void languageFile(const std::string& input);
-// The input as the sound placeholder list (sounds.txt), with the tones of the first names.
+// The input as the sound placeholder list (sounds.txt), with the tones of the first name.
 void soundList(const std::string& input);
 
 }  // namespace fuzz

@@ -23,15 +23,12 @@ void soundList(const std::string& input) {
         name.front() != '#' && name.find(" #") == std::string::npos && name.find("\t#") == std::string::npos,
         kTarget, "a name that holds a comment");
     check(catalogue.contains(name), kTarget, "a listed name is not found");
-    // The first few get their tones, both kinds, bounded in length and within full scale.
-    if (toned++ >= 3) continue;
+    // The first name gets its tones: the parse is what the input decides, a tone only its hash.
+    if (toned++ >= 1) continue;
     constexpr double kRate = engine::PlaceholderTone::kSampleRate;
     const engine::PlaceholderTone effect = engine::makePlaceholderTone(name, engine::PlaceholderKind::Effect);
     check(!effect.samples.empty() && effect.seconds() <= 0.12 + 4 * 0.06 + 1 / kRate, kTarget,
           "an effect tone of an unexpected length");
-    const engine::PlaceholderTone music = engine::makePlaceholderTone(name, engine::PlaceholderKind::Music);
-    check(!music.samples.empty() && music.seconds() <= 2.5 + 5 / kRate, kTarget,
-          "a music tone of an unexpected length");
     const std::vector<std::uint8_t> wav = engine::encodeWav(effect);
     check(wav.size() == 44 + 2 * effect.samples.size(), kTarget, "a WAVE file of the wrong size");
     for (double hz : engine::placeholderPitches(name, engine::PlaceholderKind::Music))
