@@ -7,6 +7,7 @@
 #include "app/bridge/QKSpread.h"
 #include "app/config/AppConfig.h"
 #include "app/config/CustomCBData.h"
+#include "app/config/CustomCBImageDownload.h"
 #include "app/services/QZAddShortcut.h"
 #include "app/toolkit/QZUtilities.h"
 #include "engine/base/Log.h"
@@ -18,6 +19,7 @@
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/NotificationCenter.h"
+#include "engine/services/TemporarySweep.h"
 #include "engine/services/UserDefault.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/state/GameSharedService.h"
@@ -77,6 +79,9 @@ void GameApplication::initGLContextAttrs() {
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
+  // What a kill left of a screenshot, a saved picture or an icon being written goes first.
+  engine::sweepStaleTemporaries(engine::FileUtils::getInstance()->getWritablePath());
+  engine::sweepStaleTemporaries(CustomCBImageDownload::getIconDirectory());
   QKAD::loadAD();
   AppConfig::getInstance()->doGetConfig(QKSpread::getAppVersion());
   CustomCBData::setInstalledChecker(&WeakListener::checkAppIsInstall);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "app/GameSizes.h"
@@ -19,6 +20,7 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "flow/state/StoredRange.h"
 
 using namespace engine;
 
@@ -59,7 +61,8 @@ bool UI_LevelUpDialog::init() {
   UserDefault* store = UserDefault::getInstance();
   coins_ = store->getIntegerForKey("My_Coins", 0);
   gems_ = store->getIntegerForKey("My_Gems", 0);
-  level_ = store->getIntegerForKey("My_Level", 1);
+  // The next level is level_ + 1: the stored one is kept below the largest int.
+  level_ = storedIntInRange("My_Level", 1, 1, std::numeric_limits<int>::max() - 1);
   getUpLevelCoinsNum();
 
   popLayer_ = DialogFrame::makePopLayer();

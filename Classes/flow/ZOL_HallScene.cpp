@@ -27,6 +27,7 @@
 #include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/state/GameSharedService.h"
+#include "flow/state/StoredRange.h"
 
 using engine::Vec2;
 
@@ -92,7 +93,8 @@ bool ZOL_HallScene::init() {
     unplaced_.pushBack(*slot);
   }
 
-  newestClient_ = engine::UserDefault::getInstance()->getIntegerForKey(kCurrentPersonKey, 1);
+  // The car picture and the route are made from it: a client the game does not have is clamped.
+  newestClient_ = storedIntInRange(kCurrentPersonKey, 1, 1, ZOL_SelectPersonScene::kClientCount);
   shownClient_ = shared()->getPeopleIndex();
 
   const engine::Size winSize = engine::Director::getInstance()->getWinSize();

@@ -12,13 +12,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_HallScene.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/state/GameSharedService.h"
+#include "flow/state/StoredRange.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void ZOL_SelectPersonScene::initMenu() {
     rightItem_ = nullptr;
   }
 
-  personIndex_ = UserDefault::getInstance()->getIntegerForKey(kPersonIndexKey, 1);
+  personIndex_ = storedIntInRange(kPersonIndexKey, 1, 1, kClientCount);
 
   char file[32];
   for (int k = 1; k <= kClientCount; ++k) {

@@ -27,5 +27,12 @@ void propertyList(const std::string& input);
 void placeholderList(const std::string& input);
 // UTF-8 and UTF-16 conversions, the input read as both.
 void textEncoding(const std::string& input);
+// The input as a bitmap font's .fnt beside the shipped one: a label laid out in each alignment,
+// wrapped and drawn.
+void bitmapFont(const std::string& input);
+// The input as a language file (en.txt, jp.txt): its entries, written out and read back.
+void languageFile(const std::string& input);
+// The input as the sound placeholder list (sounds.txt), with the tones of the first name.
+void soundList(const std::string& input);
 
 }  // namespace fuzz

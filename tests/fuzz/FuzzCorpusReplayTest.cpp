@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Targets, Fuzz_Corpus,
                                            Harness{"store_load", fuzz::storeLoad},
                                            Harness{"property_list", fuzz::propertyList},
                                            Harness{"placeholder_list", fuzz::placeholderList},
-                                           Harness{"text_encoding", fuzz::textEncoding}),
+                                           Harness{"text_encoding", fuzz::textEncoding},
+                                           Harness{"bitmap_font", fuzz::bitmapFont},
+                                           Harness{"language_file", fuzz::languageFile},
+                                           Harness{"sound_list", fuzz::soundList}),
                          [](const ::testing::TestParamInfo<Harness>& info) {
                            return std::string(info.param.folder);
                          });

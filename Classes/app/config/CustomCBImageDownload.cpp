@@ -1,7 +1,13 @@
 #include "app/config/CustomCBImageDownload.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -10,6 +16,7 @@
 #include "engine/services/HttpRequest.h"
 #include "engine/services/HttpResponse.h"
 #include "engine/services/KeyValueFileSystem.h"
+#include "engine/services/TemporarySweep.h"
 
 namespace {
 
@@ -31,7 +38,62 @@ bool writeWhole(const std::string& dir, const std::string& name, const std::vect
   return engine::writeFileAtomically(engine::posixFileSystem(), dir + name, body.data(), body.size());
 }
 
+struct CachedIcon {
+  std::string name;
+  unsigned long long bytes;
+  struct timespec written;
+};
+
+bool olderFirst(const CachedIcon& a, const CachedIcon& b) {
+  if (a.written.tv_sec != b.written.tv_sec) return a.written.tv_sec < b.written.tv_sec;
+  if (a.written.tv_nsec != b.written.tv_nsec) return a.written.tv_nsec < b.written.tv_nsec;
+  return a.name < b.name;
+}
+
+// The plain files of the folder that are icons (no temporaries of writes, no links, no folders).
+std::vector<CachedIcon> cachedIcons(const std::string& dir) {
+  std::vector<CachedIcon> icons;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return icons;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    long pid = 0;
+    if (!CustomCBImageDownload::isSafeImageName(name) || engine::isAtomicWriteTemporary(name, pid)) continue;
+    struct stat st;
+    if (::lstat((dir + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    icons.push_back(CachedIcon{name, static_cast<unsigned long long>(st.st_size), st.st_mtim});
+  }
+  ::closedir(d);
+  std::sort(icons.begin(), icons.end(), olderFirst);
+  return icons;
+}
+
 }  // namespace
+
+// The oldest icons but `kept` go until the folder fits the cap; their names are returned.
+std::vector<std::string> CustomCBImageDownload::evictOldest(const std::string& dir, const std::string& kept) {
+  std::vector<CachedIcon> icons = cachedIcons(dir);
+  unsigned long long total = 0;
+  for (const CachedIcon& icon : icons) total += icon.bytes;
+  std::vector<std::string> removed;
+  for (const CachedIcon& icon : icons) {
+    if (total <= kMaxCacheBytes) break;
+    if (icon.name == kept) continue;
+    if (::unlink((dir + icon.name).c_str()) != 0) {
+      engine::logError("CustomCBImageDownload: cannot remove the old icon %s: %s", icon.name.c_str(),
+                       std::strerror(errno));
+      continue;
+    }
+    total -= icon.bytes;
+    removed.push_back(icon.name);
+  }
+  if (!removed.empty())
+    engine::log("CustomCBImageDownload: removed %zu old icon(s) to keep the folder within %llu bytes",
+                removed.size(), kMaxCacheBytes);
+  return removed;
+}
+
+namespace {}  // namespace
 
 CustomCBImageDownload* CustomCBImageDownload::getInstance() {
   static CustomCBImageDownload* instance = new CustomCBImageDownload();
@@ -71,7 +133,7 @@ void CustomCBImageDownload::downloadImage(const std::string& url) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (pendingUrls_.count(url) != 0) return;
+    if (pendingUrls_.count(url) != 0 || evictedNames_.count(name) != 0) return;
     // A caller that looked for the file just before it was renamed in finds it now: the callback
     // forgets the URL only after the rename.
     if (engine::FileUtils::getInstance()->isFileExist(getIconDirectory() + name)) return;
@@ -101,10 +163,14 @@ void CustomCBImageDownload::imageDownloadCallback(engine::HttpClient* /*client*/
     return;
   }
   std::string name = getImageNameOfUrl(url);
-  if (!isSafeImageName(name) || !writeWhole(getIconDirectory(), name, *body)) return;
+  if (!isSafeImageName(name)) return;
+  const std::string dir = getIconDirectory();
+  if (!writeWhole(dir, name, *body)) return;
+  const std::vector<std::string> evicted = evictOldest(dir, name);
   // Forgotten only once the file is in place, so a look-up meanwhile cannot send it again.
   std::lock_guard<std::mutex> lock(mutex_);
   pendingUrls_.erase(url);
+  evictedNames_.insert(evicted.begin(), evicted.end());
 }
 
 bool CustomCBImageDownload::isPending(const std::string& url) const {

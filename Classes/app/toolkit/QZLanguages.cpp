@@ -25,8 +25,10 @@ std::vector<std::string> splitAtQuotes(const std::string& text) {
   return pieces;
 }
 
+}  // namespace
+
 // Entries "key" = "value"; with anything between them that holds no double quote.
-std::map<std::string, std::string> parseEntries(const std::string& text) {
+std::map<std::string, std::string> parseLanguageEntries(const std::string& text) {
   std::map<std::string, std::string> entries;
   std::string::size_type pos = 0;
   while (pos < text.size()) {
@@ -43,8 +45,6 @@ std::map<std::string, std::string> parseEntries(const std::string& text) {
   }
   return entries;
 }
-
-}  // namespace
 
 QZLanguages* QZLanguages::curLanguages() {
   static QZLanguages* const table = new QZLanguages();  // lives until the process ends
@@ -69,7 +69,7 @@ void QZLanguages::initCurLanguage() {
     engine::log("QZLanguages: %s is empty or unreadable, texts show their keys", file);
     return;
   }
-  std::map<std::string, std::string> entries = parseEntries(text);
+  std::map<std::string, std::string> entries = parseLanguageEntries(text);
   if (entries.empty()) engine::log("QZLanguages: no entries in %s", file);
   for (auto& entry : entries) texts_[entry.first] = std::move(entry.second);
 }

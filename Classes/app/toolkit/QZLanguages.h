@@ -9,6 +9,12 @@
 
 namespace QZSupports {
 
+// The entries of a language file: "key" = "value"; one after another, each up to its semicolon
+// (the last may go without), anything between the quoted texts that holds no double quote. A
+// key or value never holds a double quote; an entry without both is skipped, a key given again
+// keeps its last value. Linear in the text's length.
+std::map<std::string, std::string> parseLanguageEntries(const std::string& text);
+
 class QZLanguages {
  public:
   // Created and loaded on the first call; engine thread only.

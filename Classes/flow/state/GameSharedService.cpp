@@ -14,6 +14,7 @@
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
 #include "flow/state/GameDataService.h"
+#include "flow/state/StoredRange.h"
 
 const char* const soundEffectFileNames[] = {
     "chuifeng.mp3", "main_button.mp3", "penwu.mp3",    "sub_button.mp3", "shower.mp3",     "jianzi.mp3",
@@ -101,7 +102,7 @@ void GameSharedService::setLevelIndexCarIn(int state, int client) {
 }
 
 int GameSharedService::getlevelIndexCarIn(int client) const {
-  return engine::UserDefault::getInstance()->getIntegerForKey(clientKey("LevelIndexCarIn_%d", client), 0);
+  return storedIntInRange(clientKey("LevelIndexCarIn_%d", client), 0, 0, kMaxCarState);
 }
 
 // --- Sounds ---

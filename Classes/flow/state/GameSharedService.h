@@ -67,6 +67,9 @@ class GameSharedService : public engine::Ref {
   bool getIsPassLevelFifth(int client) const;
   bool getIsPassLevelSixth(int client) const;
   bool getIsPassLevelSeventh(int client) const;
+  // The car's state on a client's route: 0 at the start, the level of the sign it is at, or 13 + k
+  // at stop k (1 to 4). What the store holds beyond 0..kMaxCarState reads as the nearer end.
+  static constexpr int kMaxCarState = 17;
   void setLevelIndexCarIn(int state, int client);
   int getlevelIndexCarIn(int client) const;
 

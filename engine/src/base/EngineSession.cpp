@@ -21,6 +21,8 @@ struct State {
   bool open = false;
   std::vector<Posted> posted;
   unsigned long frame = 0;
+  unsigned long dropped = 0;          // refused at the bound since open()
+  unsigned long droppedUnlogged = 0;  // of those, not yet in a log line
 };
 
 State& state() {
@@ -35,6 +37,8 @@ void EngineSession::open() {
   std::lock_guard<std::mutex> lock(s.queueMutex);
   s.open = true;
   s.frame = 0;
+  s.dropped = 0;
+  s.droppedUnlogged = 0;
 }
 
 void EngineSession::close() {
@@ -60,15 +64,32 @@ bool EngineSession::isOpen() {
 bool EngineSession::handOff(std::function<void()>&& fn, const char* who) {
   if (!fn) return false;
   State& s = state();
+  bool logFull = false;
   {
     std::lock_guard<std::mutex> lock(s.queueMutex);
     if (s.open) {
-      s.posted.push_back(Posted{s.frame, std::move(fn)});
-      return true;
+      if (s.posted.size() < kMaxPendingHandOffs) {
+        s.posted.push_back(Posted{s.frame, std::move(fn)});
+        return true;
+      }
+      ++s.dropped;
+      // The first of a run of refusals is logged now, the rest when the queue is next taken.
+      logFull = s.droppedUnlogged++ == 0;
+      if (!logFull) return false;
     }
   }
-  logError("%s: no engine session is running; the hand-off is dropped", who);
+  if (logFull)
+    logError("%s: %zu hand-offs are already waiting for the engine thread; this one is dropped", who,
+             kMaxPendingHandOffs);
+  else
+    logError("%s: no engine session is running; the hand-off is dropped", who);
   return false;
+}
+
+unsigned long EngineSession::droppedHandOffs() {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.queueMutex);
+  return s.dropped;
 }
 
 void EngineSession::beginFrame(unsigned long frame) {
@@ -80,11 +101,20 @@ void EngineSession::beginFrame(unsigned long frame) {
 std::vector<std::function<void()>> EngineSession::takeDue(unsigned long frame) {
   State& s = state();
   std::vector<std::function<void()>> due;
-  std::lock_guard<std::mutex> lock(s.queueMutex);
-  auto firstLater = std::stable_partition(s.posted.begin(), s.posted.end(),
-                                          [frame](const Posted& p) { return p.frame < frame; });
-  for (auto it = s.posted.begin(); it != firstLater; ++it) due.push_back(std::move(it->fn));
-  s.posted.erase(s.posted.begin(), firstLater);
+  unsigned long unlogged = 0;
+  {
+    std::lock_guard<std::mutex> lock(s.queueMutex);
+    auto firstLater = std::stable_partition(s.posted.begin(), s.posted.end(),
+                                            [frame](const Posted& p) { return p.frame < frame; });
+    for (auto it = s.posted.begin(); it != firstLater; ++it) due.push_back(std::move(it->fn));
+    s.posted.erase(s.posted.begin(), firstLater);
+    // The first refusal of the run was logged when it happened.
+    if (s.droppedUnlogged > 1) unlogged = s.droppedUnlogged - 1;
+    s.droppedUnlogged = 0;
+  }
+  if (unlogged > 0)
+    logError("hand-off: %lu more hand-offs were dropped with the queue full (%zu waiting at most)", unlogged,
+             kMaxPendingHandOffs);
   return due;
 }
 

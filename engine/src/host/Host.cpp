@@ -22,6 +22,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Random.h"
+#include "engine/services/TemporarySweep.h"
 #include "engine/services/UserDefault.h"
 
 namespace engine {
@@ -308,6 +309,13 @@ int Host::run(Application& app, const HostOptions& options) {
     const auto now = std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     Random::instance().seed(now);
     log("host: random seed %llu (repeat with --seed)", static_cast<unsigned long long>(now));
+  }
+
+  if (!options.screenshot.empty()) {
+    // A run killed while it wrote its picture left the temporary beside it.
+    const std::filesystem::path shot(options.screenshot);
+    sweepStaleTemporaries(shot.has_parent_path() ? shot.parent_path().string() : std::string("."),
+                          shot.filename().string());
   }
 
   std::unique_ptr<Renderer> offscreen;

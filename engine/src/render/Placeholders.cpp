@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kCatalogueName = "placeholders.txt";
+constexpr int kMaxPatternWidth = PlaceholderCatalogue::kMaxPatternWidth;
 
 // Blank-separated words; a word in double quotes may hold blanks ("jiantou 2.png"). An unclosed
 // quote gives no words at all, so that the line is reported as malformed.
@@ -79,7 +80,8 @@ bool parseRange(const std::string& s, long& first, long& last) {
   return parseCount(s.substr(0, dash), first) && parseCount(s.substr(dash + 1), last);
 }
 
-// Splits "a_%03d.png" into prefix, zero-pad width and suffix. One conversion only.
+// Splits "a_%03d.png" into prefix, zero-pad width (at most kMaxPatternWidth) and suffix. One
+// conversion only.
 bool parsePattern(const std::string& name, std::string& prefix, int& width, std::string& suffix) {
   std::size_t pct = name.find('%');
   if (pct == std::string::npos || name.find('%', pct + 1) != std::string::npos) return false;
@@ -88,8 +90,13 @@ bool parsePattern(const std::string& name, std::string& prefix, int& width, std:
   if (i < name.size() && name[i] == '0') {
     ++i;
     std::size_t digits = i;
-    while (i < name.size() && name[i] >= '0' && name[i] <= '9') width = width * 10 + (name[i++] - '0');
-    if (i == digits || width > 9) return false;
+    // Each digit is checked before it is taken: a width of many digits stops at the bound
+    // instead of overflowing on its way there.
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') {
+      width = width * 10 + (name[i++] - '0');
+      if (width > kMaxPatternWidth) return false;
+    }
+    if (i == digits) return false;
   }
   if (i >= name.size() || name[i] != 'd') return false;
   prefix = name.substr(0, pct);

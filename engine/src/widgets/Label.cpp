@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <unordered_map>
@@ -259,14 +260,63 @@ std::map<std::string, std::string> fntPairs(const std::string& line, std::string
   return pairs;
 }
 
-int intOf(const std::map<std::string, std::string>& pairs, const char* key) {
+// The number under `key` (0 when absent or not a number), clamped to [lo, hi] as it is read: a
+// value near INT_MAX can never reach the layout's sums (atoi's overflow was undefined, too).
+int intOf(const std::map<std::string, std::string>& pairs, const char* key, long long lo, long long hi) {
   auto it = pairs.find(key);
-  return it == pairs.end() ? 0 : std::atoi(it->second.c_str());
+  if (it == pairs.end()) return 0;
+  long long v = std::strtoll(it->second.c_str(), nullptr, 10);  // saturates on overflow
+  return static_cast<int>(std::clamp(v, lo, hi));
 }
+
+constexpr long long kUnit = Label::kMaxBMFontUnit;
+// Ids and pages are names, not lengths: any int, negative ones included, reads as itself.
+constexpr long long kIntMin = std::numeric_limits<int>::min(), kIntMax = std::numeric_limits<int>::max();
 
 std::string directoryOf(const std::string& name) {
   std::size_t slash = name.find_last_of('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// Null when the text has no usable "common" and "page" lines. Page pictures sit beside fntFile.
+std::shared_ptr<const BMFontConfig> parseBMFont(const std::string& text, const std::string& fntFile) {
+  auto config = std::make_shared<BMFontConfig>();
+  std::istringstream in(text);
+  std::string line, tag;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    auto pairs = fntPairs(line, tag);
+    if (tag == "info") {
+      config->size = static_cast<float>(std::abs(intOf(pairs, "size", -kUnit, kUnit)));
+    } else if (tag == "common") {
+      config->lineHeight = intOf(pairs, "lineHeight", -kUnit, kUnit);
+    } else if (tag == "page") {
+      int id = intOf(pairs, "id", kIntMin, kIntMax);
+      if (id < 0 || id > 255 || pairs.count("file") == 0) continue;
+      if (config->pages.size() <= static_cast<std::size_t>(id)) config->pages.resize(id + 1);
+      // Page pictures sit beside the .fnt.
+      config->pages[id] = directoryOf(fntFile) + pairs["file"];
+    } else if (tag == "char") {
+      BMFontGlyph g;
+      g.x = intOf(pairs, "x", 0, kUnit);
+      g.y = intOf(pairs, "y", 0, kUnit);
+      g.width = intOf(pairs, "width", 0, kUnit);
+      g.height = intOf(pairs, "height", 0, kUnit);
+      g.xoffset = intOf(pairs, "xoffset", -kUnit, kUnit);
+      g.yoffset = intOf(pairs, "yoffset", -kUnit, kUnit);
+      g.xadvance = intOf(pairs, "xadvance", -kUnit, kUnit);
+      g.page = static_cast<unsigned>(std::max(0, intOf(pairs, "page", kIntMin, kIntMax)));
+      config->glyphs[static_cast<unsigned>(intOf(pairs, "id", kIntMin, kIntMax))] = g;
+    } else if (tag == "kerning") {
+      config->kerning[{static_cast<unsigned>(intOf(pairs, "first", kIntMin, kIntMax)),
+                       static_cast<unsigned>(intOf(pairs, "second", kIntMin, kIntMax))}] =
+          intOf(pairs, "amount", -kUnit, kUnit);
+    }
+  }
+  bool pagesNamed = !config->pages.empty() && std::none_of(config->pages.begin(), config->pages.end(),
+                                                           [](const std::string& p) { return p.empty(); });
+  if (config->lineHeight <= 0 || !pagesNamed) return nullptr;
+  return config;
 }
 
 // Null when the file is missing or has no usable "common" and "page" lines.
@@ -277,44 +327,8 @@ std::shared_ptr<const BMFontConfig> loadBMFont(const std::string& fntFile) {
   auto& cache = session().bmfonts;
   auto it = cache.find(path);
   if (it != cache.end()) return it->second;
-
-  std::string text = files->getStringFromFile(path);
-  auto config = std::make_shared<BMFontConfig>();
-  std::istringstream in(text);
-  std::string line, tag;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    auto pairs = fntPairs(line, tag);
-    if (tag == "info") {
-      config->size = static_cast<float>(std::abs(intOf(pairs, "size")));
-    } else if (tag == "common") {
-      config->lineHeight = intOf(pairs, "lineHeight");
-    } else if (tag == "page") {
-      int id = intOf(pairs, "id");
-      if (id < 0 || id > 255 || pairs.count("file") == 0) continue;
-      if (config->pages.size() <= static_cast<std::size_t>(id)) config->pages.resize(id + 1);
-      // Page pictures sit beside the .fnt.
-      config->pages[id] = directoryOf(fntFile) + pairs["file"];
-    } else if (tag == "char") {
-      BMFontGlyph g;
-      g.x = intOf(pairs, "x");
-      g.y = intOf(pairs, "y");
-      g.width = intOf(pairs, "width");
-      g.height = intOf(pairs, "height");
-      g.xoffset = intOf(pairs, "xoffset");
-      g.yoffset = intOf(pairs, "yoffset");
-      g.xadvance = intOf(pairs, "xadvance");
-      g.page = static_cast<unsigned>(std::max(0, intOf(pairs, "page")));
-      config->glyphs[static_cast<unsigned>(intOf(pairs, "id"))] = g;
-    } else if (tag == "kerning") {
-      config->kerning[{static_cast<unsigned>(intOf(pairs, "first")),
-                       static_cast<unsigned>(intOf(pairs, "second"))}] = intOf(pairs, "amount");
-    }
-  }
-  bool pagesNamed = !config->pages.empty() && std::none_of(config->pages.begin(), config->pages.end(),
-                                                           [](const std::string& p) { return p.empty(); });
-  if (config->lineHeight <= 0 || !pagesNamed) return nullptr;
-  cache[path] = config;
+  std::shared_ptr<const BMFontConfig> config = parseBMFont(files->getStringFromFile(path), fntFile);
+  if (config) cache[path] = config;
   return config;
 }
 
@@ -345,6 +359,13 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
                                float maxLineWidth) {
   return createAutoreleased<Label>(
       [&](Label* l) { return l->initWithBMFont(fntFile, text, hAlign, maxLineWidth); });
+}
+
+Label* Label::createWithBMFontData(const std::string& fntText, const std::string& fntFile,
+                                   const std::string& text, TextHAlignment hAlign, float maxLineWidth) {
+  return createAutoreleased<Label>([&](Label* l) {
+    return l->initWithBMFontConfig(parseBMFont(fntText, fntFile), fntFile, text, hAlign, maxLineWidth);
+  });
 }
 
 Label::~Label() {
@@ -392,7 +413,11 @@ void Label::setUpTTF(const std::string& text, const std::string& fontName, const
 
 bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign,
                            float maxLineWidth) {
-  std::shared_ptr<const BMFontConfig> config = loadBMFont(fntFile);
+  return initWithBMFontConfig(loadBMFont(fntFile), fntFile, text, hAlign, maxLineWidth);
+}
+
+bool Label::initWithBMFontConfig(std::shared_ptr<const BMFontConfig> config, const std::string& fntFile,
+                                 const std::string& text, TextHAlignment hAlign, float maxLineWidth) {
   std::vector<Texture2D*> pages;
   if (config) {
     for (const std::string& name : config->pages) {
@@ -587,9 +612,10 @@ Texture2D* Label::getTexture() {
 void Label::layoutBMFont() {
   const BMFontConfig& font = *bmfont_;
   float s = 1 / contentScale();
+  // The pen sums a line's clamped advances and kerning in 64 bits: no line overflows it.
   auto advanceOf = [&font](const std::string& line,
-                           const std::function<void(unsigned, const BMFontGlyph&, int)>& each) {
-    int pen = 0;
+                           const std::function<void(unsigned, const BMFontGlyph&, long long)>& each) {
+    long long pen = 0;
     unsigned prev = 0;
     for (std::size_t i = 0; i < line.size();) {
       unsigned cp = nextCodePoint(line, i);
@@ -603,7 +629,7 @@ void Label::layoutBMFont() {
     }
     return pen;
   };
-  auto measure = [&](const std::string& line) { return advanceOf(line, nullptr) * s; };
+  auto measure = [&](const std::string& line) { return static_cast<float>(advanceOf(line, nullptr)) * s; };
 
   std::vector<std::string> texts = wrapText(text_, dimensions_.width, measure);
   float lineHeight = font.lineHeight * s;
@@ -622,15 +648,16 @@ void Label::layoutBMFont() {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     float left = alignOffset(hAlign_, box.width - widths[i]);
     float lineTop = top - static_cast<float>(i) * lineHeight;
-    advanceOf(texts[i], [&](unsigned cp, const BMFontGlyph& g, int pen) {
+    advanceOf(texts[i], [&](unsigned cp, const BMFontGlyph& g, long long pen) {
       if (g.width <= 0 || g.height <= 0 || g.page >= pages_.size()) return;
       Glyph glyph;
       glyph.code = cp;
       glyph.page = g.page;
       glyph.source = Rect(static_cast<float>(g.x), static_cast<float>(g.y), static_cast<float>(g.width),
                           static_cast<float>(g.height));
-      glyph.dest =
-          Rect(left + (pen + g.xoffset) * s, lineTop - (g.yoffset + g.height) * s, g.width * s, g.height * s);
+      glyph.dest = Rect(left + static_cast<float>(pen + g.xoffset) * s,
+                        lineTop - static_cast<float>(g.yoffset + g.height) * s,
+                        static_cast<float>(g.width) * s, static_cast<float>(g.height) * s);
       glyphs_.push_back(glyph);
     });
   }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -228,6 +230,23 @@ TEST_F(Engine_HostRun, LetterboxKeepsTheClearColourAndMapsDesignPoints) {
         Probe{50, 0, blue}, Probe{249, 299, blue}, Probe{150, 120, yellow}, Probe{169, 149, yellow},
         Probe{149, 130, blue}, Probe{170, 130, blue}, Probe{160, 119, blue}, Probe{160, 150, blue}})
     EXPECT_EQ(str(png.pixel(p.x, p.y)), str(p.c)) << p.x << "," << p.y;
+}
+
+// A run killed while it wrote its screenshot left the temporary beside it: the next run with that
+// screenshot sweeps it, and the temporaries of other files in the folder stay.
+TEST_F(Engine_HostRun, AScreenshotsStaleTemporaryIsSweptAtStart) {
+  TestApp app([] {
+    Director::getInstance()->runWithScene(Scene::create());
+    return true;
+  });
+  const std::string shot = path("shot.png");
+  // 4194305 is above the largest process id there can be.
+  for (const std::string& stale : {shot + ".tmp-4194305-1", path("other.png.tmp-4194305-1")})
+    std::ofstream(stale) << "x";
+  ASSERT_EQ(runHost(app, {"--headless", "--size", "40x40", "--screenshot", shot.c_str()}), 0);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  EXPECT_FALSE(std::filesystem::exists(shot + ".tmp-4194305-1"));
+  EXPECT_TRUE(std::filesystem::exists(path("other.png.tmp-4194305-1")));
 }
 
 TEST_F(Engine_HostRun, HeadlessStopsAtEndAndSkipsFramesWhileStopped) {

@@ -187,3 +187,22 @@ TEST_F(Engine_Pictures, CatalogueSizesAndNameCountAreBounded) {
   EXPECT_EQ(catalogue.size(), PlaceholderCatalogue::kMaxNames);
   EXPECT_EQ(logLinesWith("placeholder names; the rest are left out"), 1);
 }
+
+// A pattern's zero-pad width is bounded while it is read: a width of many digits is a malformed
+// line, never a number that overflowed on its way (2^32 + 3 would wrap to a width of 3).
+TEST_F(Engine_Pictures, PatternWidthsOfManyDigitsAreMalformedNotWrapped) {
+  PlaceholderCatalogue catalogue;
+  catalogue.parse(
+      "wide_%0777777777777d.png 1-2 8x8\n"
+      "wrap_%04294967299d.png 1-1 8x8\n"
+      "ten_%010d.png 1-1 8x8\n"
+      "nine_%09d.png 1-1 8x8\n",
+      "widths");
+  Size s;
+  EXPECT_FALSE(catalogue.find("wrap_001.png", s));
+  EXPECT_FALSE(catalogue.find("ten_0000000001.png", s));
+  EXPECT_TRUE(catalogue.find("nine_000000001.png", s));
+  EXPECT_EQ(catalogue.size(), 1u);
+  for (int line : {1, 2, 3}) EXPECT_EQ(logLinesWith("widths:" + std::to_string(line) + ":"), 1) << line;
+  EXPECT_EQ(logLinesWith("widths:4:"), 0);
+}

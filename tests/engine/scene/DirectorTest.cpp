@@ -324,6 +324,40 @@ TEST_F(Engine_Director, HandOffsOutsideASessionAreDroppedAndPendingOnesDieAtTheE
   engine::setLogEcho(true);
 }
 
+// The queue of hand-offs is bounded: past kMaxPendingHandOffs a hand-off is refused (left with
+// its caller) and the run of refusals logged once when it starts and once, counted, with the next
+// frame; what was queued runs, and the queue takes hand-offs again.
+TEST_F(Engine_Director, HandOffsPastTheBoundAreDroppedWithALogLine) {
+  std::vector<std::string> lines;
+  engine::setLogEcho(false);
+  engine::LogSink previous =
+      engine::setLogSink([&lines](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+  Director::getInstance();
+  const std::size_t bound = engine::EngineSession::kMaxPendingHandOffs;
+  int runs = 0;
+  std::size_t refused = 0;
+  std::thread javaThread([&] {
+    for (std::size_t i = 0; i < bound + 1000; ++i)
+      if (!engine::EngineSession::handOff([&runs] { ++runs; }, "test loop")) ++refused;
+  });
+  javaThread.join();
+  EXPECT_EQ(engine::EngineSession::pendingHandOffs(), bound);
+  EXPECT_EQ(refused, 1000u);
+  EXPECT_EQ(engine::EngineSession::droppedHandOffs(), 1000u);
+  ASSERT_EQ(lines.size(), 1u);  // the first refusal, not one line per call
+  EXPECT_NE(lines[0].find("test loop"), std::string::npos);
+  frame();
+  EXPECT_EQ(runs, static_cast<int>(bound));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("999 more hand-offs were dropped"), std::string::npos) << lines[1];
+  EXPECT_TRUE(engine::EngineSession::handOff([&runs] { ++runs; }, "test loop"));
+  frame();
+  EXPECT_EQ(runs, static_cast<int>(bound) + 1);
+  EXPECT_EQ(lines.size(), 2u);
+  engine::setLogSink(previous);
+  engine::setLogEcho(true);
+}
+
 // A thread inside a Call holds the session's end off until it leaves.
 TEST_F(Engine_Director, TheSessionEndsOnlyAfterTheCallsInProgressLeave) {
   Director::getInstance();

@@ -1,6 +1,7 @@
 // Labels: sizes of TrueType text at any content scale factor, font name mapping and fall-backs,
 // wrapping and alignment inside dimensions, bitmap-font glyph layout, and what they draw.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -274,4 +275,46 @@ TEST_F(Engine_Widgets, SystemFontTextWithCjkDrawsItsGlyphs) {
   Label* latin = Label::createWithSystemFont("Ab", "Arial", 32);
   Label* mixed = Label::createWithSystemFont("Ab\xe6\xb4\x97", "Arial", 32);
   EXPECT_LT(latin->getContentSize().width, mixed->getContentSize().width);
+}
+
+// A .fnt's numbers near INT_MAX are clamped as they are read, so the layout's sums of advances,
+// offsets and kerning stay in range: glyphs keep their order along the line and the label its
+// width (the clamped numbers' sum), where unclamped they overflowed and wrapped around.
+TEST_F(Engine_Widgets, BitmapFontNumbersNearIntMaxAreClampedAtParsing) {
+  writeFile(
+      "big.fnt",
+      "info face=\"big\" size=-2147483648\n"
+      "common lineHeight=2147483647 base=26\n"
+      "page id=0 file=\"page.png\"\n"
+      "char id=65 x=0 y=0 width=8 height=16 xoffset=0 yoffset=99999999999 xadvance=2147483647 page=0\n"
+      "char id=66 x=10 y=0 width=9 height=16 xoffset=2147483647 yoffset=-2147483648 xadvance=10 page=0\n"
+      "kerning first=65 second=66 amount=2147483000\n");
+  ASSERT_TRUE(Image(64, 32, Color4B(255, 255, 255, 255)).savePNG(root_ + "page.png"));
+  Label* l = Label::createWithBMFont("big.fnt", "AAB");
+  ASSERT_NE(l, nullptr);
+  ASSERT_TRUE(l->isBMFont());
+  const float unit = Label::kMaxBMFontUnit;
+  EXPECT_EQ(l->getFontSize(), unit);
+  EXPECT_EQ(l->getLineHeight(), unit);
+  const std::vector<Label::Glyph>& glyphs = l->getGlyphs();
+  ASSERT_EQ(glyphs.size(), 3u);
+  // A at 0, A at one unit, B after the second A's unit, a unit of kerning and a unit of offset.
+  EXPECT_EQ(glyphs[0].dest.origin.x, 0);
+  EXPECT_EQ(glyphs[1].dest.origin.x, unit);
+  EXPECT_EQ(glyphs[2].dest.origin.x, 4 * unit);
+  EXPECT_EQ(l->getContentSize().width, 3 * unit + 10);
+  // Offsets down are clamped as well: the glyphs sit within a few units of the line.
+  for (const Label::Glyph& g : glyphs) {
+    EXPECT_LE(std::abs(g.dest.origin.y), 3 * unit) << g.code;
+  }
+
+  // The same numbers given as text parse the same way, without a file.
+  Label* fromText = Label::createWithBMFontData(
+      "common lineHeight=32\npage id=0 file=\"page.png\"\n"
+      "char id=65 width=8 height=16 xadvance=4294967301\n",
+      "given.fnt", "AA");
+  ASSERT_NE(fromText, nullptr);
+  ASSERT_TRUE(fromText->isBMFont());
+  ASSERT_EQ(fromText->getGlyphs().size(), 2u);
+  EXPECT_EQ(fromText->getGlyphs()[1].dest.origin.x, unit);
 }

@@ -85,6 +85,21 @@ TEST_F(Dialog_LevelUp, PaysRaisesTheLevelOrGivesWayToTheNotEnoughDialog) {
   }
 }
 
+// A stored level at the largest int is read one below it, so the next level is the largest int,
+// never a sum that wrapped around to the smallest.
+TEST_F(Dialog_LevelUp, AStoredLevelAtTheLargestIntStillRaisesWithoutOverflow) {
+  engine::Scene* s = runEmpty();
+  state(2147483647, 0, 0);
+  UI_LevelUpDialog* d = UI_LevelUpDialog::create();
+  ASSERT_NE(d, nullptr);
+  s->addChild(d);
+  driver().stepSeconds(0.3);
+  driver().tap(d->getLevelUpButton());
+  driver().step(2);
+  EXPECT_EQ(stored("My_Level"), 2147483647);
+  EXPECT_TRUE(driver().logContains("store: My_Level holds 2147483647"));
+}
+
 TEST_F(Dialog_LevelUp, TheShowDrawsTheNewLevelAndSkipsDigitsWithoutAPicture) {
   struct Case {
     int level;

@@ -454,3 +454,42 @@ TEST_F(Flow_Hall, BackButtonPlaysTheClickAndOpensTheClientChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers the hall computes with are read within their range: a client index or a car state
+// beyond what the game has (a store written by something else) is clamped and logged, so the car
+// picture's number (2 x client - 1) cannot overflow and the route stays one the game draws.
+TEST_F(Flow_Hall, StoredClientAndCarStateBeyondTheirRangeAreClamped) {
+  struct Case {
+    const char* what;
+    int newest, car;
+    int client;           // as the hall takes it
+    const char* picture;  // its car
+    int state;            // the car state as read
+  };
+  const Case cases[] = {
+      {"largest int", 2147483647, 2147483647, ZOL_SelectPersonScene::kClientCount, "map_qc_7.png",
+       GameSharedService::kMaxCarState},
+      {"smallest int", -2147483647 - 1, -2147483647 - 1, 1, "map_qc_1.png", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetDriver();
+    prepare(1, 0, 0, 0, 0);
+    engine::UserDefault* store = driver().store();
+    store->setIntegerForKey("CURRENT_PERSON_INDEX", c.newest);
+    store->setIntegerForKey(key("LevelIndexCarIn_%d", c.client), c.car);
+    store->flush();
+    ZOL_HallScene* hall = openHall();
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->getNewestClient(), c.client);
+    EXPECT_EQ(TestDriver::pictureOf(hall->getCarSprite()), c.picture);
+    EXPECT_EQ(GameSharedService::getGameInstance()->getlevelIndexCarIn(c.client), c.state);
+    EXPECT_TRUE(driver().logContains("store: CURRENT_PERSON_INDEX holds"));
+    // What the store holds is left as it is.
+    EXPECT_EQ(driver().store()->getIntegerForKey("CURRENT_PERSON_INDEX", 1), c.newest);
+  }
+}
+
+}  // namespace

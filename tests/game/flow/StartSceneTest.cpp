@@ -2,6 +2,8 @@
 // button entrances, the music switch, the mini-game catalogue, the Java-side buttons and start.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "app/GameSizes.h"
 #include "app/base/QZBgLayer.h"
 #include "app/base/QZIAPScene.h"
+#include "app/config/CustomCBImageDownload.h"
 #include "app/services/QZAddShortcutSprite.h"
 #include "app/services/QZMoreAppsSprite.h"
 #include "app/services/QZZyphrSprite.h"
@@ -83,6 +86,26 @@ bool isUnder(const engine::Node* ancestor, const engine::Node* node) {
 void expectNear(const Vec2& got, const Vec2& want) {
   EXPECT_NEAR(got.x, want.x, 0.01f);
   EXPECT_NEAR(got.y, want.y, 0.01f);
+}
+
+// A kill in the middle of writing a screenshot, a saved picture or an icon left its temporary:
+// the launch sweeps them from the writable folder and the icon folder, and nothing else.
+TEST_F(Flow_Title, TheLaunchSweepsTemporariesThatAKillLeft) {
+  namespace fs = std::filesystem;
+  const std::string writable = driver().writablePath();
+  const std::string icons = CustomCBImageDownload::getIconDirectory();
+  fs::create_directories(icons);
+  // 4194305 is above the largest process id there can be: never a live writer.
+  for (const std::string& path :
+       {writable + "screen.png.tmp-4194305-1", writable + "picture.png.tmp-4194305-2",
+        icons + "icon.png.tmp-4194305-3", writable + "screen.png", icons + "icon.png"})
+    std::ofstream(path) << "x";
+  ASSERT_NE(launch(), nullptr);
+  EXPECT_FALSE(fs::exists(writable + "screen.png.tmp-4194305-1"));
+  EXPECT_FALSE(fs::exists(writable + "picture.png.tmp-4194305-2"));
+  EXPECT_FALSE(fs::exists(icons + "icon.png.tmp-4194305-3"));
+  EXPECT_TRUE(fs::exists(writable + "screen.png"));
+  EXPECT_TRUE(fs::exists(icons + "icon.png"));
 }
 
 TEST_F(Flow_Title, BuildsItsLayersInOrderAndPlacesEveryButton) {

@@ -1,6 +1,11 @@
 // The native methods of the Java class com.tessel.velto.template.AppConfig, exported under the
 // JNI naming rule: the configuration switches and the cross-promotion entry on offer. They run on
-// the calling Java thread; AppConfigAux guards the state they share with the engine thread.
+// the calling Java thread; AppConfigAux guards the state they share with the engine thread, and
+// each holds the engine session's gate (EngineSession::Call) while it reads, so the session cannot
+// end under it. With no session running (before the first, while one ends, after the last) each
+// answers its default at once and logs a line: the switches as a configuration never read
+// (AppConfigData's defaults), the entry as the default entry (-1, empty texts), and marking the
+// entry shown does nothing. The installed checker they reach must not wait for the engine thread.
 #pragma once
 
 #include <jni.h>

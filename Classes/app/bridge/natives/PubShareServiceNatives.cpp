@@ -64,11 +64,16 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_pictureDidSave(JNIEnv*, jobject,
                                                                                      jint result) {
+  engine::EngineSession::Call call("pictureDidSave");
+  if (!call) return;
   QKSharers::pictureDidSave(static_cast<int>(result));
 }
 
+// Nothing to do yet; it passes the gate like every other native, so a body added later is safe.
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_changeTotalMoney(JNIEnv*, jobject,
-                                                                                       jint) {}
+                                                                                       jint) {
+  engine::EngineSession::Call call("changeTotalMoney");
+}
 
 JNIEXPORT void JNICALL Java_com_tessel_velto_template_PubShareService_didReceiveRewardResponse(
     JNIEnv* env, jobject, jboolean, jstring iconUrl, jstring appName, jstring appUrl, jstring appId,

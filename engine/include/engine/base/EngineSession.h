@@ -27,9 +27,16 @@ class EngineSession {
   static bool isOpen();
 
   // fn runs on the engine thread in the hand-offs of the first frame that begins after this
-  // call. Safe from any thread. Without an open session it logs a line naming `who`, returns
-  // false and leaves fn with the caller (who decides on which thread its captures die).
+  // call. Safe from any thread. Without an open session, or with kMaxPendingHandOffs already
+  // waiting, it logs a line naming `who`, returns false and leaves fn with the caller (who
+  // decides on which thread its captures die). Past the bound the first refusal is logged at
+  // once and the rest are counted: the count is logged with the next frame's hand-offs, so a
+  // Java loop calling in as fast as it can costs neither memory nor a log line per call.
   static bool handOff(std::function<void()>&& fn, const char* who = "hand-off");
+  // Far more than a frame's worth of calls from the Java side and downloads (a handful).
+  static constexpr std::size_t kMaxPendingHandOffs = 4096;
+  // Hand-offs refused at the bound since the session opened (for tests and the log).
+  static unsigned long droppedHandOffs();
   // Engine thread, at the start of frame `frame`: hand-offs from now on wait for the next one.
   static void beginFrame(unsigned long frame);
   // Engine thread, in the hand-offs of frame `frame`: what was handed over before it began.

@@ -72,6 +72,9 @@ class PlaceholderCatalogue {
   // What a phone screen can show, twice over.
   static constexpr float kMaxSide = 4096;
   static constexpr std::size_t kMaxNames = 100000;
+  // The N of "%0Nd" is at most this (a range's numbers have at most 9 digits); a wider pattern
+  // is malformed, checked digit by digit so that no width overflows while it is read.
+  static constexpr int kMaxPatternWidth = 9;
 
  private:
   // One look line: the fields it sets, the rest left as they were.

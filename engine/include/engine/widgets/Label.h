@@ -40,6 +40,17 @@ class Label : public Node {
   // maxLineWidth in points; 0 keeps each line whole.
   static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
                                  TextHAlignment hAlign = TextHAlignment::Left, float maxLineWidth = 0);
+  // The same with the .fnt given as its text, parsed for this label alone (never cached);
+  // fntFile names it in log lines, and its page pictures sit beside that name.
+  static Label* createWithBMFontData(const std::string& fntText, const std::string& fntFile,
+                                     const std::string& text, TextHAlignment hAlign = TextHAlignment::Left,
+                                     float maxLineWidth = 0);
+
+  // Every number of a .fnt is clamped as it is read: positions and sizes in the page to
+  // [0, kMaxBMFontUnit], offsets, advances, kerning, the line height and the size to
+  // [-kMaxBMFontUnit, kMaxBMFontUnit] (a line height that is not positive still refuses the font),
+  // ids and page numbers to int; what is not a number reads as 0. A line's pen sums in 64 bits.
+  static constexpr int kMaxBMFontUnit = 16384;
   ~Label() override;
 
   bool init() override;
@@ -49,6 +60,9 @@ class Label : public Node {
                    const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
   bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign,
                       float maxLineWidth);
+  // Null config: the system font, as for a missing .fnt.
+  bool initWithBMFontConfig(std::shared_ptr<const BMFontConfig> config, const std::string& fntFile,
+                            const std::string& text, TextHAlignment hAlign, float maxLineWidth);
 
   // --- Text ---
   virtual void setString(const std::string& text);

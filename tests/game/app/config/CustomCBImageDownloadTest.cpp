@@ -75,6 +75,8 @@ class Config_CustomCBIcons : public engine::test::EngineTest {
     } else if (path.find("/short/") != std::string::npos) {
       LoopbackServer::sendText(
           fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
+    } else if (path.find("/big/") != std::string::npos) {
+      LoopbackServer::respond(fd, 200, std::string(3u << 20, 'b'));
     } else if (path.find("/slow/") != std::string::npos) {
       LoopbackServer::idle(fd, stop, 0.2);
       LoopbackServer::respond(fd, 200, "icon:" + name);
@@ -332,6 +334,29 @@ TEST_F(Config_CustomCBIcons, LookUpsFromOtherThreadsWhileIconsArrive) {
   for (int i = 0; i < 8; ++i)
     EXPECT_EQ(hits(i % 2 ? "slow" : "ok", "t" + std::to_string(i % 6) + ".png"), 1) << i;
   EXPECT_EQ(filesIn(iconDir()).size(), 6u);  // two pairs share a URL
+}
+
+// The folder holds at most kMaxCacheBytes: each icon written pushes out the oldest others until
+// the rest fit, and an icon pushed out is not fetched again in the run.
+TEST_F(Config_CustomCBIcons, TheFolderIsCappedAndTheOldestIconsGoFirst) {
+  const std::vector<std::string> names = {"cap-a.png", "cap-b.png", "cap-c.png", "cap-d.png"};  // 3 MiB each
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    CustomCBData e = entry(static_cast<int>(i) + 1, url("big", names[i]));
+    EXPECT_EQ(e.getLocalImagePath(), "");
+    ASSERT_TRUE(stepUntil([&] { return deliveries() == static_cast<int>(i) + 1; }));
+  }
+  EXPECT_EQ(filesIn(iconDir()), (std::vector<std::string>{"cap-c.png", "cap-d.png"}));
+  unsigned long long total = 0;
+  for (const std::string& name : filesIn(iconDir())) total += fs::file_size(iconDir() + name);
+  EXPECT_LE(total, CustomCBImageDownload::kMaxCacheBytes);
+  EXPECT_EQ(logCount("removed 1 old icon(s)"), 2);
+
+  // Pushed out in this run: no icon, and not fetched again.
+  CustomCBData first = entry(1, url("big", "cap-a.png"));
+  EXPECT_EQ(first.getLocalImagePath(), "");
+  EXPECT_FALSE(first.isAvailable());
+  stepFrames(10);
+  EXPECT_EQ(hits("big", "cap-a.png"), 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/bridge/natives/PubShareServiceNatives.h"
 #include "app/config/AppConfigAux.h"
 #include "app/config/CustomCBData.h"
+#include "engine/base/EngineSession.h"
 #include "engine/base/TextEncoding.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/RecordingJavaBackend.h"
@@ -90,6 +91,24 @@ TEST_F(Game_BridgeNatives, BothVideoCompletionsPostTheUnlockOnTheNextFrameOnly) 
     EXPECT_EQ(countPosted(kUnlock), before + 2);
   }
   EXPECT_EQ(countPosted("NOTIFICATION_UNITYADS_UNLOCK_ITEM_SUCCESS"), 0u);
+}
+
+// A Java loop of video completions (a broken ad library) grows nothing without bound: past the
+// hand-off queue's bound the calls are dropped with a log line, and the next frame posts the
+// unlock once for each call that was queued.
+TEST_F(Game_BridgeNatives, ALoopOfVideoCompletionsIsBoundedByTheHandOffQueue) {
+  driver().step(1);
+  const size_t before = countPosted(kUnlock);
+  const std::size_t bound = engine::EngineSession::kMaxPendingHandOffs;
+  std::thread([bound] {
+    for (std::size_t i = 0; i < 4 * bound; ++i)
+      Java_com_tessel_velto_template_PubShareService_didCompleteVideo(nullptr, nullptr);
+  }).join();
+  EXPECT_EQ(engine::EngineSession::pendingHandOffs(), bound);
+  EXPECT_TRUE(driver().logContains("hand-offs are already waiting for the engine thread"));
+  driver().step(1);
+  EXPECT_EQ(countPosted(kUnlock), before + bound);
+  EXPECT_EQ(engine::EngineSession::pendingHandOffs(), 0u);
 }
 
 TEST_F(Game_BridgeNatives, PlainCallsLogWhatTheyShouldAndChangeNothingElse) {
