@@ -37,7 +37,7 @@ std::shared_ptr<SkeletonData> makeSkeleton(int bones, Texture2D* texture) {
     bone.rotation = float(i % 4) * 90;
     bone.length = 30;
     data->bones.push_back(bone);
-    data->slots.push_back(SlotData{bone.name, i, "r"});
+    data->slots.push_back(SlotData{bone.name, i, "r", Color4B(), BlendMode::Alpha});
     Attachment region;
     region.name = "r";
     region.width = region.height = kPicture;

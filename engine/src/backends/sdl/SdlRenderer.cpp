@@ -27,8 +27,13 @@ bool drawable(const Vec2& p) { return std::fabs(p.x) <= kMaxCoordinate && std::f
 class SdlTextureHandle : public TextureHandle {
  public:
   SdlTextureHandle(SDL_Texture* t, bool opaque, const void* ownerId, std::weak_ptr<char> alive,
-                   unsigned generation)
-      : texture(t), opaque(opaque), ownerId(ownerId), alive(std::move(alive)), generation(generation) {}
+                   unsigned generation, bool linear)
+      : texture(t),
+        opaque(opaque),
+        ownerId(ownerId),
+        alive(std::move(alive)),
+        generation(generation),
+        linear(linear) {}
   ~SdlTextureHandle() override {
     // The SDL_Renderer frees its textures itself when it goes first.
     if (alive.expired()) return;
@@ -44,6 +49,7 @@ class SdlTextureHandle : public TextureHandle {
   const void* ownerId;
   std::weak_ptr<char> alive;
   unsigned generation;
+  bool linear;  // the scale mode of texture (and doubled)
 };
 
 // An SDL_TEXTUREACCESS_TARGET texture; unbinds itself when it dies while bound.
@@ -238,23 +244,38 @@ SDL_Texture* SdlRenderer::upload(const Image& image) {
 
 SdlTextureHandle* SdlRenderer::handleFor(const Texture2D* texture) {
   auto* handle = dynamic_cast<SdlTextureHandle*>(texture->getHandle());
-  if (handle != nullptr && handle->belongsTo(alive_.get()) && handle->generation == texture->getGeneration())
+  if (handle != nullptr && handle->belongsTo(alive_.get()) && handle->generation == texture->getGeneration()) {
+    applyFilter(texture, handle);
     return handle;
+  }
   const Image& image = texture->getImage();
   if (image.empty()) return nullptr;
   SDL_Texture* uploaded = upload(image);
   if (uploaded == nullptr) return nullptr;
   auto made = std::make_unique<SdlTextureHandle>(uploaded, allOpaque(image), alive_.get(), alive_,
-                                                 texture->getGeneration());
+                                                 texture->getGeneration(), options_.linearFiltering);
   handle = made.get();
   texture->setHandle(std::move(made));
+  applyFilter(texture, handle);
   return handle;
+}
+
+void SdlRenderer::applyFilter(const Texture2D* texture, SdlTextureHandle* handle) {
+  const TextureFilter filter = texture->getFilter();
+  const bool linear = filter == TextureFilter::Default ? options_.linearFiltering : filter == TextureFilter::Linear;
+  if (handle->linear == linear) return;
+  handle->linear = linear;
+  const SDL_ScaleMode mode = linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  SDL_SetTextureScaleMode(handle->texture, mode);
+  if (handle->doubled != nullptr) SDL_SetTextureScaleMode(handle->doubled, mode);
 }
 
 SDL_Texture* SdlRenderer::doubledFor(const Texture2D* texture, SdlTextureHandle* handle) {
   if (handle->doubled == nullptr && !handle->doubledFailed) {
     handle->doubled = upload(doubledImage(texture->getImage()));
     handle->doubledFailed = handle->doubled == nullptr;
+    if (handle->doubled != nullptr)
+      SDL_SetTextureScaleMode(handle->doubled, handle->linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
   return handle->doubled;
 }
@@ -270,7 +291,7 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   SdlTextureHandle* handle = nullptr;  // null: a fill
   int texW = 1, texH = 1;
   Rect source(0, 0, 1, 1);
-  bool repeat = false;
+  bool repeatU = false, repeatV = false;
   if (quad.texture != nullptr) {
     handle = handleFor(quad.texture);
     if (handle == nullptr) return;
@@ -278,7 +299,8 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     texH = quad.texture->getPixelsHigh();
     source = quad.source;
     if (!(source.size.width > 0) || !(source.size.height > 0)) source = Rect(0, 0, float(texW), float(texH));
-    repeat = quad.repeat || quad.texture->isRepeat();
+    repeatU = quad.repeat || quad.texture->getWrapS() == TextureWrap::Repeat;
+    repeatV = quad.repeat || quad.texture->getWrapT() == TextureWrap::Repeat;
   }
 
   // An opaque picture at full opacity covers what is under it: blending would give the same pixels.
@@ -316,15 +338,17 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   v0 = std::max(v0, 0.f), v1 = std::min(v1, 1.f);
   if (u0 >= u1 || v0 >= v1) return;
 
-  // Texture pixels that are visible, then the tiles they fall in (just tile 0 without repeat).
-  // Tiles that only touch the visible part along an edge are left out.
+  // Texture pixels that are visible, then the tiles they fall in (just tile 0 on an axis that
+  // clamps). Tiles that only touch the visible part along an edge are left out.
   const float sx = source.origin.x, sy = source.origin.y;
   const float sw = source.size.width, sh = source.size.height;
   long i0 = 0, i1 = 0, j0 = 0, j1 = 0;
-  if (repeat) {
-    const float e = 1e-3f;
+  const float e = 1e-3f;
+  if (repeatU) {
     i0 = long(std::floor((sx + u0 * sw + e) / texW)),
     i1 = std::max(i0, long(std::ceil((sx + u1 * sw - e) / texW)) - 1);
+  }
+  if (repeatV) {
     j0 = long(std::floor((sy + v0 * sh + e) / texH)),
     j1 = std::max(j0, long(std::ceil((sy + v1 * sh - e) / texH)) - 1);
   }
@@ -427,7 +451,7 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
       cutByClip = dst.x < c.x || dst.y < c.y || dst.x + dst.w > c.x + c.w || dst.y + dst.h > c.y + c.h;
     }
     // A nearest-neighbour 2x stretch is the doubled copy unscaled, which clips exactly.
-    if (fastPaths_ && software_ && !options_.linearFiltering && flip == 0 && quad.blend == BlendMode::None &&
+    if (fastPaths_ && software_ && !handle->linear && flip == 0 && quad.blend == BlendMode::None &&
         dst.w == 2 * src.w && dst.h == 2 * src.h) {
       if (SDL_Texture* doubled = doubledFor(quad.texture, handle)) {
         const SDL_Rect src2{src.x * 2, src.y * 2, dst.w, dst.h};
@@ -489,6 +513,50 @@ void SdlRenderer::drawGeometry(SDL_Texture* texture, const SDL_FRect& src, int t
   };
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   if (SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6) != 0)
+    logOnce(3, "SDL_RenderGeometry failed");
+}
+
+void SdlRenderer::drawTriangles(const Triangles& t) {
+  if (renderer_ == nullptr) return;
+  if (!clips_.empty() && clips_.back().empty) return;
+  if (!trianglesAreDrawable(t)) {
+    if (t.vertexCount > 0 || t.indexCount > 0)
+      logOnce(8, "a triangle list with bad counts or indices was not drawn");
+    return;
+  }
+  if (fastPaths_ && t.blend != BlendMode::None) {
+    bool anyVisible = false;
+    for (int i = 0; i < t.vertexCount && !anyVisible; ++i) anyVisible = t.vertices[i].color.a != 0;
+    if (!anyVisible) return;  // blended or added at opacity 0, no pixel changes
+  }
+  SDL_Texture* texture = nullptr;
+  if (t.texture != nullptr) {
+    SdlTextureHandle* handle = handleFor(t.texture);
+    if (handle == nullptr) return;
+    texture = handle->texture;
+  }
+  const AffineTransform m = view_ * t.transform;
+  triangleVertices_.resize(static_cast<std::size_t>(t.vertexCount));
+  for (int i = 0; i < t.vertexCount; ++i) {
+    const TexturedVertex& v = t.vertices[i];
+    const Vec2 p = m.apply(v.position);
+    if (!drawable(p)) {
+      logOnce(9, "a triangle list beyond the drawable range was not drawn");
+      return;
+    }
+    triangleVertices_[static_cast<std::size_t>(i)] =
+        SDL_Vertex{{p.x, p.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}};
+  }
+  countDraw(texture);
+  ++paths_.triangleLists;
+  if (texture != nullptr) {
+    SDL_SetTextureBlendMode(texture, sdlBlend(t.blend));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(t.blend));
+  }
+  if (SDL_RenderGeometry(renderer_, texture, triangleVertices_.data(), t.vertexCount, t.indices, t.indexCount) != 0)
     logOnce(3, "SDL_RenderGeometry failed");
 }
 
