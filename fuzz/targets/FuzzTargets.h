@@ -27,5 +27,7 @@ void propertyList(const std::string& input);
 void placeholderList(const std::string& input);
 // UTF-8 and UTF-16 conversions, the input read as both.
 void textEncoding(const std::string& input);
+// A skeleton file with its atlas (atlas text, NUL, JSON), posed, animated and drawn headless.
+void skeletonJson(const std::string& input);
 
 }  // namespace fuzz
