@@ -79,9 +79,11 @@ void skeletonJson(const std::string& input) {
   for (const engine::SkeletonAnimation& anim : data->animations)
     check(std::isfinite(anim.duration) && anim.duration >= 0, kTarget, "an animation's duration is not a time");
 
-  engine::RefPtr<engine::SkeletonNode> node(engine::SkeletonNode::createWithData(data));
-  check(node.get() != nullptr, kTarget, "loaded data made no node");
-  if (node.get() == nullptr) return;
+  engine::RefPtr<engine::SkeletonNode> node(new engine::SkeletonNode());
+  node->release();  // the RefPtr holds the one reference (nothing drains a pool here)
+  const bool made = node->initWithData(data);
+  check(made, kTarget, "loaded data made no node");
+  if (!made) return;
   long notices = 0;
   node->setEventListener([&notices](int, const engine::SkeletonEvent&) { ++notices; });
   node->setCompleteListener([&notices](int, int) { ++notices; });

@@ -52,7 +52,8 @@ struct TexturedVertex {
 
 // Textured triangles: `indexCount` indices (three per triangle) into `vertexCount` vertices, which
 // the caller keeps alive for the call. An index outside the vertices, or a count that is not a
-// multiple of three, draws nothing. The texture is sampled as it is, without tiling.
+// multiple of three, draws nothing. The texture is sampled as it is, without tiling: texture
+// coordinates beyond 0..1 take the texture's edge.
 struct Triangles {
   const Texture2D* texture = nullptr;  // null: solid fills in the vertices' colours
   const TexturedVertex* vertices = nullptr;

@@ -544,8 +544,10 @@ void SdlRenderer::drawTriangles(const Triangles& t) {
       logOnce(9, "a triangle list beyond the drawable range was not drawn");
       return;
     }
+    // Sampling stays within the texture: fractions beyond it take its edge.
+    const float u = std::min(1.f, std::max(0.f, v.uv.x)), w = std::min(1.f, std::max(0.f, v.uv.y));
     triangleVertices_[static_cast<std::size_t>(i)] =
-        SDL_Vertex{{p.x, p.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}};
+        SDL_Vertex{{p.x, p.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {u, w}};
   }
   countDraw(texture);
   ++paths_.triangleLists;
