@@ -44,7 +44,6 @@ void setUp(ParticleSystem* p, int mode, int particles) {
   p->setStartSpinVar(180);
   p->setEndSpin(360);
   p->setPosition(Vec2(kWidth / 2.f, kHeight / 2.f));
-#ifdef SPA_PARTICLE_RADIUS_MODE
   if (mode == 1) {
     p->setEmitterMode(ParticleSystem::Mode::Radius);
     p->setStartRadius(20);
@@ -55,9 +54,6 @@ void setUp(ParticleSystem* p, int mode, int particles) {
     p->setRotatePerSecondVar(30);
     return;
   }
-#else
-  (void)mode;
-#endif
   p->setSpeed(120);
   p->setSpeedVar(40);
   p->setGravity(Vec2(0, -60));
@@ -94,20 +90,8 @@ void report(benchmark::State& state, const Session& session, double seconds) {
   state.counters["live"] = double(session.system->getParticleCount());
 }
 
-bool skipped(benchmark::State& state, int mode) {
-#ifndef SPA_PARTICLE_RADIUS_MODE
-  if (mode == 1) {
-    state.SkipWithError("no radius mode in this build");
-    return true;
-  }
-#endif
-  (void)state, (void)mode;
-  return false;
-}
-
 void BM_ParticleUpdate(benchmark::State& state) {
   const int mode = int(state.range(0)), particles = int(state.range(1));
-  if (skipped(state, mode)) return;
   Session session(mode, particles);
   double seconds = 0;
   for (auto _ : state) {
@@ -121,7 +105,6 @@ void BM_ParticleUpdate(benchmark::State& state) {
 
 void BM_ParticleDraw(benchmark::State& state) {
   const int mode = int(state.range(0)), particles = int(state.range(1));
-  if (skipped(state, mode)) return;
   Session session(mode, particles);
   DrawContext context;
   context.renderer = session.renderer.get();

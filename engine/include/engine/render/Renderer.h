@@ -83,7 +83,8 @@ class Renderer {
   virtual AffineTransform viewTransform() const = 0;
 
   virtual void drawQuad(const Quad& quad) = 0;
-  // One draw call for the whole list.
+  // Drawn in the list's order. A backend may send it in parts (the SDL renderer draws pairs that
+  // make a textured parallelogram as quads), so draw calls count what it sent.
   virtual void drawTriangles(const Triangles& triangles) = 0;
 
   // Clips nest: each push intersects with the one below. Rectangles are in design space.

@@ -549,17 +549,91 @@ void SdlRenderer::drawTriangles(const Triangles& t) {
     triangleVertices_[static_cast<std::size_t>(i)] =
         SDL_Vertex{{p.x, p.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {u, w}};
   }
-  countDraw(texture);
-  ++paths_.triangleLists;
-  if (texture != nullptr) {
-    SDL_SetTextureBlendMode(texture, sdlBlend(t.blend));
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(t.blend));
+  // Pairs of triangles that make a textured parallelogram in one colour, its picture running along
+  // its sides (a region, a mesh cell at rest), go as quads through the cheaper copies above; the
+  // rest in runs through SDL_RenderGeometry, all in the list's order.
+  pendingIndices_.clear();
+  auto flush = [&]() {
+    if (pendingIndices_.empty()) return;
+    countDraw(texture);
+    ++paths_.triangleLists;
+    if (texture != nullptr) {
+      SDL_SetTextureBlendMode(texture, sdlBlend(t.blend));
+      SDL_SetTextureColorMod(texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(t.blend));
+    }
+    if (SDL_RenderGeometry(renderer_, texture, triangleVertices_.data(), t.vertexCount, pendingIndices_.data(),
+                           static_cast<int>(pendingIndices_.size())) != 0)
+      logOnce(3, "SDL_RenderGeometry failed");
+    pendingIndices_.clear();
+  };
+  int k = 0;
+  while (k < t.indexCount) {
+    Quad quad;
+    if (k + 6 <= t.indexCount && texture != nullptr && quadOfTriangles(t, k, quad)) {
+      flush();
+      ++paths_.trianglesAsQuads;
+      drawQuad(quad);
+      k += 6;
+      continue;
+    }
+    pendingIndices_.insert(pendingIndices_.end(), t.indices + k, t.indices + k + 3);
+    k += 3;
   }
-  if (SDL_RenderGeometry(renderer_, texture, triangleVertices_.data(), t.vertexCount, t.indices, t.indexCount) != 0)
-    logOnce(3, "SDL_RenderGeometry failed");
+  flush();
+}
+
+bool SdlRenderer::quadOfTriangles(const Triangles& t, int k, Quad& quad) const {
+  const int* ix = t.indices + k;
+  const int a = ix[0], b = ix[1], c = ix[2], d = ix[5];
+  if (ix[3] != a || ix[4] != c || a == b || a == c || a == d || b == c || b == d || c == d) return false;
+  const TexturedVertex& va = t.vertices[a];
+  const TexturedVertex* corners[4] = {&va, &t.vertices[b], &t.vertices[c], &t.vertices[d]};
+  for (const TexturedVertex* v : corners) {
+    if (v->color != va.color) return false;
+    if (v->uv.x < 0 || v->uv.x > 1 || v->uv.y < 0 || v->uv.y > 1) return false;
+  }
+  // b and d are the neighbours of a, c the far corner: a parallelogram in place and in the texture.
+  const Vec2 e1 = corners[1]->position - va.position, e2 = corners[3]->position - va.position;
+  const Vec2 far = corners[2]->position - (va.position + e1 + e2);
+  if (far.length() > 1e-3f * (e1.length() + e2.length())) return false;
+  const Vec2 t1 = corners[1]->uv - va.uv, t2 = corners[3]->uv - va.uv;
+  const Vec2 tfar = corners[2]->uv - (va.uv + t1 + t2);
+  constexpr float kUv = 1e-6f;
+  if (std::fabs(tfar.x) > kUv || std::fabs(tfar.y) > kUv) return false;
+  // Each side runs along one texture axis.
+  const bool alongU = std::fabs(t1.y) <= kUv && std::fabs(t2.x) <= kUv && std::fabs(t1.x) > kUv && std::fabs(t2.y) > kUv;
+  const bool alongV = std::fabs(t1.x) <= kUv && std::fabs(t2.y) <= kUv && std::fabs(t1.y) > kUv && std::fabs(t2.x) > kUv;
+  if (!alongU && !alongV) return false;
+  // The corners at the texture's top-left, top-right and bottom-left of the shown rectangle.
+  float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+  for (const TexturedVertex* v : corners) {
+    u0 = std::min(u0, v->uv.x), u1 = std::max(u1, v->uv.x);
+    v0 = std::min(v0, v->uv.y), v1 = std::max(v1, v->uv.y);
+  }
+  auto cornerAt = [&](float u, float v) {
+    const TexturedVertex* best = corners[0];
+    float bestDistance = 1e30f;
+    for (const TexturedVertex* c : corners) {
+      const float dist = std::fabs(c->uv.x - u) + std::fabs(c->uv.y - v);
+      if (dist < bestDistance) bestDistance = dist, best = c;
+    }
+    return best->position;
+  };
+  const Vec2 o = cornerAt(u0, v0);
+  const Vec2 across = cornerAt(u1, v0) - o, down = cornerAt(u0, v1) - o;
+  const float texW = static_cast<float>(t.texture->getPixelsWide()), texH = static_cast<float>(t.texture->getPixelsHigh());
+  quad.texture = t.texture;
+  quad.source = Rect(u0 * texW, v0 * texH, (u1 - u0) * texW, (v1 - v0) * texH);
+  quad.size = Size(1, 1);
+  // Node (0, 1), the quad's top-left, lands on o; x runs across, y runs up against `down`.
+  quad.transform = t.transform * AffineTransform::make(across.x, across.y, -down.x, -down.y, o.x + down.x, o.y + down.y);
+  quad.color = va.color;
+  quad.blend = t.blend;
+  quad.repeat = false;
+  return true;
 }
 
 // --- Clips ---

@@ -13,9 +13,12 @@
 // - geometry: the rest, i.e. skew or a non-uniform scale applied after a rotation, fractional
 //   source rects and rotated repeat tiles (SDL_RenderGeometry, two triangles).
 // Solid fills: SDL_RenderFillRect when axis-aligned, untextured geometry otherwise.
-// Triangle lists (drawTriangles) go to SDL_RenderGeometry as they are, one call per list, with
-// the vertices' colours; a texture's filter (Texture2D::setFilter) sets its scale mode, and its
-// wrap decides per axis whether a quad's source tiles it.
+// Triangle lists (drawTriangles) keep their order: two triangles in a row that make a textured
+// parallelogram of one colour whose picture runs along its sides (a skeleton's region, a mesh
+// cell at rest) are drawn as a quad, by the paths above (SDL's software triangles cost two to three
+// times a rotated copy); the rest go to SDL_RenderGeometry in runs, with the vertices' colours.
+// A texture's filter (Texture2D::setFilter) sets its scale mode, and its wrap decides per axis
+// whether a quad's source tiles it.
 //
 // Fast paths, each giving the same pixels as the plain one (setFastPaths(false) turns them off):
 // - textures are uploaded in the target's pixel layout, so copies convert nothing;
@@ -73,7 +76,8 @@ class SdlRenderer : public Renderer {
     long geometry = 0;
     long fills = 0;
     long doubledCopies = 0;  // copies from a texture's 2x copy (not in copies)
-    long triangleLists = 0;  // drawTriangles calls that drew
+    long triangleLists = 0;     // SDL_RenderGeometry calls of drawTriangles
+    long trianglesAsQuads = 0;  // pairs of its triangles drawn as a quad (counted by their path too)
   };
 
   SdlRenderer(SDL_Renderer* renderer, Options options);
@@ -131,6 +135,8 @@ class SdlRenderer : public Renderer {
   SDL_Texture* doubledFor(const Texture2D* texture, SdlTextureHandle* handle);
   // The texture's filter as the handle's scale mode (the renderer's option for Default).
   void applyFilter(const Texture2D* texture, SdlTextureHandle* handle);
+  // The quad that triangles k..k+5 of the list make, when they make one (see the header comment).
+  bool quadOfTriangles(const Triangles& triangles, int k, Quad& quad) const;
   // handle null: a fill. tiled: the quad is drawn as several tiles.
   void drawPiece(SdlTextureHandle* handle, const SDL_FRect& src, int texW, int texH, const Frame& f,
                  const Quad& quad, bool tiled);
@@ -162,6 +168,7 @@ class SdlRenderer : public Renderer {
   long textureSwitches_ = 0;
   PathCounts paths_;
   std::vector<SDL_Vertex> triangleVertices_;  // drawTriangles' pixel-space copy, reused
+  std::vector<int> pendingIndices_;           // and the run of its triangles not drawn as quads
   unsigned logged_ = 0;  // bit per message already logged
 };
 

@@ -310,10 +310,26 @@ TEST_F(Engine_Render, TriangleListsDrawTheirInsideWithVertexColoursInOneCall) {
   renderer_->drawTriangles(t);
   out = end();
   EXPECT_EQ(renderer_->drawCalls(), 1);
+  EXPECT_EQ(renderer_->pathCounts().trianglesAsQuads, 1);  // a textured square: the copy path
+  EXPECT_EQ(renderer_->pathCounts().copies, 1);
+  EXPECT_EQ(renderer_->pathCounts().triangleLists, 0);
   EXPECT_EQ(at(14, 50), str(kRed));  // the texture's top-left at the list's top-left
   EXPECT_EQ(at(50, 50), str(kGreen));
   EXPECT_EQ(at(14, 14), str(kBlue));
   EXPECT_EQ(at(50, 14), str(kYellow));
+
+  // The same corners pulled out of shape are no parallelogram: triangles, with the same corners.
+  TexturedVertex skewed[4] = {textured[0], textured[1], textured[2], textured[3]};
+  skewed[2].position = Vec2(60, 60);
+  t.vertices = skewed;
+  begin();
+  renderer_->drawTriangles(t);
+  out = end();
+  EXPECT_EQ(renderer_->pathCounts().trianglesAsQuads, 0);
+  EXPECT_EQ(renderer_->pathCounts().triangleLists, 1);
+  EXPECT_EQ(at(14, 50), str(kRed));
+  EXPECT_EQ(at(14, 14), str(kBlue));
+  t.vertices = textured;
 
   // Bad lists draw nothing and count nothing.
   const int outOfRange[3] = {0, 1, 7};
