@@ -72,7 +72,9 @@ std::shared_ptr<SkeletonData> makeSkeleton(int bones, Texture2D* texture, Look l
     region.width = region.height = kPicture;
     region.region = AtlasRegion{texture, Rect(0, 0, kPicture, kPicture)};
     skin.attachments[{i, "r"}] =
-        look == kRegion ? region : meshAttachment(texture, i, bone.parent < 0 ? i : bone.parent, look == kWeightedMesh);
+        look == kRegion
+            ? region
+            : meshAttachment(texture, i, bone.parent < 0 ? i : bone.parent, look == kWeightedMesh);
     BoneTimelines timelines;
     timelines.bone = i;
     timelines.rotate = {{0, 0}, {0.5f, 20}, {1, 0}};
@@ -153,7 +155,9 @@ void draw(benchmark::State& state, Look look) {
 }
 
 void BM_SkeletonDraw(benchmark::State& state) { draw(state, kRegion); }
-void BM_SkeletonDrawMesh(benchmark::State& state) { draw(state, state.range(1) != 0 ? kWeightedMesh : kMesh); }
+void BM_SkeletonDrawMesh(benchmark::State& state) {
+  draw(state, state.range(1) != 0 ? kWeightedMesh : kMesh);
+}
 
 }  // namespace
 

@@ -51,7 +51,8 @@ void propertyList(const std::string& input) {
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
       const bool gravity = system->getEmitterMode() == engine::ParticleSystem::Mode::Gravity;
-      system->setEmitterMode(gravity ? engine::ParticleSystem::Mode::Radius : engine::ParticleSystem::Mode::Gravity);
+      system->setEmitterMode(gravity ? engine::ParticleSystem::Mode::Radius
+                                     : engine::ParticleSystem::Mode::Gravity);
       system->resetSystem();
     }
     for (int frame = 0; frame < 60; ++frame) {

@@ -36,9 +36,11 @@ void checkVertices(const engine::Skeleton& skeleton) {
   for (const engine::Slot& slot : skeleton.getSlots()) {
     if (!skeleton.computeWorldVertices(slot, world)) continue;
     const engine::Attachment* a = slot.attachment;
-    const std::size_t expected = a->type == engine::AttachmentType::Region ? 8 : 2 * std::size_t(a->vertexCount);
+    const std::size_t expected =
+        a->type == engine::AttachmentType::Region ? 8 : 2 * std::size_t(a->vertexCount);
     check(world.size() == expected, kTarget, "an attachment's world vertices are not its vertex count");
-    check(a->uvs.empty() || a->uvs.size() == 2 * std::size_t(a->vertexCount), kTarget, "uvs not a pair per vertex");
+    check(a->uvs.empty() || a->uvs.size() == 2 * std::size_t(a->vertexCount), kTarget,
+          "uvs not a pair per vertex");
     for (int index : a->triangles)
       check(index >= 0 && index < a->vertexCount, kTarget, "a triangle names no vertex");
   }
@@ -51,7 +53,8 @@ void play(engine::SkeletonNode* node, engine::Renderer* renderer, long& notices)
   for (int frame = 0; frame < kFrames; ++frame) {
     notices = 0;
     node->advance(frame == kFrames / 2 ? 5.0f : 1.0f / 30);  // one long step among short ones
-    check(notices <= engine::AnimationState::kMaxNoticesPerUpdate + 16, kTarget, "too many notices in one update");
+    check(notices <= engine::AnimationState::kMaxNoticesPerUpdate + 16, kTarget,
+          "too many notices in one update");
     if (renderer != nullptr) {
       renderer->beginFrame(engine::Color4B(0, 0, 0, 255));
       node->draw(context);
@@ -77,7 +80,8 @@ void skeletonJson(const std::string& input) {
   for (std::size_t i = 0; i < data->bones.size(); ++i)
     check(data->bones[i].parent < int(i), kTarget, "a bone's parent comes after it");
   for (const engine::SkeletonAnimation& anim : data->animations)
-    check(std::isfinite(anim.duration) && anim.duration >= 0, kTarget, "an animation's duration is not a time");
+    check(std::isfinite(anim.duration) && anim.duration >= 0, kTarget,
+          "an animation's duration is not a time");
 
   engine::RefPtr<engine::SkeletonNode> node(new engine::SkeletonNode());
   node->release();  // the RefPtr holds the one reference (nothing drains a pool here)

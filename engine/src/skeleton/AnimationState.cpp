@@ -165,8 +165,9 @@ void AnimationState::clearTracks() {
 
 void AnimationState::update(float dt) {
   if (!(dt >= 0 && dt <= kMaxStep)) {
-    if (!stepCutLogged_) log("Skeleton animation: a step of %g s cut to %g s", static_cast<double>(dt),
-                             static_cast<double>(kMaxStep));
+    if (!stepCutLogged_)
+      log("Skeleton animation: a step of %g s cut to %g s", static_cast<double>(dt),
+          static_cast<double>(kMaxStep));
     stepCutLogged_ = true;
     dt = dt > kMaxStep ? kMaxStep : 0;
   }
@@ -208,12 +209,14 @@ void AnimationState::updateTrack(const std::shared_ptr<TrackEntry>& start, float
       // Loops done, kept out of int: time over duration may be far beyond one.
       const double before = from < 0 ? 0 : std::floor((from + kTimeEpsilon) / duration);
       const double after = std::floor((to + kTimeEpsilon) / duration);
+      int walked = 0;
       for (double loops = before + 1; loops <= after; ++loops) {
-        if (cappedThisUpdate_ >= kMaxNoticesPerUpdate) {
+        if (cappedThisUpdate_ >= kMaxNoticesPerUpdate || ++walked > kMaxNoticesPerUpdate) {
           droppedThisUpdate_ += static_cast<long>(std::min(after - loops + 1, 1e9));
           break;
         }
-        queueCapped({NoticeKind::Complete, entry, static_cast<int>(std::min(loops, 2147483647.0)), SkeletonEvent()});
+        queueCapped(
+            {NoticeKind::Complete, entry, static_cast<int>(std::min(loops, 2147483647.0)), SkeletonEvent()});
       }
     } else if (!entry->loop_ && from < duration - kTimeEpsilon && to >= duration - kTimeEpsilon) {
       queueCapped({NoticeKind::Complete, entry, 1, SkeletonEvent()});
@@ -246,9 +249,11 @@ void AnimationState::queueEvents(const std::shared_ptr<TrackEntry>& entry, float
   // In double, and no more loops walked than the update may still queue notices for.
   const double firstLoop = from < 0 ? 0 : std::floor(from / duration);
   const double lastLoop = std::floor(to / duration);
+  int walked = 0;  // also bounds the walk where a loop number is too large to count up from
   for (double loop = firstLoop; loop <= lastLoop; ++loop) {
-    if (cappedThisUpdate_ >= kMaxNoticesPerUpdate) {
-      droppedThisUpdate_ += static_cast<long>(std::min((lastLoop - loop + 1) * double(anim.events.size()), 1e9));
+    if (cappedThisUpdate_ >= kMaxNoticesPerUpdate || ++walked > kMaxNoticesPerUpdate + 2) {
+      droppedThisUpdate_ +=
+          static_cast<long>(std::min((lastLoop - loop + 1) * double(anim.events.size()), 1e9));
       return;
     }
     for (const SkeletonEvent& e : anim.events) {

@@ -151,7 +151,8 @@ bool readSlots(Reader& r, const Value& root, SkeletonData& data) {
     const std::string blend = r.text(s, "blend", "normal");
     bool additive = false;
     if (s.HasMember("additive")) {
-      if (!s["additive"].IsBool()) return r.fail("slot \"" + slot.name + "\": \"additive\" is not true or false");
+      if (!s["additive"].IsBool())
+        return r.fail("slot \"" + slot.name + "\": \"additive\" is not true or false");
       additive = s["additive"].GetBool();
     }
     if (!r.ok()) return false;
@@ -238,9 +239,11 @@ bool readMesh(Reader& r, const Value& a, Attachment& att) {
   if (!r.ok()) return false;
   if ((uvs == nullptr) != (triangles == nullptr)) return r.fail(what + ": uvs and triangles go together");
   if (uvs != nullptr) {
-    if (!readNumbers(r, *uvs, what + " uvs", SkeletonJson::kMaxNumber, 2 * std::size_t(att.vertexCount), att.uvs))
+    if (!readNumbers(r, *uvs, what + " uvs", SkeletonJson::kMaxNumber, 2 * std::size_t(att.vertexCount),
+                     att.uvs))
       return false;
-    if (att.uvs.size() != 2 * std::size_t(att.vertexCount)) return r.fail(what + ": not one uv pair per vertex");
+    if (att.uvs.size() != 2 * std::size_t(att.vertexCount))
+      return r.fail(what + ": not one uv pair per vertex");
     if (triangles->Size() % 3 != 0) return r.fail(what + ": triangles not in threes");
     if (triangles->Size() > 6 * std::size_t(SkeletonJson::kMaxVertices))
       return r.fail(what + ": too many triangles");

@@ -13,6 +13,7 @@ namespace engine {
 
 namespace {
 constexpr float kLineWidth = 2;
+constexpr std::size_t kMaxBatchVertices = 1 << 16;  // a list is sent before it grows past this
 const Color3B kBoneColor(255, 0, 0);
 const Color3B kSlotColor(0, 0, 255);
 }  // namespace
@@ -79,7 +80,9 @@ void SkeletonNode::batchSlot(const DrawContext& context, const Slot& slot) {
   if (texture == nullptr || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return;
   if (!skeleton_->computeWorldVertices(slot, world_)) return;
   const BlendMode blend = slot.data->blend;
-  if (!batchIndices_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flushBatch(context);
+  const bool full = batchVertices_.size() + world_.size() / 2 > kMaxBatchVertices;
+  if (!batchIndices_.empty() && (texture != batchTexture_ || blend != batchBlend_ || full))
+    flushBatch(context);
   batchTexture_ = texture;
   batchBlend_ = blend;
 
@@ -90,7 +93,8 @@ void SkeletonNode::batchSlot(const DrawContext& context, const Slot& slot) {
   // The region on its page, as fractions of the page's pixels.
   const float f = Director::getInstance()->getContentScaleFactor();
   const Rect& rect = a->region.rect;
-  const float pw = static_cast<float>(texture->getPixelsWide()), ph = static_cast<float>(texture->getPixelsHigh());
+  const float pw = static_cast<float>(texture->getPixelsWide()),
+              ph = static_cast<float>(texture->getPixelsHigh());
   const float u0 = rect.origin.x * f / pw, v0 = rect.origin.y * f / ph;
   const float du = rect.size.width * f / pw, dv = rect.size.height * f / ph;
   const int first = static_cast<int>(batchVertices_.size());

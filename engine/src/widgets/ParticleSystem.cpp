@@ -157,8 +157,8 @@ bool pngSize(const std::vector<std::uint8_t>& bytes, std::uint32_t& width, std::
       std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
     return false;
   auto be32 = [&](std::size_t at) {
-    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
-           std::uint32_t(bytes[at + 3]);
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+           std::uint32_t(bytes[at + 2]) << 8 | std::uint32_t(bytes[at + 3]);
   };
   width = be32(16);
   height = be32(20);
@@ -175,8 +175,9 @@ Texture2D* embeddedTexture(const std::string& effect, const std::string& text) {
   std::vector<std::uint8_t> packed;
   if (!decodeBase64(text, packed)) return refuse("is not base64");
   std::vector<std::uint8_t> bytes;
-  const bool compressed = packed.size() >= 2 && ((packed[0] == 0x1f && packed[1] == 0x8b) ||
-                                                 (packed[0] == 0x78 && (packed[0] * 256 + packed[1]) % 31 == 0));
+  const bool compressed =
+      packed.size() >= 2 && ((packed[0] == 0x1f && packed[1] == 0x8b) ||
+                             (packed[0] == 0x78 && (packed[0] * 256 + packed[1]) % 31 == 0));
   if (compressed) {
     if (!inflateAll(packed, ParticleSystem::kMaxEmbeddedBytes, bytes)) return refuse("does not inflate");
   } else {
@@ -340,7 +341,8 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
   } else if (const PlistValue* data = d.find("textureImageData")) {
     texture = embeddedTexture(name, data->asString());
   }
-  if (texture == nullptr && !textureName.empty()) texture = TextureCache::getInstance()->addImage(textureName);
+  if (texture == nullptr && !textureName.empty())
+    texture = TextureCache::getInstance()->addImage(textureName);
   if (texture == nullptr && (!textureName.empty() || d.find("textureImageData") != nullptr))
     log("particle system %s: picture %s missing; drawing solid particles", name.c_str(), textureName.c_str());
   setTexture(texture);

@@ -405,9 +405,11 @@ TEST_F(Engine_SkeletonPixels, SlotsDrawInOrderWithTheirBlendAndTheNodeTint) {
 
 TEST_F(Engine_Skeleton, MeshUvsTrianglesAndHullAreReadAndChecked) {
   write("m.atlas", "page skeleton_test_page.png\nwhite 8 8 16 16\n");
-  const std::string head = R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "m"}],
+  const std::string head =
+      R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "m"}],
     "skins": {"default": {"s": {"m": {"type": "mesh", "name": "white", "vertices": [0, 0, 10, 0, 10, 10, 0, 10], )";
-  write("m.json", head + R"("uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 0, 2, 3], "hull": 4}}}}})");
+  write("m.json",
+        head + R"("uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 0, 2, 3], "hull": 4}}}}})");
   SkeletonAtlas atlas;
   ASSERT_TRUE(atlas.load("m.atlas"));
   std::shared_ptr<SkeletonData> data = SkeletonJson(&atlas).readFile("m.json");
@@ -450,8 +452,8 @@ TEST_F(Engine_Skeleton, AWeightedCountBeyondItsLimitIsRefusedBeforeItBecomesAnIn
                {"1.5", "weighted vertex bone count"}};
   for (const auto& c : cases) {
     write("w.json", std::string(R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
-      "skins": {"default": {"s": {"m": {"type": "weightedmesh", "vertices": [)") + c.count +
-                        R"(, 0, 0, 0, 1]}}}}})");
+      "skins": {"default": {"s": {"m": {"type": "weightedmesh", "vertices": [)") +
+                        c.count + R"(, 0, 0, 0, 1]}}}}})");
     driver().clearLog();
     EXPECT_FALSE(SkeletonJson(nullptr).readFile("w.json")) << c.count;
     EXPECT_TRUE(driver().logContains(c.expect)) << c.count;

@@ -313,13 +313,14 @@ TEST_F(Engine_Particles, FileNumbersBeyondTheirLimitsAreCutWithALogLine) {
       {"startColorAlpha", "<real>40</real>", [](const ParticleSystem& p) { return p.getStartColor().a; }, 1},
       {"maxRadius", "<real>1e30</real>", [](const ParticleSystem& p) { return p.getStartRadius(); },
        ParticleSystem::kMaxDistance},
-      {"maxRadiusVariance", "<real>-3</real>", [](const ParticleSystem& p) { return p.getStartRadiusVar(); }, 0},
+      {"maxRadiusVariance", "<real>-3</real>", [](const ParticleSystem& p) { return p.getStartRadiusVar(); },
+       0},
       {"minRadius", "<real>1e7</real>", [](const ParticleSystem& p) { return p.getEndRadius(); },
        ParticleSystem::kMaxDistance},
       {"minRadiusVariance", "<real>1e300</real>", [](const ParticleSystem& p) { return p.getEndRadiusVar(); },
        ParticleSystem::kMaxDistance},
-      {"rotatePerSecond", "<real>-1e39</real>", [](const ParticleSystem& p) { return p.getRotatePerSecond(); },
-       -ParticleSystem::kMaxDegrees},
+      {"rotatePerSecond", "<real>-1e39</real>",
+       [](const ParticleSystem& p) { return p.getRotatePerSecond(); }, -ParticleSystem::kMaxDegrees},
       {"rotatePerSecondVariance", "<real>1e9</real>",
        [](const ParticleSystem& p) { return p.getRotatePerSecondVar(); }, ParticleSystem::kMaxDegrees},
   };
@@ -459,7 +460,7 @@ TEST_F(Engine_Particles, RadiusModeParticlesLieOnTheirCircleAtKnownTimes) {
       const Image frameImage = driver().frame();
       ASSERT_FALSE(frameImage.empty());
       auto pixel = [&](int x, int y) { return frameImage.pixel(x, 960 - 1 - y); };
-      EXPECT_EQ(pixel(300, 325), Color4B(255, 0, 0, 255));  // on the circle
+      EXPECT_EQ(pixel(300, 325), Color4B(255, 0, 0, 255));      // on the circle
       EXPECT_EQ(pixel(300, 400 - 100), Color4B(0, 0, 0, 255));  // where it started the radius
       EXPECT_EQ(pixel(200, 400), Color4B(0, 0, 0, 255));        // where it was born
     }
@@ -491,7 +492,8 @@ TEST_F(Engine_Particles, RadiusModeKeepsItsRadiusWhenTheEndIsTheStartAndSpinsEit
 
 TEST_F(Engine_Particles, AnUnknownEmitterTypeRunsInGravityMode) {
   driver().clearLog();
-  ParticleSystem* p = ParticleSystem::create(writeFile("seven.plist", effect("<key>emitterType</key><integer>7</integer>")));
+  ParticleSystem* p =
+      ParticleSystem::create(writeFile("seven.plist", effect("<key>emitterType</key><integer>7</integer>")));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->getEmitterMode(), ParticleSystem::Mode::Gravity);
   EXPECT_TRUE(driver().logContains("emitterType 7 is no mode"));
@@ -499,15 +501,19 @@ TEST_F(Engine_Particles, AnUnknownEmitterTypeRunsInGravityMode) {
 
 // 4 x 4 opaque blue PNG: gzip, zlib and a gzip of a header claiming 100000 x 1.
 const char* const kBlueGzip =
-    "H4sIAAAAAAACA+sM8HPn5ZLiYmBg4PX0cAkC0iwgzMEGJFd+nFcHpAQ9XRxDKuYkJyT8+C8vOlmHgUEmQf7htglvngMlGTxd/VzWOSU0AQAucMesSgAAAA==";
+    "H4sIAAAAAAACA+sM8HPn5ZLiYmBg4PX0cAkC0iwgzMEGJFd+nFcHpAQ9XRxDKuYkJyT8+C8vOlmHgUEmQf7htglvngMlGTxd/"
+    "VzWOSU0AQAucMesSgAAAA==";
 const char* const kBlueZlib =
-    "eJzrDPBz5+WS4mJgYOD19HAJAtIsIMzBBiRXfpxXB6QEPV0cQyrmJCck/PgvLzpZh4FBJkH+4bYJb54DJRk8Xf1c1jklNAEAS3kThQ==";
+    "eJzrDPBz5+WS4mJgYOD19HAJAtIsIMzBBiRXfpxXB6QEPV0cQyrmJCck/"
+    "PgvLzpZh4FBJkH+4bYJb54DJRk8Xf1c1jklNAEAS3kThQ==";
 const char* const kHugeGzip =
-    "H4sIAAAAAAACA+sM8HPn5ZLiYmBg4PX0cAliYGxbAGQzcrABSXnRI51gCRfHkIo5yQkJP/7LMzAzMf5/Vs69DijB4Onq57LOKaEJAMFlsuRGAAAA";
+    "H4sIAAAAAAACA+sM8HPn5ZLiYmBg4PX0cAliYGxbAGQzcrABSXnRI51gCRfHkIo5yQkJP/7LMzAzMf5/"
+    "Vs69DijB4Onq57LOKaEJAMFlsuRGAAAA";
 
 std::string embedded(const std::string& base64, const char* name = "nowhere_embedded.png") {
   return effect(std::string("<key>textureFileName</key><string>") + name +
-                "</string><key>textureImageData</key><string>" + base64 + "</string>"
+                "</string><key>textureImageData</key><string>" + base64 +
+                "</string>"
                 "<key>startColorGreen</key><real>1</real><key>startColorBlue</key><real>1</real>"
                 "<key>finishColorGreen</key><real>1</real><key>finishColorBlue</key><real>1</real>"
                 "<key>startParticleSize</key><real>20</real>");

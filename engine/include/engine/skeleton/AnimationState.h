@@ -84,9 +84,9 @@ class TrackEntry {
 
 class AnimationState {
  public:
-  static constexpr float kMinLoopDuration = 1e-3f;      // seconds
-  static constexpr float kMaxStep = 3600;               // seconds of one update
-  static constexpr int kMaxNoticesPerUpdate = 1000;     // events and completes
+  static constexpr float kMinLoopDuration = 1e-3f;   // seconds
+  static constexpr float kMaxStep = 3600;            // seconds of one update
+  static constexpr int kMaxNoticesPerUpdate = 1000;  // events and completes
 
   explicit AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
 
@@ -137,7 +137,7 @@ class AnimationState {
   TrackListeners listeners_;
   std::vector<Notice> notices_;
   bool dispatching_ = false;
-  int cappedThisUpdate_ = 0;   // event and complete notices queued in the running update
+  int cappedThisUpdate_ = 0;    // event and complete notices queued in the running update
   long droppedThisUpdate_ = 0;  // and those dropped
   bool stepCutLogged_ = false;
 };

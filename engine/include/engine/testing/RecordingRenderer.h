@@ -55,7 +55,7 @@ class RecordingRenderer : public Renderer {
   long drawCalls() const override { return static_cast<long>(quads.size() + triangles.size()); }
   long textureSwitches() const override { return 0; }
 
-  std::vector<Quad> quads;                     // of the last frame
+  std::vector<Quad> quads;                   // of the last frame
   std::vector<RecordedTriangles> triangles;  // of the last frame
 
  private:

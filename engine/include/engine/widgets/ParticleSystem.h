@@ -73,7 +73,7 @@ class ParticleSystem : public Node {
   static constexpr float kMaxDistance = 10000;       // points
   static constexpr float kMaxDegrees = 36000;
   static constexpr std::size_t kMaxEmbeddedBytes = 4u << 20;  // base64 text, and inflated
-  static constexpr int kMaxEmbeddedSide = 2048;              // pixels
+  static constexpr int kMaxEmbeddedSide = 2048;               // pixels
 
   // --- Factories: autoreleased, null when the file is missing or broken (logged) ---
   static ParticleSystem* create(const std::string& plistFile);
@@ -203,7 +203,7 @@ class ParticleSystem : public Node {
     ParticleColor color, deltaColor;
     float size = 0, deltaSize = 0;
     float rotation = 0, deltaRotation = 0;
-    double timeToLive = 0;  // seconds left; double so that a life ends on its frame
+    double timeToLive = 0;                       // seconds left; double so that a life ends on its frame
     float radialAccel = 0, tangentialAccel = 0;  // gravity mode
     float angle = 0, degreesPerSecond = 0;       // radius mode, radians and radians per second
     float radius = 0, deltaRadius = 0;

@@ -60,8 +60,8 @@ class ScrollViewDelegate {
 class ScrollView : public Layer {
  public:
   enum class Direction { Horizontal, Vertical, Both };
-  static constexpr float kAnimationDuration = 0.15f;  // seconds, for animated offsets
-  static constexpr float kInsetRatio = 0.2f;          // of the view size, for bouncing
+  static constexpr float kAnimationDuration = 0.15f;      // seconds, for animated offsets
+  static constexpr float kInsetRatio = 0.2f;              // of the view size, for bouncing
   static constexpr float kDecelerationPerSecond = 0.05f;  // of the glide speed kept each second
   static constexpr float kEdgeDecelerationFactor = 8;     // how much faster past an edge
   static constexpr float kMinGlideSpeed = 30;             // points per second

@@ -244,7 +244,8 @@ SDL_Texture* SdlRenderer::upload(const Image& image) {
 
 SdlTextureHandle* SdlRenderer::handleFor(const Texture2D* texture) {
   auto* handle = dynamic_cast<SdlTextureHandle*>(texture->getHandle());
-  if (handle != nullptr && handle->belongsTo(alive_.get()) && handle->generation == texture->getGeneration()) {
+  if (handle != nullptr && handle->belongsTo(alive_.get()) &&
+      handle->generation == texture->getGeneration()) {
     applyFilter(texture, handle);
     return handle;
   }
@@ -262,7 +263,8 @@ SdlTextureHandle* SdlRenderer::handleFor(const Texture2D* texture) {
 
 void SdlRenderer::applyFilter(const Texture2D* texture, SdlTextureHandle* handle) {
   const TextureFilter filter = texture->getFilter();
-  const bool linear = filter == TextureFilter::Default ? options_.linearFiltering : filter == TextureFilter::Linear;
+  const bool linear =
+      filter == TextureFilter::Default ? options_.linearFiltering : filter == TextureFilter::Linear;
   if (handle->linear == linear) return;
   handle->linear = linear;
   const SDL_ScaleMode mode = linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
@@ -564,8 +566,8 @@ void SdlRenderer::drawTriangles(const Triangles& t) {
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(t.blend));
     }
-    if (SDL_RenderGeometry(renderer_, texture, triangleVertices_.data(), t.vertexCount, pendingIndices_.data(),
-                           static_cast<int>(pendingIndices_.size())) != 0)
+    if (SDL_RenderGeometry(renderer_, texture, triangleVertices_.data(), t.vertexCount,
+                           pendingIndices_.data(), static_cast<int>(pendingIndices_.size())) != 0)
       logOnce(3, "SDL_RenderGeometry failed");
     pendingIndices_.clear();
   };
@@ -604,8 +606,10 @@ bool SdlRenderer::quadOfTriangles(const Triangles& t, int k, Quad& quad) const {
   constexpr float kUv = 1e-6f;
   if (std::fabs(tfar.x) > kUv || std::fabs(tfar.y) > kUv) return false;
   // Each side runs along one texture axis.
-  const bool alongU = std::fabs(t1.y) <= kUv && std::fabs(t2.x) <= kUv && std::fabs(t1.x) > kUv && std::fabs(t2.y) > kUv;
-  const bool alongV = std::fabs(t1.x) <= kUv && std::fabs(t2.y) <= kUv && std::fabs(t1.y) > kUv && std::fabs(t2.x) > kUv;
+  const bool alongU =
+      std::fabs(t1.y) <= kUv && std::fabs(t2.x) <= kUv && std::fabs(t1.x) > kUv && std::fabs(t2.y) > kUv;
+  const bool alongV =
+      std::fabs(t1.x) <= kUv && std::fabs(t2.y) <= kUv && std::fabs(t1.y) > kUv && std::fabs(t2.x) > kUv;
   if (!alongU && !alongV) return false;
   // The corners at the texture's top-left, top-right and bottom-left of the shown rectangle.
   float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
@@ -624,12 +628,14 @@ bool SdlRenderer::quadOfTriangles(const Triangles& t, int k, Quad& quad) const {
   };
   const Vec2 o = cornerAt(u0, v0);
   const Vec2 across = cornerAt(u1, v0) - o, down = cornerAt(u0, v1) - o;
-  const float texW = static_cast<float>(t.texture->getPixelsWide()), texH = static_cast<float>(t.texture->getPixelsHigh());
+  const float texW = static_cast<float>(t.texture->getPixelsWide()),
+              texH = static_cast<float>(t.texture->getPixelsHigh());
   quad.texture = t.texture;
   quad.source = Rect(u0 * texW, v0 * texH, (u1 - u0) * texW, (v1 - v0) * texH);
   quad.size = Size(1, 1);
   // Node (0, 1), the quad's top-left, lands on o; x runs across, y runs up against `down`.
-  quad.transform = t.transform * AffineTransform::make(across.x, across.y, -down.x, -down.y, o.x + down.x, o.y + down.y);
+  quad.transform =
+      t.transform * AffineTransform::make(across.x, across.y, -down.x, -down.y, o.x + down.x, o.y + down.y);
   quad.color = va.color;
   quad.blend = t.blend;
   quad.repeat = false;

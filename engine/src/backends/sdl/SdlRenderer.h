@@ -75,7 +75,7 @@ class SdlRenderer : public Renderer {
     long rotatedCopies = 0;
     long geometry = 0;
     long fills = 0;
-    long doubledCopies = 0;  // copies from a texture's 2x copy (not in copies)
+    long doubledCopies = 0;     // copies from a texture's 2x copy (not in copies)
     long triangleLists = 0;     // SDL_RenderGeometry calls of drawTriangles
     long trianglesAsQuads = 0;  // pairs of its triangles drawn as a quad (counted by their path too)
   };
@@ -169,7 +169,7 @@ class SdlRenderer : public Renderer {
   PathCounts paths_;
   std::vector<SDL_Vertex> triangleVertices_;  // drawTriangles' pixel-space copy, reused
   std::vector<int> pendingIndices_;           // and the run of its triangles not drawn as quads
-  unsigned logged_ = 0;  // bit per message already logged
+  unsigned logged_ = 0;                       // bit per message already logged
 };
 
 }  // namespace engine

@@ -224,7 +224,8 @@ TEST_F(Engine_Render, WrapIsPerAxisAndAClampedAxisDoesNotRepeat) {
   struct Case {
     TextureWrap s, t;
   };
-  for (const Case c : {Case{TextureWrap::Clamp, TextureWrap::Repeat}, Case{TextureWrap::Repeat, TextureWrap::Clamp}}) {
+  for (const Case c :
+       {Case{TextureWrap::Clamp, TextureWrap::Repeat}, Case{TextureWrap::Repeat, TextureWrap::Clamp}}) {
     SCOPED_TRACE(c.s == TextureWrap::Clamp ? "clamp across, repeat down" : "repeat across, clamp down");
     texture_->setWrap(c.s, c.t);
     EXPECT_FALSE(texture_->isRepeat());
@@ -276,7 +277,8 @@ TEST_F(Engine_Render, APerTextureFilterSamplesLinearlyOrByNearestTexel) {
 TEST_F(Engine_Render, TriangleListsDrawTheirInsideWithVertexColoursInOneCall) {
   // A solid right triangle (design (8, 8), (56, 8), (8, 56)) in red, then a textured one over the
   // top-right half of the quadrant texture's square at (32, 32)..(56, 56).
-  const TexturedVertex solid[3] = {{Vec2(8, 8), Vec2(), kRed}, {Vec2(56, 8), Vec2(), kRed}, {Vec2(8, 56), Vec2(), kRed}};
+  const TexturedVertex solid[3] = {
+      {Vec2(8, 8), Vec2(), kRed}, {Vec2(56, 8), Vec2(), kRed}, {Vec2(8, 56), Vec2(), kRed}};
   const int indices[3] = {0, 1, 2};
   Triangles t;
   t.vertices = solid;
@@ -344,7 +346,8 @@ TEST_F(Engine_Render, TriangleListsDrawTheirInsideWithVertexColoursInOneCall) {
 
 TEST_F(Engine_Render, TheNullRendererCountsTriangleLists) {
   NullRenderer null(64, 64);
-  const TexturedVertex v[3] = {{Vec2(0, 0), Vec2(), kRed}, {Vec2(1, 0), Vec2(), kRed}, {Vec2(0, 1), Vec2(), kRed}};
+  const TexturedVertex v[3] = {
+      {Vec2(0, 0), Vec2(), kRed}, {Vec2(1, 0), Vec2(), kRed}, {Vec2(0, 1), Vec2(), kRed}};
   const int indices[6] = {0, 1, 2, 2, 1, 0};
   Triangles t;
   t.vertices = v;
