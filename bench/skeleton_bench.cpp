@@ -1,7 +1,8 @@
 // Skeletons of N bones (a tree four children wide, each bone showing a 32x32 blended region,
 // every bone keyed by a looping rotate and translate timeline): the update (animation state,
-// pose, world transforms) and the draw (the node's quads on the headless software renderer),
-// each reported as bones per microsecond.
+// pose, world transforms) and the draw (the node's triangles on the headless software renderer),
+// each reported as bones per microsecond. BM_SkeletonDrawMesh shows a 3x3-vertex mesh per bone
+// in place of the region (arg 1: weighted half to the bone and half to its parent).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,7 +21,35 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 960, kPicture = 32;
 
-std::shared_ptr<SkeletonData> makeSkeleton(int bones, Texture2D* texture) {
+enum Look { kRegion, kMesh, kWeightedMesh };
+
+// A 32x32 square of 3x3 vertices and 8 triangles centred on the bone, uvs over the whole picture.
+Attachment meshAttachment(Texture2D* texture, int bone, int parent, bool weighted) {
+  Attachment a;
+  a.type = weighted ? AttachmentType::WeightedMesh : AttachmentType::Mesh;
+  a.name = "r";
+  a.region = AtlasRegion{texture, Rect(0, 0, kPicture, kPicture)};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) {
+      const float x = (column - 1) * kPicture / 2.f, y = (row - 1) * kPicture / 2.f;
+      if (weighted) {
+        a.vertices.insert(a.vertices.end(), {2, float(bone), x, y, 0.5f, float(parent), x + 30, y, 0.5f});
+      } else {
+        a.vertices.insert(a.vertices.end(), {x, y});
+      }
+      a.uvs.insert(a.uvs.end(), {column / 2.f, 1 - row / 2.f});
+    }
+  a.vertexCount = 9;
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) {
+      const int i = row * 3 + column;
+      a.triangles.insert(a.triangles.end(), {i, i + 1, i + 4, i, i + 4, i + 3});
+    }
+  a.hullLength = 0;
+  return a;
+}
+
+std::shared_ptr<SkeletonData> makeSkeleton(int bones, Texture2D* texture, Look look = kRegion) {
   auto data = std::make_shared<SkeletonData>();
   data->pages.emplace_back(texture);
   SkeletonAnimation wave;
@@ -37,12 +66,15 @@ std::shared_ptr<SkeletonData> makeSkeleton(int bones, Texture2D* texture) {
     bone.rotation = float(i % 4) * 90;
     bone.length = 30;
     data->bones.push_back(bone);
-    data->slots.push_back(SlotData{bone.name, i, "r"});
+    data->slots.push_back(SlotData{bone.name, i, "r", Color4B(), BlendMode::Alpha});
     Attachment region;
     region.name = "r";
     region.width = region.height = kPicture;
     region.region = AtlasRegion{texture, Rect(0, 0, kPicture, kPicture)};
-    skin.attachments[{i, "r"}] = region;
+    skin.attachments[{i, "r"}] =
+        look == kRegion
+            ? region
+            : meshAttachment(texture, i, bone.parent < 0 ? i : bone.parent, look == kWeightedMesh);
     BoneTimelines timelines;
     timelines.bone = i;
     timelines.rotate = {{0, 0}, {0.5f, 20}, {1, 0}};
@@ -65,14 +97,14 @@ Image pictureImage() {
 
 // One session: a director with the headless renderer and a skeleton node playing "wave".
 struct Session {
-  explicit Session(int bones) {
+  explicit Session(int bones, Look look = kRegion) {
     Director::reset();
     View::setDefaultFrameSize(Size(kWidth, kHeight));
     Director::getInstance()->setOpenGLView(View::create("bench"));
     renderer = createHeadlessSdlRenderer(kWidth, kHeight);
     Director::getInstance()->setRenderer(renderer.get());
     texture = Texture2D::createWithImage(pictureImage(), "bench_skeleton");
-    node = SkeletonNode::createWithData(makeSkeleton(bones, texture.get()));
+    node = SkeletonNode::createWithData(makeSkeleton(bones, texture.get(), look));
     node->setAnimation(0, "wave", true);
     node->advance(0);
   }
@@ -104,9 +136,9 @@ void BM_SkeletonUpdate(benchmark::State& state) {
   report(state, bones, seconds);
 }
 
-void BM_SkeletonDraw(benchmark::State& state) {
+void draw(benchmark::State& state, Look look) {
   const int bones = int(state.range(0));
-  Session session(bones);
+  Session session(bones, look);
   DrawContext context;
   context.renderer = session.renderer.get();
   double seconds = 0;
@@ -122,9 +154,20 @@ void BM_SkeletonDraw(benchmark::State& state) {
   state.counters["draw_calls"] = double(session.renderer->drawCalls());
 }
 
+void BM_SkeletonDraw(benchmark::State& state) { draw(state, kRegion); }
+void BM_SkeletonDrawMesh(benchmark::State& state) {
+  draw(state, state.range(1) != 0 ? kWeightedMesh : kMesh);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SkeletonUpdate)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkeletonDraw)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkeletonDrawMesh)
+    ->ArgNames({"bones", "weighted"})
+    ->Args({16, 0})
+    ->Args({256, 0})
+    ->Args({256, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,8 @@ find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 
 find_package(PNG REQUIRED)
+# Inflates the pictures embedded in particle files (libpng depends on it too).
+find_package(ZLIB REQUIRED)
 find_package(CURL REQUIRED)
 find_package(pugixml REQUIRED CONFIG)
 

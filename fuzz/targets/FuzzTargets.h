@@ -34,5 +34,7 @@ void bitmapFont(const std::string& input);
 void languageFile(const std::string& input);
 // The input as the sound placeholder list (sounds.txt), with the tones of the first name.
 void soundList(const std::string& input);
+// A skeleton file with its atlas (atlas text, NUL, JSON), posed, animated and drawn headless.
+void skeletonJson(const std::string& input);
 
 }  // namespace fuzz

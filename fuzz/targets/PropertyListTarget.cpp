@@ -1,3 +1,5 @@
+// The property-list reader on any input; a list that reads is then played as a particle effect in
+// its own mode and in the other (gravity and radius), embedded picture and all.
 #include <cmath>
 #include <string>
 
@@ -38,23 +40,32 @@ void propertyList(const std::string& input) {
   readAll(value);
   value.description();
 
-  // As an effect file: a second of frames, each drawn.
+  // As an effect file: a second of frames, each drawn, in the file's mode and then in the other
+  // (gravity and radius), from the start again.
   engine::RefPtr<engine::ParticleSystem> system(new engine::ParticleSystem());
   system->release();  // the RefPtr holds the one reference
   if (!system->initWithDictionary(value, "fuzz.plist")) return;
   check(system->getTotalParticles() <= engine::ParticleSystem::kMaxParticles, kTarget, "too many particles");
   engine::DrawContext context;
   context.renderer = engine::Director::getInstance()->getRenderer();
-  for (int frame = 0; frame < 60; ++frame) {
-    system->update(1.0f / 60);
-    system->draw(context);
-  }
-  for (int i = 0; i < system->getParticleCount(); ++i) {
-    const float size = system->getParticleSize(i);
-    check(size >= 0 && size <= 2 * engine::ParticleSystem::kMaxParticleSize, kTarget,
-          "a particle size is out of bounds");
-    const engine::Vec2 at = system->getParticlePosition(i);
-    check(std::isfinite(at.x) && std::isfinite(at.y), kTarget, "a particle position is not finite");
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      const bool gravity = system->getEmitterMode() == engine::ParticleSystem::Mode::Gravity;
+      system->setEmitterMode(gravity ? engine::ParticleSystem::Mode::Radius
+                                     : engine::ParticleSystem::Mode::Gravity);
+      system->resetSystem();
+    }
+    for (int frame = 0; frame < 60; ++frame) {
+      system->update(1.0f / 60);
+      system->draw(context);
+    }
+    for (int i = 0; i < system->getParticleCount(); ++i) {
+      const float size = system->getParticleSize(i);
+      check(size >= 0 && size <= 2 * engine::ParticleSystem::kMaxParticleSize, kTarget,
+            "a particle size is out of bounds");
+      const engine::Vec2 at = system->getParticlePosition(i);
+      check(std::isfinite(at.x) && std::isfinite(at.y), kTarget, "a particle position is not finite");
+    }
   }
 }
 

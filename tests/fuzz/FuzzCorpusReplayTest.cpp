@@ -90,4 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Targets, Fuzz_Corpus,
                            return std::string(info.param.folder);
                          });
 
+INSTANTIATE_TEST_SUITE_P(SkeletonTargets, Fuzz_Corpus,
+                         ::testing::Values(Harness{"skeleton_json", fuzz::skeletonJson}),
+                         [](const ::testing::TestParamInfo<Harness>& info) {
+                           return std::string(info.param.folder);
+                         });
+
 }  // namespace

@@ -41,8 +41,9 @@ bool BirdFlyGameLayer::loadLevel() {
   const engine::Rect world(0, 0, gameSize_.width * dynamicValue(10000), gameSize_.height);
   foreground_ = engine::Sprite::create(MiniGameUtil::getBirdFlyPath("qianjing.png"));
   if (foreground_ != nullptr) {
-    // Repeats along the world; it is exactly one picture high.
-    foreground_->getTexture()->setRepeat(true);
+    // Linear filters, repeat along the world, clamp up and down (it is exactly one picture high).
+    foreground_->getTexture()->setFilter(engine::TextureFilter::Linear);
+    foreground_->getTexture()->setWrap(engine::TextureWrap::Repeat, engine::TextureWrap::Clamp);
     const engine::Rect rect = foreground_->getTextureRect();
     foreground_->setTextureRect(
         engine::Rect(rect.origin.x, rect.origin.y, world.size.width, rect.size.height));

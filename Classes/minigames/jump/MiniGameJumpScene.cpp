@@ -31,8 +31,10 @@ bool MiniGameJumpScene::init() {
   bestScore_ = engine::UserDefault::getInstance()->getIntegerForKey("GAME_FIVE_HIGHSCORE", 0);
   skyStrip_ = engine::Sprite::create(MiniGameUtil::getJumpPath("bj1.png"));
   if (skyStrip_ != nullptr) {
-    // Repeats upward over a hundred heights; across it is exactly one picture wide.
-    skyStrip_->getTexture()->setRepeat(true);
+    // Linear filters, clamp across (it is exactly one picture wide), repeat upward over a hundred
+    // heights.
+    skyStrip_->getTexture()->setFilter(engine::TextureFilter::Linear);
+    skyStrip_->getTexture()->setWrap(engine::TextureWrap::Clamp, engine::TextureWrap::Repeat);
     const engine::Rect rect = skyStrip_->getTextureRect();
     skyStrip_->setTextureRect(
         engine::Rect(rect.origin.x, rect.origin.y, rect.size.width, 100 * design.height));

@@ -10,7 +10,9 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/services/NotificationCenter.h"
 #include "engine/services/Random.h"
+#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "treatments/frame/TreatmentPictures.h"
@@ -1013,4 +1015,15 @@ void ZOL_FaceCleanScene::onStepDone(int step) {
 void ZOL_FaceCleanScene::CheerfulBalloonActionEnd() {
   playZhengYan();
   AfterUseTreatmentScene::CheerfulBalloonActionEnd();
+}
+
+// --- The dialogs' answers ---
+
+void ZOL_FaceCleanScene::onAllToolsHavedUsed() { changePrompt(0, nullptr); }
+
+void ZOL_FaceCleanScene::onToolPurchaseSucceeded(int /*tool*/) {
+  engine::UserDefault* store = engine::UserDefault::getInstance();
+  store->setBoolForKey("ui_js_7.png", true);
+  store->flush();
+  engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_COINS_NUM_CHANGE");
 }

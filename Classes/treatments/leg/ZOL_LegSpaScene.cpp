@@ -750,8 +750,9 @@ void ZOL_LegSpaScene::afterMoveTool(engine::Node* node, void* target) {
         blob->setPosition(sz.width * 0.5f, sz.height * 0.5f);
         blob->setScale(0);
         problem->addChild(blob, 1, kBlobTag);
-        blob->runAction(Sequence::create(ScaleTo::create(0.3f, 1), DelayTime::create(2.0f),
-                                         FadeOut::create(0.3f), nullptr));
+        // The grow and the fade run side by side: the blob fades with the bump, 2 s after it is added.
+        blob->runAction(ScaleTo::create(0.3f, 1));
+        blob->runAction(Sequence::create(DelayTime::create(2.0f), FadeOut::create(0.3f), nullptr));
       }
       problem->runAction(Sequence::create(DelayTime::create(2.0f), FadeOut::create(0.3f), nullptr));
       tool->runAction(Sequence::create(

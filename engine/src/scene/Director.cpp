@@ -229,6 +229,7 @@ void Director::mainLoop(double dt) {
   ++totalFrames_;
   EngineSession::beginFrame(totalFrames_);
   dt_ = dt;
+  totalTime_ += dt;
   float fdt = static_cast<float>(dt);
 
   eventDispatcher_->dispatchQueued();

@@ -91,11 +91,16 @@ std::shared_ptr<TrackEntry> AnimationState::makeEntry(int track, const std::stri
     log("Skeleton animation \"%s\" on track %d: no such animation or track", name.c_str(), track);
     return nullptr;
   }
+  if (loop && anim->duration > 0 && anim->duration < kMinLoopDuration) {
+    log("Skeleton animation \"%s\" lasts %g s: too short to loop; refused", name.c_str(),
+        static_cast<double>(anim->duration));
+    return nullptr;
+  }
   auto entry = std::make_shared<TrackEntry>();
   entry->animation_ = anim;
   entry->track_ = track;
   entry->loop_ = loop;
-  entry->delay_ = std::max(0.f, delay);
+  entry->delay_ = delay > 0 && delay <= kMaxStep ? delay : (delay > kMaxStep ? kMaxStep : 0.f);
   return entry;
 }
 
@@ -159,11 +164,32 @@ void AnimationState::clearTracks() {
 }
 
 void AnimationState::update(float dt) {
+  if (!(dt >= 0 && dt <= kMaxStep)) {
+    if (!stepCutLogged_)
+      log("Skeleton animation: a step of %g s cut to %g s", static_cast<double>(dt),
+          static_cast<double>(kMaxStep));
+    stepCutLogged_ = true;
+    dt = dt > kMaxStep ? kMaxStep : 0;
+  }
+  cappedThisUpdate_ = 0;
+  droppedThisUpdate_ = 0;
   // A snapshot: listeners run only after every track has moved, so the list is stable here.
   const std::vector<std::shared_ptr<TrackEntry>> current = tracks_;
   for (const auto& entry : current)
     if (entry) updateTrack(entry, dt);
+  if (droppedThisUpdate_ > 0)
+    log("Skeleton animation: %ld notices beyond %d in one update dropped", droppedThisUpdate_,
+        kMaxNoticesPerUpdate);
   dispatch();
+}
+
+void AnimationState::queueCapped(Notice notice) {
+  if (cappedThisUpdate_ >= kMaxNoticesPerUpdate) {
+    ++droppedThisUpdate_;
+    return;
+  }
+  ++cappedThisUpdate_;
+  notices_.push_back(std::move(notice));
 }
 
 void AnimationState::updateTrack(const std::shared_ptr<TrackEntry>& start, float dt) {
@@ -180,12 +206,20 @@ void AnimationState::updateTrack(const std::shared_ptr<TrackEntry>& start, float
     const float from = entry->lastTime_, to = entry->time_;
     queueEvents(entry, from, to);
     if (entry->loop_ && duration > 0) {
-      const int before = from < 0 ? 0 : static_cast<int>(std::floor((from + kTimeEpsilon) / duration));
-      const int after = static_cast<int>(std::floor((to + kTimeEpsilon) / duration));
-      for (int loops = before + 1; loops <= after; ++loops)
-        notices_.push_back({NoticeKind::Complete, entry, loops, SkeletonEvent()});
+      // Loops done, kept out of int: time over duration may be far beyond one.
+      const double before = from < 0 ? 0 : std::floor((from + kTimeEpsilon) / duration);
+      const double after = std::floor((to + kTimeEpsilon) / duration);
+      int walked = 0;
+      for (double loops = before + 1; loops <= after; ++loops) {
+        if (cappedThisUpdate_ >= kMaxNoticesPerUpdate || ++walked > kMaxNoticesPerUpdate) {
+          droppedThisUpdate_ += static_cast<long>(std::min(after - loops + 1, 1e9));
+          break;
+        }
+        queueCapped(
+            {NoticeKind::Complete, entry, static_cast<int>(std::min(loops, 2147483647.0)), SkeletonEvent()});
+      }
     } else if (!entry->loop_ && from < duration - kTimeEpsilon && to >= duration - kTimeEpsilon) {
-      notices_.push_back({NoticeKind::Complete, entry, 1, SkeletonEvent()});
+      queueCapped({NoticeKind::Complete, entry, 1, SkeletonEvent()});
     }
     entry->lastTime_ = to;
 
@@ -209,16 +243,24 @@ void AnimationState::queueEvents(const std::shared_ptr<TrackEntry>& entry, float
   const float duration = anim.duration;
   if (!entry->loop_ || duration <= 0) {
     for (const SkeletonEvent& e : anim.events)
-      if (e.time > from && e.time <= to) notices_.push_back({NoticeKind::Event, entry, 0, e});
+      if (e.time > from && e.time <= to) queueCapped({NoticeKind::Event, entry, 0, e});
     return;
   }
-  const int firstLoop = from < 0 ? 0 : static_cast<int>(std::floor(from / duration));
-  const int lastLoop = static_cast<int>(std::floor(to / duration));
-  for (int loop = firstLoop; loop <= lastLoop; ++loop)
+  // In double, and no more loops walked than the update may still queue notices for.
+  const double firstLoop = from < 0 ? 0 : std::floor(from / duration);
+  const double lastLoop = std::floor(to / duration);
+  int walked = 0;  // also bounds the walk where a loop number is too large to count up from
+  for (double loop = firstLoop; loop <= lastLoop; ++loop) {
+    if (cappedThisUpdate_ >= kMaxNoticesPerUpdate || ++walked > kMaxNoticesPerUpdate + 2) {
+      droppedThisUpdate_ +=
+          static_cast<long>(std::min((lastLoop - loop + 1) * double(anim.events.size()), 1e9));
+      return;
+    }
     for (const SkeletonEvent& e : anim.events) {
       const float t = static_cast<float>(loop) * duration + e.time;
-      if (t > from && t <= to + kTimeEpsilon) notices_.push_back({NoticeKind::Event, entry, 0, e});
+      if (t > from && t <= to + kTimeEpsilon) queueCapped({NoticeKind::Event, entry, 0, e});
     }
+  }
 }
 
 void AnimationState::dispatch() {

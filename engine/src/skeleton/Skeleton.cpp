@@ -47,6 +47,7 @@ void Skeleton::setSlotsToSetupPose() {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     const std::string& name = slots_[i].data->attachment;
     slots_[i].attachment = name.empty() ? nullptr : getAttachment(static_cast<int>(i), name);
+    slots_[i].color = slots_[i].data->color;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "engine/skeleton/SkeletonJson.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
@@ -25,15 +27,31 @@ class Reader {
   }
   bool ok() const { return error.empty(); }
 
-  float number(const Value& obj, const char* key, float fallback) {
+  // Checked against its limit before it becomes a float.
+  float number(const Value& obj, const char* key, float fallback, double limit = SkeletonJson::kMaxNumber) {
     auto it = obj.FindMember(key);
     if (it == obj.MemberEnd()) return fallback;
     if (!it->value.IsNumber()) {
       fail(std::string("\"") + key + "\" is not a number");
       return fallback;
     }
-    return it->value.GetFloat();
+    const double v = it->value.GetDouble();
+    if (!(std::fabs(v) <= limit)) {
+      fail(std::string("\"") + key + "\" out of range");
+      return fallback;
+    }
+    return static_cast<float>(v);
   }
+  // A length in the file times the scale, within kMaxCoordinate.
+  float coordinate(const Value& obj, const char* key) {
+    const double v = static_cast<double>(number(obj, key, 0)) * scale;
+    if (!(std::fabs(v) <= SkeletonJson::kMaxCoordinate)) {
+      fail(std::string("\"") + key + "\" out of range");
+      return 0;
+    }
+    return static_cast<float>(v);
+  }
+  float seconds(const Value& obj, const char* key) { return number(obj, key, 0, SkeletonJson::kMaxSeconds); }
   int integer(const Value& obj, const char* key, int fallback) {
     auto it = obj.FindMember(key);
     if (it == obj.MemberEnd()) return fallback;
@@ -85,9 +103,9 @@ bool readBones(Reader& r, const Value& root, SkeletonData& data) {
     } else if (!data.bones.empty()) {
       return r.fail("bone \"" + bone.name + "\" has no parent");
     }
-    bone.length = r.number(b, "length", 0) * r.scale;
-    bone.x = r.number(b, "x", 0) * r.scale;
-    bone.y = r.number(b, "y", 0) * r.scale;
+    bone.length = r.coordinate(b, "length");
+    bone.x = r.coordinate(b, "x");
+    bone.y = r.coordinate(b, "y");
     bone.rotation = r.number(b, "rotation", 0);
     bone.scaleX = r.number(b, "scaleX", 1);
     bone.scaleY = r.number(b, "scaleY", 1);
@@ -96,6 +114,28 @@ bool readBones(Reader& r, const Value& root, SkeletonData& data) {
     data.bones.push_back(bone);
   }
   return data.bones.empty() ? r.fail("no bones") : true;
+}
+
+// "RRGGBB" or "RRGGBBAA" in hexadecimal.
+bool readColor(const std::string& text, Color4B& out) {
+  if (text.size() != 6 && text.size() != 8) return false;
+  unsigned channel[4] = {0, 0, 0, 255};
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    unsigned v = 0;
+    for (std::size_t k = i; k < i + 2; ++k) {
+      const char c = text[k];
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      if (digit < 0) return false;
+      v = v * 16 + static_cast<unsigned>(digit);
+    }
+    channel[i / 2] = v;
+  }
+  out = Color4B(static_cast<uint8_t>(channel[0]), static_cast<uint8_t>(channel[1]),
+                static_cast<uint8_t>(channel[2]), static_cast<uint8_t>(channel[3]));
+  return true;
 }
 
 bool readSlots(Reader& r, const Value& root, SkeletonData& data) {
@@ -107,7 +147,21 @@ bool readSlots(Reader& r, const Value& root, SkeletonData& data) {
     slot.name = r.text(s, "name", "", true);
     const std::string bone = r.text(s, "bone", "", true);
     slot.attachment = r.text(s, "attachment", "");
+    const std::string color = r.text(s, "color", "");
+    const std::string blend = r.text(s, "blend", "normal");
+    bool additive = false;
+    if (s.HasMember("additive")) {
+      if (!s["additive"].IsBool())
+        return r.fail("slot \"" + slot.name + "\": \"additive\" is not true or false");
+      additive = s["additive"].GetBool();
+    }
     if (!r.ok()) return false;
+    if (!color.empty() && !readColor(color, slot.color))
+      return r.fail("slot \"" + slot.name + "\": colour \"" + color + "\" is not RRGGBB or RRGGBBAA");
+    if (blend == "additive" || additive)
+      slot.blend = BlendMode::Additive;
+    else if (blend != "normal")
+      log("Skeleton file: slot \"%s\": blend \"%s\" is drawn as normal", slot.name.c_str(), blend.c_str());
     slot.bone = data.findBone(bone);
     if (slot.bone < 0) return r.fail("slot \"" + slot.name + "\": unknown bone \"" + bone + "\"");
     data.slots.push_back(slot);
@@ -115,36 +169,95 @@ bool readSlots(Reader& r, const Value& root, SkeletonData& data) {
   return true;
 }
 
-bool readVertices(Reader& r, const Value& a, Attachment& att, int boneCount) {
-  const Value* vertices = r.member(a, "vertices", true);
-  if (vertices == nullptr) return r.fail("attachment \"" + att.name + "\" has no vertices");
-  for (const Value& v : vertices->GetArray()) {
-    if (!v.IsNumber()) return r.fail("attachment \"" + att.name + "\": a vertex is not a number");
-    att.vertices.push_back(v.GetFloat());
+// Numbers of an array, each within `limit`, at most `most` of them.
+bool readNumbers(Reader& r, const Value& list, const std::string& what, double limit, std::size_t most,
+                 std::vector<float>& out) {
+  if (!list.IsArray()) return r.fail(what + " is not an array");
+  if (list.Size() > most) return r.fail(what + ": more than " + std::to_string(most) + " numbers");
+  out.reserve(list.Size());
+  for (const Value& v : list.GetArray()) {
+    if (!v.IsNumber()) return r.fail(what + ": an entry is not a number");
+    const double d = v.GetDouble();
+    if (!(std::fabs(d) <= limit)) return r.fail(what + ": a number out of range");
+    out.push_back(static_cast<float>(d));
   }
+  return true;
+}
+
+bool readVertices(Reader& r, const Value& a, Attachment& att, int boneCount) {
+  const std::string what = "attachment \"" + att.name + "\"";
+  const Value* vertices = r.member(a, "vertices", true);
+  if (vertices == nullptr) return r.fail(what + " has no vertices");
+  constexpr std::size_t kMostEntries =
+      std::size_t(SkeletonJson::kMaxVertices) * (1 + 4 * std::size_t(SkeletonJson::kMaxBonesPerVertex));
+  if (!readNumbers(r, *vertices, what + " vertices", SkeletonJson::kMaxNumber, kMostEntries, att.vertices))
+    return false;
+  auto scaled = [&](float& v) {
+    const double d = static_cast<double>(v) * r.scale;
+    if (!(std::fabs(d) <= SkeletonJson::kMaxCoordinate)) return false;
+    v = static_cast<float>(d);
+    return true;
+  };
   if (att.type != AttachmentType::WeightedMesh) {
-    if (att.vertices.size() % 2 != 0) return r.fail("attachment \"" + att.name + "\": odd vertex list");
-    for (float& v : att.vertices) v *= r.scale;
+    if (att.vertices.size() % 2 != 0) return r.fail(what + ": odd vertex list");
+    if (att.vertices.size() / 2 > std::size_t(SkeletonJson::kMaxVertices))
+      return r.fail(what + ": more than " + std::to_string(SkeletonJson::kMaxVertices) + " vertices");
+    for (float& v : att.vertices)
+      if (!scaled(v)) return r.fail(what + ": a vertex out of range");
     att.vertexCount = static_cast<int>(att.vertices.size() / 2);
     return true;
   }
-  // Weighted: walk the layout once to check it and scale the positions.
+  // Weighted: walk the layout once to check it and scale the positions. Every count and index is
+  // checked as a float before it becomes an integer.
   std::size_t i = 0;
   while (i < att.vertices.size()) {
     const float count = att.vertices[i++];
-    if (count < 1 || count != static_cast<float>(static_cast<int>(count)) ||
-        i + static_cast<std::size_t>(count) * 4 > att.vertices.size())
-      return r.fail("attachment \"" + att.name + "\": broken weighted vertices");
-    for (int k = 0; k < static_cast<int>(count); ++k, i += 4) {
+    if (!(count >= 1 && count <= float(SkeletonJson::kMaxBonesPerVertex)) || count != std::floor(count))
+      return r.fail(what + ": weighted vertex bone count " + std::to_string(count) + " out of range");
+    const std::size_t bones = static_cast<std::size_t>(count);
+    if (bones * 4 > att.vertices.size() - i) return r.fail(what + ": broken weighted vertices");
+    for (std::size_t k = 0; k < bones; ++k, i += 4) {
       const float bone = att.vertices[i];
-      if (bone < 0 || bone >= static_cast<float>(boneCount) ||
-          bone != static_cast<float>(static_cast<int>(bone)))
-        return r.fail("attachment \"" + att.name + "\": weighted vertex names an unknown bone");
-      att.vertices[i + 1] *= r.scale;
-      att.vertices[i + 2] *= r.scale;
+      if (!(bone >= 0 && bone < static_cast<float>(boneCount)) || bone != std::floor(bone))
+        return r.fail(what + ": weighted vertex names an unknown bone");
+      if (!scaled(att.vertices[i + 1]) || !scaled(att.vertices[i + 2]))
+        return r.fail(what + ": a vertex out of range");
     }
-    ++att.vertexCount;
+    if (++att.vertexCount > SkeletonJson::kMaxVertices)
+      return r.fail(what + ": more than " + std::to_string(SkeletonJson::kMaxVertices) + " vertices");
   }
+  return true;
+}
+
+// A mesh's "uvs" (a pair per vertex), "triangles" (vertex indices, three each) and "hull" (how
+// many of the first vertices are the outline). Uvs and triangles go together; without them the
+// mesh is an outline for hit tests only.
+bool readMesh(Reader& r, const Value& a, Attachment& att) {
+  const std::string what = "attachment \"" + att.name + "\"";
+  const Value* uvs = r.member(a, "uvs", true);
+  const Value* triangles = r.member(a, "triangles", true);
+  if (!r.ok()) return false;
+  if ((uvs == nullptr) != (triangles == nullptr)) return r.fail(what + ": uvs and triangles go together");
+  if (uvs != nullptr) {
+    if (!readNumbers(r, *uvs, what + " uvs", SkeletonJson::kMaxNumber, 2 * std::size_t(att.vertexCount),
+                     att.uvs))
+      return false;
+    if (att.uvs.size() != 2 * std::size_t(att.vertexCount))
+      return r.fail(what + ": not one uv pair per vertex");
+    if (triangles->Size() % 3 != 0) return r.fail(what + ": triangles not in threes");
+    if (triangles->Size() > 6 * std::size_t(SkeletonJson::kMaxVertices))
+      return r.fail(what + ": too many triangles");
+    att.triangles.reserve(triangles->Size());
+    for (const Value& t : triangles->GetArray()) {
+      if (!t.IsInt() || t.GetInt() < 0 || t.GetInt() >= att.vertexCount)
+        return r.fail(what + ": a triangle names no vertex");
+      att.triangles.push_back(t.GetInt());
+    }
+  }
+  const int hull = r.integer(a, "hull", 0);
+  if (!r.ok()) return false;
+  if (hull < 0 || hull > att.vertexCount) return r.fail(what + ": hull beyond the vertices");
+  att.hullLength = hull;
   return true;
 }
 
@@ -155,14 +268,14 @@ bool readAttachment(Reader& r, const Value& a, const std::string& name, const Sk
   const std::string type = r.text(a, "type", "region");
   if (type == "region") {
     att.type = AttachmentType::Region;
-    att.x = r.number(a, "x", 0) * r.scale;
-    att.y = r.number(a, "y", 0) * r.scale;
+    att.x = r.coordinate(a, "x");
+    att.y = r.coordinate(a, "y");
     att.rotation = r.number(a, "rotation", 0);
     att.scaleX = r.number(a, "scaleX", 1);
     att.scaleY = r.number(a, "scaleY", 1);
-    att.width = r.number(a, "width", 0) * r.scale;
-    att.height = r.number(a, "height", 0) * r.scale;
-    const std::string region = r.text(a, "name", name);
+    att.width = r.coordinate(a, "width");
+    att.height = r.coordinate(a, "height");
+    const std::string region = r.text(a, "path", r.text(a, "name", name));
     if (!r.ok()) return false;
     if (atlas == nullptr || !atlas->find(region, att.region))
       log("Skeleton file %s: region \"%s\" not in the atlas; it draws nothing", file.c_str(), region.c_str());
@@ -176,7 +289,14 @@ bool readAttachment(Reader& r, const Value& a, const std::string& name, const Sk
     att.type = AttachmentType::BoundingBox;
   else
     return r.fail("attachment \"" + name + "\": unknown type \"" + type + "\"");
-  return readVertices(r, a, att, boneCount);
+  if (!readVertices(r, a, att, boneCount)) return false;
+  if (att.type == AttachmentType::BoundingBox) return true;
+  if (!readMesh(r, a, att)) return false;
+  const std::string region = r.text(a, "path", r.text(a, "name", name));
+  if (!r.ok()) return false;
+  if (!att.triangles.empty() && (atlas == nullptr || !atlas->find(region, att.region)))
+    log("Skeleton file %s: region \"%s\" not in the atlas; it draws nothing", file.c_str(), region.c_str());
+  return true;
 }
 
 bool readSkins(Reader& r, const Value& root, const SkeletonAtlas* atlas, const std::string& file,
@@ -234,7 +354,7 @@ bool readKeys(Reader& r, const Value& list, const std::string& what, std::vector
   for (const Value& k : list.GetArray()) {
     if (!k.IsObject()) return r.fail(what + ": a key is not an object");
     Key key;
-    key.time = r.number(k, "time", 0);
+    key.time = r.seconds(k, "time");
     fill(k, key);
     if (!r.ok()) return false;
     if (key.time < 0 || (!keys.empty() && key.time < keys.back().time))
@@ -265,8 +385,8 @@ bool readAnimation(Reader& r, const std::string& name, const Value& a, SkeletonD
         } else if (kind == "translate") {
           if (!readKeys(r, t.value, what + " translate", timelines.translate, anim.duration,
                         [&](const Value& k, TranslateKey& key) {
-                          key.x = r.number(k, "x", 0) * r.scale;
-                          key.y = r.number(k, "y", 0) * r.scale;
+                          key.x = r.coordinate(k, "x");
+                          key.y = r.coordinate(k, "y");
                         }))
             return false;
         } else {
@@ -286,7 +406,7 @@ bool readAnimation(Reader& r, const std::string& name, const Value& a, SkeletonD
       if (kind == nullptr) return r.fail("animation \"" + name + "\": unknown event \"" + eventName + "\"");
       SkeletonEvent ev;
       ev.data = kind;
-      ev.time = r.number(e, "time", 0);
+      ev.time = r.seconds(e, "time");
       ev.intValue = r.integer(e, "int", kind->intValue);
       ev.floatValue = r.number(e, "float", kind->floatValue);
       ev.stringValue = r.text(e, "string", kind->stringValue);
@@ -332,6 +452,10 @@ std::shared_ptr<SkeletonData> SkeletonJson::read(const std::string& json,
   }
   if (!doc.IsObject()) {
     log("Skeleton file %s: not a JSON object", fileForLog.c_str());
+    return nullptr;
+  }
+  if (!(std::fabs(scale_) <= kMaxScale)) {
+    log("Skeleton file %s: scale %g out of range", fileForLog.c_str(), static_cast<double>(scale_));
     return nullptr;
   }
   auto data = std::make_shared<SkeletonData>();

@@ -1,9 +1,14 @@
 #include "engine/widgets/ParticleSystem.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "engine/render/PropertyList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -14,7 +19,8 @@
 namespace engine {
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kDegToRad = kPi / 180.0f;
 constexpr double kTimeEpsilon = 1e-6;  // accumulated time against a duration
 
 // Uniform in [-1, 1] from the session's one source.
@@ -55,14 +61,135 @@ ParticleColor varied(const ParticleColor& base, const ParticleColor& var) {
   return ParticleColor(r, g, b, a);
 }
 
-// The texture named by an effect: beside the effect file first, then through the search paths.
-Texture2D* textureFor(const std::string& effectFile, const std::string& textureName) {
+// The picture file an effect names: beside the effect file first, then through the search paths;
+// empty when no such file exists.
+std::string pictureFileFor(const std::string& effectFile, const std::string& textureName) {
+  if (textureName.empty()) return std::string();
+  FileUtils* files = FileUtils::getInstance();
   std::size_t slash = effectFile.find_last_of('/');
   if (slash != std::string::npos && textureName.find('/') == std::string::npos) {
     std::string beside = effectFile.substr(0, slash + 1) + textureName;
-    if (FileUtils::getInstance()->isFileExist(beside)) return TextureCache::getInstance()->addImage(beside);
+    if (files->isFileExist(beside)) return beside;
   }
-  return TextureCache::getInstance()->addImage(textureName);
+  return files->isFileExist(textureName) ? textureName : std::string();
+}
+
+// Base64 with whitespace between the characters and optional '=' padding; false on anything else.
+bool decodeBase64(const std::string& text, std::vector<std::uint8_t>& out) {
+  out.clear();
+  out.reserve(text.size() / 4 * 3);
+  std::uint32_t bits = 0;
+  int count = 0;
+  bool padding = false;
+  for (const char c : text) {
+    int v;
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      v = c - '0' + 52;
+    else if (c == '+')
+      v = 62;
+    else if (c == '/')
+      v = 63;
+    else if (c == '=') {
+      padding = true;
+      continue;
+    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+      continue;
+    else
+      return false;
+    if (padding) return false;  // data after the padding
+    bits = (bits << 6) | static_cast<std::uint32_t>(v);
+    if (++count == 4) {
+      out.push_back(static_cast<std::uint8_t>(bits >> 16));
+      out.push_back(static_cast<std::uint8_t>(bits >> 8));
+      out.push_back(static_cast<std::uint8_t>(bits));
+      bits = 0;
+      count = 0;
+    }
+  }
+  if (count == 1) return false;
+  if (count == 2) out.push_back(static_cast<std::uint8_t>(bits >> 4));
+  if (count == 3) {
+    out.push_back(static_cast<std::uint8_t>(bits >> 10));
+    out.push_back(static_cast<std::uint8_t>(bits >> 2));
+  }
+  return !out.empty();
+}
+
+// Inflates gzip or zlib data whole, up to `most` bytes; false when it is neither, is broken, is
+// cut short or inflates beyond `most`.
+bool inflateAll(const std::vector<std::uint8_t>& in, std::size_t most, std::vector<std::uint8_t>& out) {
+  out.clear();
+  z_stream z;
+  std::memset(&z, 0, sizeof z);
+  if (inflateInit2(&z, 15 + 32) != Z_OK) return false;  // 32: gzip or zlib, told by the header
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = static_cast<uInt>(in.size());
+  int status = Z_OK;
+  std::uint8_t chunk[16384];
+  while (status == Z_OK) {
+    z.next_out = chunk;
+    z.avail_out = sizeof chunk;
+    status = inflate(&z, Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END) break;
+    const std::size_t made = sizeof chunk - z.avail_out;
+    if (out.size() + made > most) {
+      status = Z_BUF_ERROR;
+      break;
+    }
+    out.insert(out.end(), chunk, chunk + made);
+    if (status == Z_OK && made == 0 && z.avail_in == 0) {
+      status = Z_BUF_ERROR;  // cut short
+      break;
+    }
+  }
+  inflateEnd(&z);
+  return status == Z_STREAM_END;
+}
+
+// The PNG's width and height from its header, without decoding it; false for what is not a PNG.
+bool pngSize(const std::vector<std::uint8_t>& bytes, std::uint32_t& width, std::uint32_t& height) {
+  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
+      std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+    return false;
+  auto be32 = [&](std::size_t at) {
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+           std::uint32_t(bytes[at + 2]) << 8 | std::uint32_t(bytes[at + 3]);
+  };
+  width = be32(16);
+  height = be32(20);
+  return true;
+}
+
+// The picture embedded in an effect (textureImageData), or null (logged with the reason).
+Texture2D* embeddedTexture(const std::string& effect, const std::string& text) {
+  auto refuse = [&](const char* why) {
+    log("particle system %s: embedded textureImageData %s; not drawn", effect.c_str(), why);
+    return nullptr;
+  };
+  if (text.size() > ParticleSystem::kMaxEmbeddedBytes) return refuse("is too long");
+  std::vector<std::uint8_t> packed;
+  if (!decodeBase64(text, packed)) return refuse("is not base64");
+  std::vector<std::uint8_t> bytes;
+  const bool compressed =
+      packed.size() >= 2 && ((packed[0] == 0x1f && packed[1] == 0x8b) ||
+                             (packed[0] == 0x78 && (packed[0] * 256 + packed[1]) % 31 == 0));
+  if (compressed) {
+    if (!inflateAll(packed, ParticleSystem::kMaxEmbeddedBytes, bytes)) return refuse("does not inflate");
+  } else {
+    bytes = std::move(packed);
+  }
+  std::uint32_t w = 0, h = 0;
+  if (!pngSize(bytes, w, h)) return refuse("is not a PNG");
+  const auto side = static_cast<std::uint32_t>(ParticleSystem::kMaxEmbeddedSide);
+  if (w == 0 || h == 0 || w > side || h > side) return refuse("is larger than the limit");
+  Image image;
+  if (!image.decode(bytes)) return refuse("does not decode");
+  return Texture2D::createWithImage(std::move(image), effect + "#textureImageData");
 }
 
 }  // namespace
@@ -124,8 +251,19 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
 
   duration_ = d.number("duration", kDurationInfinity) < 0 ? kDurationInfinity
                                                           : bounded(d, name, "duration", 0, 0, kMaxSeconds);
-  if (d.number("emitterType", 0) != 0)
-    log("particle system %s: radius mode is not supported; running it in gravity mode", name.c_str());
+  switch (integerKey(d, "emitterType", 0)) {
+    case 0:
+      mode_ = Mode::Gravity;
+      break;
+    case 1:
+      mode_ = Mode::Radius;
+      break;
+    default:
+      log("particle system %s: emitterType %s is no mode; running it in gravity mode", name.c_str(),
+          d.text("emitterType").c_str());
+      mode_ = Mode::Gravity;
+      break;
+  }
   switch (integerKey(d, "positionType", 0)) {
     case 1:
       positionType_ = PositionType::Relative;
@@ -155,6 +293,15 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
   tangentialAccel_ = key("tangentialAcceleration", 0, kMaxAcceleration);
   tangentialAccelVar_ =
       key("tangentialAccelVariance", d.number("tangentialAccelerationVariance", 0), kMaxAcceleration);
+  auto radius = [&](const char* k) { return bounded(d, name, k, 0, 0, kMaxDistance); };
+  startRadius_ = radius("maxRadius");
+  startRadiusVar_ = radius("maxRadiusVariance");
+  endRadius_ = d.number("minRadius", kStartRadiusEqualToEndRadius) == kStartRadiusEqualToEndRadius
+                   ? kStartRadiusEqualToEndRadius
+                   : radius("minRadius");
+  endRadiusVar_ = radius("minRadiusVariance");
+  rotatePerSecond_ = key("rotatePerSecond", 0, kMaxDegrees);
+  rotatePerSecondVar_ = key("rotatePerSecondVariance", 0, kMaxDegrees);
   life_ = bounded(d, name, "particleLifespan", 0, 0, kMaxSeconds);
   lifeVar_ = bounded(d, name, "particleLifespanVariance", 0, 0, kMaxSeconds);
   startSize_ = size("startParticleSize", 0);
@@ -185,19 +332,20 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     log("particle system %s: particleLifespan is not positive; nothing is emitted", name.c_str());
   }
 
-  std::string textureName = d.text("textureFileName");
-  if (textureName.empty() && d.find("textureImageData") != nullptr)
-    log("particle system %s: embedded textureImageData is not supported; drawing solid particles",
-        name.c_str());
-  else if (d.find("textureImageData") != nullptr)
-    log("particle system %s: embedded textureImageData ignored; using %s", name.c_str(), textureName.c_str());
-  if (!textureName.empty()) {
-    Texture2D* texture = textureFor(name, textureName);
-    if (texture == nullptr)
-      log("particle system %s: picture %s missing; drawing solid particles", name.c_str(),
-          textureName.c_str());
-    setTexture(texture);
+  // A picture file of the name first, then the embedded picture, then the texture cache.
+  const std::string textureName = d.text("textureFileName");
+  const std::string file = pictureFileFor(name, textureName);
+  Texture2D* texture = nullptr;
+  if (!file.empty()) {
+    texture = TextureCache::getInstance()->addImage(file);
+  } else if (const PlistValue* data = d.find("textureImageData")) {
+    texture = embeddedTexture(name, data->asString());
   }
+  if (texture == nullptr && !textureName.empty())
+    texture = TextureCache::getInstance()->addImage(textureName);
+  if (texture == nullptr && (!textureName.empty() || d.find("textureImageData") != nullptr))
+    log("particle system %s: picture %s missing; drawing solid particles", name.c_str(), textureName.c_str());
+  setTexture(texture);
   return true;
 }
 
@@ -288,10 +436,20 @@ void ParticleSystem::addParticle() {
   p.deltaRotation = (endSpin - startSpin) / ttl;
 
   float a = (angle_ + angleVar_ * minus1To1()) * kDegToRad;
-  float s = speed_ + speedVar_ * minus1To1();
-  p.dir = Vec2(std::cos(a) * s, std::sin(a) * s);
-  p.radialAccel = radialAccel_ + radialAccelVar_ * minus1To1();
-  p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * minus1To1();
+  if (mode_ == Mode::Gravity) {
+    float s = speed_ + speedVar_ * minus1To1();
+    p.dir = Vec2(std::cos(a) * s, std::sin(a) * s);
+    p.radialAccel = radialAccel_ + radialAccelVar_ * minus1To1();
+    p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * minus1To1();
+  } else {
+    const float startRadius = std::max(0.0f, startRadius_ + startRadiusVar_ * minus1To1());
+    const float endRadius = std::max(0.0f, endRadius_ + endRadiusVar_ * minus1To1());
+    p.radius = startRadius;
+    p.deltaRadius = endRadius_ == kStartRadiusEqualToEndRadius ? 0 : (endRadius - startRadius) / ttl;
+    p.angle = a;
+    p.degreesPerSecond = (rotatePerSecond_ + rotatePerSecondVar_ * minus1To1()) * kDegToRad;
+    p.pos = Vec2(-std::cos(a) * startRadius, -std::sin(a) * startRadius);
+  }
   ++count_;
 }
 
@@ -324,13 +482,20 @@ void ParticleSystem::update(float dt) {
       --count_;
       continue;
     }
-    Vec2 radial;
-    float len = p.pos.length();
-    if (len > 0) radial = p.pos / len;
-    Vec2 tangential(-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel);
-    Vec2 accel = radial * p.radialAccel + tangential + gravity_;
-    p.dir += accel * dt;
-    p.pos += p.dir * dt;
+    if (mode_ == Mode::Gravity) {
+      Vec2 radial;
+      float len = p.pos.length();
+      if (len > 0) radial = p.pos / len;
+      Vec2 tangential(-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel);
+      Vec2 accel = radial * p.radialAccel + tangential + gravity_;
+      p.dir += accel * dt;
+      p.pos += p.dir * dt;
+    } else {
+      // The angle is kept within one turn, so that a long life loses no precision.
+      p.angle = std::fmod(p.angle + p.degreesPerSecond * dt, 2 * kPi);
+      p.radius = std::max(0.0f, p.radius + p.deltaRadius * dt);
+      p.pos = Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+    }
     p.color.r += p.deltaColor.r * dt;
     p.color.g += p.deltaColor.g * dt;
     p.color.b += p.deltaColor.b * dt;

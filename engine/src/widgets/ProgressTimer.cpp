@@ -145,7 +145,8 @@ Texture2D* ProgressTimer::sweptPicture() {
   const int w = static_cast<int>(std::lround(key.rect.size.width * f));
   const int h = static_cast<int>(std::lround(key.rect.size.height * f));
   if (w <= 0 || h <= 0 || source.empty()) return nullptr;
-  const bool wrap = texture->isRepeat();
+  const bool wrapS = texture->getWrapS() == TextureWrap::Repeat;
+  const bool wrapT = texture->getWrapT() == TextureWrap::Repeat;
   const int sw = source.width(), sh = source.height();
 
   // Texel centres are tested in node space, where the sweep is defined; the quad transform
@@ -165,7 +166,8 @@ Texture2D* ProgressTimer::sweptPicture() {
       if (angle < 0) angle += 2 * kPi;
       if (angle > theta) continue;
       int sx = x0 + i, sy = y0 + k;
-      if (wrap) sx = ((sx % sw) + sw) % sw, sy = ((sy % sh) + sh) % sh;
+      if (wrapS) sx = ((sx % sw) + sw) % sw;
+      if (wrapT) sy = ((sy % sh) + sh) % sh;
       out.setPixel(i, k, source.pixel(sx, sy));
     }
   }

@@ -12,6 +12,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kAnimationKey = "ScrollView.offsetAnimation";
+constexpr const char* kGlideKey = "ScrollView.glide";
+constexpr std::size_t kMaxSamples = 32;
 constexpr double kTimeEpsilon = 1e-6;
 
 // Keeps the view alive while the delegate runs game code that may remove it.
@@ -138,6 +140,7 @@ void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
     return;
   }
   stopAnimation();
+  stopGlide();
   moveContainer(bounceable_ ? offset : clampToBounds(offset, 0));
 }
 
@@ -145,6 +148,7 @@ void ScrollView::setContentOffsetInDuration(const Vec2& offset, float seconds) {
   if (container_ == nullptr) return;
   Vec2 target = bounceable_ ? offset : clampToBounds(offset, 0);
   stopAnimation();
+  stopGlide();
   if (seconds <= 0) {
     moveContainer(target);
     return;
@@ -223,10 +227,13 @@ bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
   Vec2 local = convertToNodeSpace(touch->getLocation());
   if (!Rect(0, 0, viewSize_.width, viewSize_.height).containsPoint(local)) return false;
   stopAnimation();
+  stopGlide();
   touchId_ = touch->getID();
   lastTouch_ = touch->getLocation();
   dragging_ = true;
   touchMoved_ = false;
+  samples_.clear();
+  recordSample(lastTouch_);
   return true;
 }
 
@@ -236,6 +243,7 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event) {
   // The finger's movement in this view's parent space is the container's movement in ours.
   Vec2 delta = alongDirection(convertToNodeSpace(at) - convertToNodeSpace(lastTouch_));
   lastTouch_ = at;
+  recordSample(at);
   if (delta.x == 0 && delta.y == 0) return;
   Vec2 next = clampToBounds(getContentOffset() + delta, bounceable_ ? 1.0f : 0.0f);
   if (next != getContentOffset()) touchMoved_ = true;
@@ -244,18 +252,90 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event) {
 
 void ScrollView::onTouchEnded(Touch* touch, Event* event) {
   if (touch == nullptr || touch->getID() != touchId_) return;
-  endTouch();
+  endTouch(true);
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
   if (touch == nullptr || touch->getID() != touchId_) return;
-  endTouch();
+  endTouch(false);
 }
 
-void ScrollView::endTouch() {
+void ScrollView::endTouch(bool fling) {
   touchId_ = -1;
   dragging_ = false;
-  relocateContainer(true);
+  const Vec2 v = fling ? releaseVelocity() : Vec2();
+  samples_.clear();
+  if (v.length() < kMinGlideSpeed) {
+    relocateContainer(true);
+    return;
+  }
+  glideVelocity_ = v;
+  decelerating_ = true;
+  schedule([this](float dt) { stepGlide(dt); }, kGlideKey);
+}
+
+// --- Fling ---
+
+void ScrollView::recordSample(const Vec2& location) {
+  const double now = Director::getInstance()->getTotalTime();
+  const Vec2 at = convertToNodeSpace(location);
+  // Several moves in one frame: the last place of the frame stands for it.
+  if (!samples_.empty() && samples_.back().time == now) {
+    samples_.back().at = at;
+    return;
+  }
+  if (samples_.size() >= kMaxSamples) samples_.erase(samples_.begin());
+  samples_.push_back({now, at});
+}
+
+Vec2 ScrollView::releaseVelocity() const {
+  if (samples_.size() < 2) return Vec2();
+  const double now = Director::getInstance()->getTotalTime();
+  const Sample& newest = samples_.back();
+  if (now - newest.time > kVelocityWindow + kTimeEpsilon) return Vec2();  // the finger rested
+  std::size_t first = samples_.size() - 1;
+  while (first > 0 && newest.time - samples_[first - 1].time <= kVelocityWindow + kTimeEpsilon) --first;
+  const Sample& oldest = samples_[first];
+  const double span = newest.time - oldest.time;
+  if (!(span > kTimeEpsilon)) return Vec2();
+  const Vec2 v = alongDirection(newest.at - oldest.at) / static_cast<float>(span);
+  return std::isfinite(v.x) && std::isfinite(v.y) ? v : Vec2();
+}
+
+void ScrollView::stopGlide() {
+  if (!decelerating_) return;
+  decelerating_ = false;
+  glideVelocity_ = Vec2();
+  unschedule(kGlideKey);
+}
+
+void ScrollView::stepGlide(float dt) {
+  if (!decelerating_ || container_ == nullptr) return;
+  if (!(dt > 0)) return;
+  const Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
+  const Vec2 now = getContentOffset();
+  const double k = -std::log(static_cast<double>(kDecelerationPerSecond));
+  // Each axis on its own: exact integration of v' = -k v over the step.
+  auto glide = [&](float position, float& v, float low, float high) {
+    const bool outside = position < low || position > high;
+    const double rate = outside ? k * kEdgeDecelerationFactor : k;
+    const double keep = std::exp(-rate * dt);
+    const double moved = v * (1 - keep) / rate;
+    v = static_cast<float>(v * keep);
+    return static_cast<float>(position + moved);
+  };
+  Vec2 next(glide(now.x, glideVelocity_.x, lo.x, hi.x), glide(now.y, glideVelocity_.y, lo.y, hi.y));
+  const Vec2 kept = clampToBounds(next, bounceable_ ? 1.0f : 0.0f);
+  // Held at the inset (or at the edge without bounce): that axis stops.
+  if (kept.x != next.x) glideVelocity_.x = 0;
+  if (kept.y != next.y) glideVelocity_.y = 0;
+  const bool slow = glideVelocity_.length() < kMinGlideSpeed;
+  Hold hold(this);  // the delegate may remove the view
+  moveContainer(kept);
+  if (slow && decelerating_) {
+    stopGlide();
+    relocateContainer(true);
+  }
 }
 
 // --- Tree ---
@@ -277,7 +357,10 @@ void ScrollView::removeChild(Node* child, bool cleanup) {
 }
 
 void ScrollView::cleanup() {
-  animating_ = false;  // the scheduler drops the timer itself
+  animating_ = false;  // the scheduler drops the timers itself
+  decelerating_ = false;
+  glideVelocity_ = Vec2();
+  samples_.clear();
   touchId_ = -1;
   dragging_ = false;
   Layer::cleanup();

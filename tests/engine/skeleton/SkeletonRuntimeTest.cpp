@@ -1,15 +1,20 @@
 // The skeletal-animation runtime on a two-bone skeleton of the tests' own: world transforms at
 // known times, loops, delays, mixing, listener order, time scale, the set-up pose, skins,
-// polygon vertices at negative coordinates, drawing, and broken files.
+// polygon vertices at negative coordinates, drawing (regions and meshes as triangles, in pixels
+// headless), broken files, and the bounds on times, counts and notices.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
 #include "engine/skeleton/SkeletonAtlas.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/skeleton/SkeletonNode.h"
@@ -285,19 +290,252 @@ TEST_F(Engine_Skeleton, DrawsRegionsAndDebugLinesOnlyWhenAsked) {
   DrawContext context;
   context.renderer = &renderer;
   node_->draw(context);
-  ASSERT_EQ(renderer.quads.size(), 2u);  // hand and dress; the box is no picture
-  EXPECT_EQ(renderer.quads[0].size, Size(20, 10));
-  const Vec2 centre = renderer.quads[0].transform.apply(Vec2(10, 5));
+  // Hand and dress, both on the one page with the normal blend: one list of two corner sets.
+  ASSERT_EQ(renderer.triangles.size(), 1u);  // the box is no picture
+  const test::RecordingRenderer::RecordedTriangles& list = renderer.triangles[0];
+  ASSERT_EQ(list.vertices.size(), 8u);
+  EXPECT_EQ(list.indices, (std::vector<int>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+  EXPECT_EQ(list.blend, BlendMode::Alpha);
+  // The hand: 20 x 10 centred 5 along the arm, which points up from (60, 20).
+  Vec2 centre;
+  for (std::size_t i = 0; i < 4; ++i) centre = centre + list.designPosition(i) / 4;
   EXPECT_NEAR(centre.x, 60, 1e-4);
   EXPECT_NEAR(centre.y, 25, 1e-4);
-  renderer.quads.clear();
+  // Its picture is the region (0, 0, 20, 10) of the 64 x 64 page, y down: bottom-left first.
+  EXPECT_NEAR(list.vertices[0].uv.x, 0, 1e-6);
+  EXPECT_NEAR(list.vertices[0].uv.y, 10.f / 64, 1e-6);
+  EXPECT_NEAR(list.vertices[2].uv.x, 20.f / 64, 1e-6);
+  EXPECT_NEAR(list.vertices[2].uv.y, 0, 1e-6);
+  EXPECT_TRUE(renderer.quads.empty());
+  renderer.beginFrame(Color4B());
   node_->setDebugBonesEnabled(true);
   node_->draw(context);
-  EXPECT_EQ(renderer.quads.size(), 4u);  // and one line per bone
-  renderer.quads.clear();
+  EXPECT_EQ(renderer.quads.size(), 2u);  // one line per bone
+  renderer.beginFrame(Color4B());
   node_->setDebugSlotsEnabled(true);
   node_->draw(context);
-  EXPECT_EQ(renderer.quads.size(), 4u + 3 * 4);  // and four edges per slot outline
+  EXPECT_EQ(renderer.quads.size(), 2u + 3 * 4);  // and four edges per slot outline
+}
+
+// A page of one colour in a real file, a skeleton whose slots show it through meshes and a
+// region, drawn by the headless renderer at one design point a pixel.
+class Engine_SkeletonPixels : public Engine_Skeleton {
+ protected:
+  void SetUp() override {
+    Engine_Skeleton::SetUp();
+    Director::getInstance()->getOpenGLView()->setDesignResolutionSize(640, 960, ResolutionPolicy::ShowAll);
+    ASSERT_TRUE(Image(16, 16, Color4B(255, 255, 255, 255)).savePNG(driver().assetRoot() + "/mesh_page.png"));
+    write("mesh.atlas", "page mesh_page.png\nwhite 0 0 16 16\n");
+  }
+  // Draws the file's skeleton at the origin of a fresh scene; the frame's pixels.
+  Image drawn(const std::string& json) {
+    write("mesh.json", json);
+    SkeletonNode* node = SkeletonNode::createWithFile("mesh.json", "mesh.atlas");
+    EXPECT_NE(node, nullptr);
+    Scene* scene = Scene::create();
+    if (node != nullptr) scene->addChild(node);
+    driver().runScene(scene);
+    driver().step();
+    Image out;
+    EXPECT_TRUE(Director::getInstance()->getRenderer()->readFrame(out));
+    return out;
+  }
+  // The pixel at a design point (y up).
+  static Color4B at(const Image& frame, int x, int y) { return frame.pixel(x, frame.height() - 1 - y); }
+};
+
+// Bone at (100, 100); the triangle (0, 0), (60, 0), (0, 60) of bone space, tinted by its slot.
+const char* const kMeshSkeleton = R"({
+  "bones": [{"name": "root", "x": 100, "y": 100}, {"name": "up", "parent": "root", "y": 200}],
+  "slots": [{"name": "cloth", "bone": "root", "attachment": "tri", "color": "00ff00ff"}],
+  "skins": {"default": {"cloth": {"tri": {"type": "mesh", "name": "white",
+    "vertices": [0, 0, 60, 0, 0, 60], "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2], "hull": 3}}}}
+})";
+
+TEST_F(Engine_SkeletonPixels, AMeshTriangleIsDrawnInsideAndNothingOutside) {
+  const Image frame = drawn(kMeshSkeleton);
+  ASSERT_FALSE(frame.empty());
+  const Color4B green(0, 255, 0, 255);
+  for (const Vec2& inside : {Vec2(110, 110), Vec2(150, 105), Vec2(105, 150), Vec2(125, 125)})
+    EXPECT_EQ(at(frame, int(inside.x), int(inside.y)), green) << inside.x << "," << inside.y;
+  // Beyond the long edge, left of and below the triangle.
+  for (const Vec2& outside : {Vec2(140, 140), Vec2(160, 110), Vec2(95, 120), Vec2(120, 95)})
+    EXPECT_NE(at(frame, int(outside.x), int(outside.y)), green) << outside.x << "," << outside.y;
+}
+
+TEST_F(Engine_SkeletonPixels, AWeightedMeshFollowsItsBonesAndARegionAndABlendGoThroughTriangles) {
+  // Each corner weighted half to "root" and half to "up" (200 higher): the triangle lands 100
+  // higher than the plain mesh, at (100, 200) in the node.
+  const Image frame = drawn(R"({
+    "bones": [{"name": "root", "x": 100, "y": 100}, {"name": "up", "parent": "root", "y": 200}],
+    "slots": [{"name": "cloth", "bone": "root", "attachment": "tri", "color": "ff0000ff"},
+              {"name": "tag", "bone": "root", "attachment": "white", "color": "0000ffff", "blend": "additive"}],
+    "skins": {"default": {
+      "cloth": {"tri": {"type": "weightedmesh", "name": "white",
+        "vertices": [2, 0, 0, 0, 0.5, 1, 0, -200, 0.5,  2, 0, 60, 0, 0.5, 1, 60, -200, 0.5,
+                     2, 0, 0, 60, 0.5, 1, 0, -140, 0.5],
+        "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2]}},
+      "tag": {"white": {"x": 300, "width": 20, "height": 20}}}}
+  })");
+  ASSERT_FALSE(frame.empty());
+  EXPECT_EQ(at(frame, 110, 110), Color4B(255, 0, 0, 255));
+  EXPECT_EQ(at(frame, 140, 140), Color4B(0, 0, 0, 255));  // beyond the long edge: the clear colour
+  EXPECT_NE(at(frame, 110, 90), Color4B(255, 0, 0, 255));
+  // The region: 20 x 20 around (400, 100), blue added onto the black clear colour.
+  EXPECT_EQ(at(frame, 400, 100), Color4B(0, 0, 255, 255));
+  EXPECT_EQ(at(frame, 415, 100), Color4B(0, 0, 0, 255));
+}
+
+TEST_F(Engine_SkeletonPixels, SlotsDrawInOrderWithTheirBlendAndTheNodeTint) {
+  write("mesh.json", kMeshSkeleton);
+  SkeletonNode* node = SkeletonNode::createWithFile("mesh.json", "mesh.atlas");
+  ASSERT_NE(node, nullptr);
+  node->setColor(Color3B(255, 255, 0));
+  node->setOpacity(128);
+  test::RecordingRenderer renderer;
+  DrawContext context;
+  context.renderer = &renderer;
+  context.color = node->getColor();
+  context.opacity = node->getOpacity();
+  node->draw(context);
+  ASSERT_EQ(renderer.triangles.size(), 1u);
+  EXPECT_EQ(renderer.triangles[0].vertices[0].color, Color4B(0, 255, 0, 128));  // node yellow x slot green
+  EXPECT_EQ(renderer.triangles[0].indices, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(Engine_Skeleton, MeshUvsTrianglesAndHullAreReadAndChecked) {
+  write("m.atlas", "page skeleton_test_page.png\nwhite 8 8 16 16\n");
+  const std::string head =
+      R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "m"}],
+    "skins": {"default": {"s": {"m": {"type": "mesh", "name": "white", "vertices": [0, 0, 10, 0, 10, 10, 0, 10], )";
+  write("m.json",
+        head + R"("uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 0, 2, 3], "hull": 4}}}}})");
+  SkeletonAtlas atlas;
+  ASSERT_TRUE(atlas.load("m.atlas"));
+  std::shared_ptr<SkeletonData> data = SkeletonJson(&atlas).readFile("m.json");
+  ASSERT_TRUE(data);
+  const Attachment* m = data->defaultSkin->find(0, "m");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->vertexCount, 4);
+  EXPECT_EQ(m->uvs.size(), 8u);
+  EXPECT_EQ(m->triangles, (std::vector<int>{0, 1, 2, 0, 2, 3}));
+  EXPECT_EQ(m->hullLength, 4);
+  EXPECT_NE(m->region.texture, nullptr);
+  EXPECT_EQ(m->region.rect, Rect(8, 8, 16, 16));
+
+  const struct {
+    const char* tail;
+    const char* expect;
+  } bad[] = {
+      {R"("uvs": [0, 0, 1, 0], "triangles": [0, 1, 2]}}}}})", "not one uv pair per vertex"},
+      {R"("uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1]}}}}})", "triangles not in threes"},
+      {R"("uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 4]}}}}})", "a triangle names no vertex"},
+      {R"("uvs": [0, 0, 1, 0, 1, 1, 0, 1]}}}}})", "uvs and triangles go together"},
+      {R"("hull": 5}}}}})", "hull beyond the vertices"},
+  };
+  for (const auto& c : bad) {
+    write("m.json", head + c.tail);
+    driver().clearLog();
+    EXPECT_FALSE(SkeletonJson(&atlas).readFile("m.json")) << c.expect;
+    EXPECT_TRUE(driver().logContains(c.expect)) << c.expect;
+  }
+}
+
+// Issue 34: the numbers of a skeleton file are checked before they are cast.
+TEST_F(Engine_Skeleton, AWeightedCountBeyondItsLimitIsRefusedBeforeItBecomesAnInteger) {
+  const struct {
+    const char* count;
+    const char* expect;
+  } cases[] = {{"3e9", "vertices: a number out of range"},
+               {"1e8", "weighted vertex bone count"},
+               {"65", "weighted vertex bone count"},
+               {"1.5", "weighted vertex bone count"}};
+  for (const auto& c : cases) {
+    write("w.json", std::string(R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+      "skins": {"default": {"s": {"m": {"type": "weightedmesh", "vertices": [)") +
+                        c.count + R"(, 0, 0, 0, 1]}}}}})");
+    driver().clearLog();
+    EXPECT_FALSE(SkeletonJson(nullptr).readFile("w.json")) << c.count;
+    EXPECT_TRUE(driver().logContains(c.expect)) << c.count;
+  }
+}
+
+TEST_F(Engine_Skeleton, NumbersBeyondAFloatOrTheirLimitAreRefused) {
+  const struct {
+    const char* json;
+    const char* expect;
+  } cases[] = {
+      {R"({"bones": [{"name": "a", "x": 1e300}]})", "\"x\" out of range"},
+      {R"({"bones": [{"name": "a", "rotation": -1e39}]})", "\"rotation\" out of range"},
+      {R"({"bones": [{"name": "a"}], "animations": {"w": {"bones": {"a": {"rotate": [{"time": 1e6}]}}}}})",
+       "\"time\" out of range"},
+      {R"({"bones": [{"name": "a"}], "events": {"e": {}}, "animations": {"w": {"events": [{"time": 1e40, "name": "e"}]}}})",
+       "\"time\" out of range"},
+      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+          "skins": {"default": {"s": {"m": {"type": "mesh", "vertices": [0, 1e20]}}}}})",
+       "a number out of range"},
+  };
+  for (const auto& c : cases) {
+    write("n.json", c.json);
+    driver().clearLog();
+    EXPECT_FALSE(SkeletonJson(nullptr).readFile("n.json")) << c.expect;
+    EXPECT_TRUE(driver().logContains(c.expect)) << c.expect;
+  }
+}
+
+const char* const kTickJson = R"({"bones": [{"name": "a"}], "events": {"tick": {}},
+  "animations": {"tick": {"events": [{"time": %s, "name": "tick"}]},
+                 "burst": {"events": [%s]}}})";
+
+std::string tickJson(const char* time, int burst) {
+  std::string events;
+  for (int i = 0; i < burst; ++i) events += std::string(i ? ", " : "") + R"({"time": 0.01, "name": "tick"})";
+  char text[8192];
+  std::snprintf(text, sizeof text, kTickJson, time, events.c_str());
+  return text;
+}
+
+TEST_F(Engine_Skeleton, ALoopTooShortToPlayIsRefusedAndTheUpdateStaysSound) {
+  for (const char* time : {"1e-30", "1e-8"}) {
+    write("t.json", tickJson(time, 1));
+    std::shared_ptr<SkeletonData> data = SkeletonJson(nullptr).readFile("t.json");
+    ASSERT_TRUE(data) << time;
+    AnimationState state(data);
+    long events = 0;
+    state.setEventListener([&](int, const SkeletonEvent&) { ++events; });
+    driver().clearLog();
+    ASSERT_EQ(state.setAnimation(0, "tick", true), nullptr) << time;
+    EXPECT_TRUE(driver().logContains("too short to loop")) << time;
+    ASSERT_EQ(state.addAnimation(0, "tick", true, 0), nullptr) << time;
+    // Played once it is fine: one event, one complete.
+    ASSERT_NE(state.setAnimation(0, "tick", false), nullptr) << time;
+    state.update(1.f / 60);
+    EXPECT_EQ(events, 1) << time;
+  }
+}
+
+TEST_F(Engine_Skeleton, NoticesOfOneUpdateAreCapped) {
+  // 0.01 s loops of 50 events each, stepped by a minute at once: 300,000 notices are due.
+  write("t.json", tickJson("0.01", 50));
+  std::shared_ptr<SkeletonData> data = SkeletonJson(nullptr).readFile("t.json");
+  ASSERT_TRUE(data);
+  AnimationState state(data);
+  long notices = 0;
+  state.setEventListener([&](int, const SkeletonEvent&) { ++notices; });
+  state.setCompleteListener([&](int, int) { ++notices; });
+  ASSERT_NE(state.setAnimation(0, "burst", true), nullptr);
+  driver().clearLog();
+  state.update(60);
+  EXPECT_EQ(notices, AnimationState::kMaxNoticesPerUpdate);
+  EXPECT_TRUE(driver().logContains("dropped"));
+  // A frame later the loops go on at their usual pace.
+  notices = 0;
+  state.update(0.01f);
+  EXPECT_GE(notices, 50);
+  EXPECT_LE(notices, 102);
+  // A step that is not a number moves nothing.
+  state.update(std::nanf(""));
+  EXPECT_TRUE(std::isfinite(state.getCurrent(0)->getTime()));
 }
 
 TEST_F(Engine_Skeleton, BrokenFilesLoadNothingWithOneClearLine) {

@@ -1,6 +1,7 @@
 // Particle systems and their property-list reader: finite systems finish and remove themselves,
 // endless ones keep going, a seeded session repeats, our effect files load as the game expects,
-// broken files are refused, and what is drawn follows the particles.
+// broken files are refused, and what is drawn follows the particles, in gravity and in radius
+// mode, with a picture file or the picture embedded in the effect.
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/PropertyList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
@@ -258,8 +260,8 @@ TEST_F(Engine_Particles, FileKeysReachTheSystem) {
   EXPECT_EQ(p->getPosVar(), Vec2(7, 0));
   EXPECT_EQ(p->getBlendMode(), BlendMode::Additive);
   EXPECT_EQ(p->getTexture(), nullptr);
-  EXPECT_TRUE(driver().logContains("radius mode"));
-  EXPECT_TRUE(driver().logContains("textureImageData"));
+  EXPECT_EQ(p->getEmitterMode(), ParticleSystem::Mode::Radius);
+  EXPECT_TRUE(driver().logContains("textureImageData does not inflate"));
 }
 
 TEST_F(Engine_Particles, BrokenOrMissingFilesGiveNullWithALogLine) {
@@ -309,6 +311,18 @@ TEST_F(Engine_Particles, FileNumbersBeyondTheirLimitsAreCutWithALogLine) {
       {"duration", "<real>1e12</real>", [](const ParticleSystem& p) { return p.getDuration(); },
        ParticleSystem::kMaxSeconds},
       {"startColorAlpha", "<real>40</real>", [](const ParticleSystem& p) { return p.getStartColor().a; }, 1},
+      {"maxRadius", "<real>1e30</real>", [](const ParticleSystem& p) { return p.getStartRadius(); },
+       ParticleSystem::kMaxDistance},
+      {"maxRadiusVariance", "<real>-3</real>", [](const ParticleSystem& p) { return p.getStartRadiusVar(); },
+       0},
+      {"minRadius", "<real>1e7</real>", [](const ParticleSystem& p) { return p.getEndRadius(); },
+       ParticleSystem::kMaxDistance},
+      {"minRadiusVariance", "<real>1e300</real>", [](const ParticleSystem& p) { return p.getEndRadiusVar(); },
+       ParticleSystem::kMaxDistance},
+      {"rotatePerSecond", "<real>-1e39</real>",
+       [](const ParticleSystem& p) { return p.getRotatePerSecond(); }, -ParticleSystem::kMaxDegrees},
+      {"rotatePerSecondVariance", "<real>1e9</real>",
+       [](const ParticleSystem& p) { return p.getRotatePerSecondVar(); }, ParticleSystem::kMaxDegrees},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.value);
@@ -395,6 +409,163 @@ TEST_F(Engine_Particles, ParticlesMoveGrowAndFadeOverTheirLife) {
   EXPECT_NEAR(p->getParticlePosition(0).x, 31, 0.01);  // 31 frames at 1 point a frame
   EXPECT_NEAR(p->getParticlePosition(0).y, 0, 1e-4);
   EXPECT_NEAR(p->getParticleSize(0), 10 + 20 * 31 / 60.0, 0.01);
+}
+
+// --- Radius mode and embedded pictures ---
+
+// A plist effect of one particle at a time, living `life` seconds, with the given extra keys.
+std::string effect(const std::string& keys, float life = 10) {
+  return "<plist><dict><key>maxParticles</key><integer>1</integer><key>particleLifespan</key><real>" +
+         std::to_string(life) +
+         "</real><key>duration</key><real>-1</real><key>positionType</key><integer>2</integer>"
+         "<key>startParticleSize</key><real>8</real>"
+         "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0</real>"
+         "<key>startColorBlue</key><real>0</real><key>startColorAlpha</key><real>1</real>"
+         "<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>0</real>"
+         "<key>finishColorBlue</key><real>0</real><key>finishColorAlpha</key><real>1</real>" +
+         keys + "</dict></plist>";
+}
+
+TEST_F(Engine_Particles, RadiusModeParticlesLieOnTheirCircleAtKnownTimes) {
+  Director::getInstance()->setClearColor(Color4B(0, 0, 0, 255));
+  // Start angle 0, a quarter turn a second, the radius from 100 down to 50 over a 2 s life.
+  const std::string path = writeFile("circle.plist", effect("<key>emitterType</key><integer>1</integer>"
+                                                            "<key>maxRadius</key><real>100</real>"
+                                                            "<key>minRadius</key><real>50</real>"
+                                                            "<key>rotatePerSecond</key><real>90</real>"
+                                                            "<key>angle</key><real>0</real>",
+                                                            2));
+  ParticleSystem* p = ParticleSystem::create(path);
+  ASSERT_NE(p, nullptr);
+  p->setEmissionRate(60);  // the file's one particle in the first frame
+  EXPECT_EQ(p->getEmitterMode(), ParticleSystem::Mode::Radius);
+  EXPECT_FLOAT_EQ(p->getStartRadius(), 100);
+  EXPECT_FLOAT_EQ(p->getEndRadius(), 50);
+  EXPECT_FLOAT_EQ(p->getRotatePerSecond(), 90);
+  p->setPosition(300, 400);
+  scene_->addChild(p);
+  driver().step();  // born, then moved by this frame's 1/60 s
+  ASSERT_EQ(p->getParticleCount(), 1);
+  constexpr double kPi = 3.14159265358979323846;
+  for (int frame = 1; frame <= 90; ++frame) {
+    const double t = frame / 60.0;
+    const double angle = 90 * t * kPi / 180, radius = 100 - 25 * t;
+    const Vec2 at = p->getParticlePosition(0);
+    ASSERT_NEAR(at.x, -std::cos(angle) * radius, 0.05) << frame;
+    ASSERT_NEAR(at.y, -std::sin(angle) * radius, 0.05) << frame;
+    if (frame == 60) {
+      // One second on: a quarter turn from the left of the emitter, at radius 75 below it.
+      EXPECT_NEAR(at.x, 0, 0.05);
+      EXPECT_NEAR(at.y, -75, 0.05);
+      const Image frameImage = driver().frame();
+      ASSERT_FALSE(frameImage.empty());
+      auto pixel = [&](int x, int y) { return frameImage.pixel(x, 960 - 1 - y); };
+      EXPECT_EQ(pixel(300, 325), Color4B(255, 0, 0, 255));      // on the circle
+      EXPECT_EQ(pixel(300, 400 - 100), Color4B(0, 0, 0, 255));  // where it started the radius
+      EXPECT_EQ(pixel(200, 400), Color4B(0, 0, 0, 255));        // where it was born
+    }
+    driver().step();
+  }
+}
+
+TEST_F(Engine_Particles, RadiusModeKeepsItsRadiusWhenTheEndIsTheStartAndSpinsEitherWay) {
+  ParticleSystem* p = ParticleSystem::createWithTotalParticles(1);
+  p->setEmitterMode(ParticleSystem::Mode::Radius);
+  p->setLife(5);
+  p->setEmissionRate(60);
+  p->setStartSize(4);
+  p->setAngle(90);
+  p->setStartRadius(40);
+  p->setEndRadius(ParticleSystem::kStartRadiusEqualToEndRadius);
+  p->setRotatePerSecond(-180);
+  p->setPositionType(ParticleSystem::PositionType::Grouped);
+  scene_->addChild(p);
+  driver().step(30);  // half a second after the first frame
+  ASSERT_EQ(p->getParticleCount(), 1);
+  const Vec2 at = p->getParticlePosition(0);
+  EXPECT_NEAR(at.length(), 40, 1e-3);
+  // Start angle 90 (drawn below the emitter), turned by -90.5 degrees: to its right-ish.
+  const double angle = (90 - 180 * 30 / 60.0) * 3.14159265358979323846 / 180;
+  EXPECT_NEAR(at.x, -std::cos(angle) * 40, 1e-3);
+  EXPECT_NEAR(at.y, -std::sin(angle) * 40, 1e-3);
+}
+
+TEST_F(Engine_Particles, AnUnknownEmitterTypeRunsInGravityMode) {
+  driver().clearLog();
+  ParticleSystem* p =
+      ParticleSystem::create(writeFile("seven.plist", effect("<key>emitterType</key><integer>7</integer>")));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->getEmitterMode(), ParticleSystem::Mode::Gravity);
+  EXPECT_TRUE(driver().logContains("emitterType 7 is no mode"));
+}
+
+// 4 x 4 opaque blue PNG: gzip, zlib and a gzip of a header claiming 100000 x 1.
+const char* const kBlueGzip =
+    "H4sIAAAAAAACA+sM8HPn5ZLiYmBg4PX0cAkC0iwgzMEGJFd+nFcHpAQ9XRxDKuYkJyT8+C8vOlmHgUEmQf7htglvngMlGTxd/"
+    "VzWOSU0AQAucMesSgAAAA==";
+const char* const kBlueZlib =
+    "eJzrDPBz5+WS4mJgYOD19HAJAtIsIMzBBiRXfpxXB6QEPV0cQyrmJCck/"
+    "PgvLzpZh4FBJkH+4bYJb54DJRk8Xf1c1jklNAEAS3kThQ==";
+const char* const kHugeGzip =
+    "H4sIAAAAAAACA+sM8HPn5ZLiYmBg4PX0cAliYGxbAGQzcrABSXnRI51gCRfHkIo5yQkJP/7LMzAzMf5/"
+    "Vs69DijB4Onq57LOKaEJAMFlsuRGAAAA";
+
+std::string embedded(const std::string& base64, const char* name = "nowhere_embedded.png") {
+  return effect(std::string("<key>textureFileName</key><string>") + name +
+                "</string><key>textureImageData</key><string>" + base64 +
+                "</string>"
+                "<key>startColorGreen</key><real>1</real><key>startColorBlue</key><real>1</real>"
+                "<key>finishColorGreen</key><real>1</real><key>finishColorBlue</key><real>1</real>"
+                "<key>startParticleSize</key><real>20</real>");
+}
+
+TEST_F(Engine_Particles, AnEmbeddedPictureIsDrawnWhenNoFileOfItsNameExists) {
+  Director::getInstance()->setClearColor(Color4B(0, 0, 0, 255));
+  for (const char* data : {kBlueGzip, kBlueZlib}) {
+    SCOPED_TRACE(data);
+    driver().clearLog();
+    ParticleSystem* p = ParticleSystem::create(writeFile("embedded.plist", embedded(data)));
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->getTexture(), nullptr);
+    EXPECT_EQ(p->getTexture()->getPixelsWide(), 4);
+    p->setEmissionRate(60);
+    p->setPosition(100, 100);
+    scene_->addChild(p);
+    driver().step();
+    const Image frame = driver().frame();
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(frame.pixel(100, 960 - 100), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(frame.pixel(125, 960 - 100), Color4B(0, 0, 0, 255));
+    p->removeFromParent();
+  }
+  // A file of that name beside the effect wins over the embedded picture.
+  ASSERT_TRUE(Image(2, 2, Color4B(0, 255, 0, 255)).savePNG(driver().writablePath() + "beside_embedded.png"));
+  ParticleSystem* p =
+      ParticleSystem::create(writeFile("embedded.plist", embedded(kBlueGzip, "beside_embedded.png")));
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->getTexture(), nullptr);
+  EXPECT_EQ(p->getTexture()->getPixelsWide(), 2);
+}
+
+TEST_F(Engine_Particles, ABrokenOrOversizedEmbeddedPictureIsRefusedWithALogLine) {
+  const struct {
+    std::string data;
+    const char* expect;
+  } cases[] = {
+      {"not*base64", "is not base64"},
+      {"H4sIAAAAAAACA+sM8HPn5ZLiYmBg", "does not inflate"},  // gzip cut short
+      {"aGVsbG8gd29ybGQ=", "is not a PNG"},
+      {kHugeGzip, "is larger than the limit"},
+      {std::string(ParticleSystem::kMaxEmbeddedBytes + 4, 'A'), "is too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expect);
+    driver().clearLog();
+    ParticleSystem* p = ParticleSystem::create(writeFile("broken.plist", embedded(c.data)));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getTexture(), nullptr);  // solid particles
+    EXPECT_TRUE(driver().logContains(c.expect));
+  }
 }
 
 // --- Property lists ---

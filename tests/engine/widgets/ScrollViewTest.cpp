@@ -1,6 +1,9 @@
 // Scroll views through the test driver: dragging moves the content along the allowed direction,
-// release brings it back into its bounds, the delegate hears every change, only touches inside a
-// visible view are claimed, and the content is clipped to the view.
+// release brings it back into its bounds, a fling glides on and slows to a stop (springing back
+// past an edge), the delegate hears every change, only touches inside a visible view are claimed,
+// and the content is clipped to the view.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,12 @@ class Engine_ScrollView : public engine::test::EngineTest {
 
   // The middle of the view, in design space.
   static Vec2 mid() { return Vec2(250, 400); }
+  // Lifts the finger after holding it still longer than the release speed looks back: no glide.
+  void liftStill(const Vec2& at) {
+    driver().step(int(ScrollView::kVelocityWindow * 60) + 2);
+    driver().touchUp(at);
+    EXPECT_FALSE(view_->isDecelerating());
+  }
 
   Scene* scene_ = nullptr;
   CatchAllLayer* below_ = nullptr;
@@ -110,7 +119,7 @@ TEST_F(Engine_ScrollView, DragMovesTheOffsetByTheDeltaAlongTheDirection) {
     driver().touchMove(mid() + Vec2(-30, 80));
     EXPECT_EQ(view_->getContentOffset(), c.expected);
     EXPECT_TRUE(view_->isTouchMoved());
-    driver().touchUp(mid() + Vec2(-30, 80));
+    liftStill(mid() + Vec2(-30, 80));
     EXPECT_FALSE(view_->isDragging());
     driver().stepSeconds(0.3);
     // x is outside its bounds [0, 0] and comes back; y is inside and stays.
@@ -133,7 +142,7 @@ TEST_F(Engine_ScrollView, ReleaseBringsTheContentBackIntoItsBounds) {
     driver().touchDown(mid());
     driver().touchMove(mid() + Vec2(0, c.dragY));
     EXPECT_FLOAT_EQ(view_->getContentOffset().y, c.whileHeld);
-    driver().touchUp(mid() + Vec2(0, c.dragY));
+    liftStill(mid() + Vec2(0, c.dragY));
     if (c.whileHeld != -800) {
       EXPECT_TRUE(view_->isAnimating());
       driver().step(4);
@@ -147,6 +156,150 @@ TEST_F(Engine_ScrollView, ReleaseBringsTheContentBackIntoItsBounds) {
   }
 }
 
+// --- Fling ---
+
+// The glide's distance from a release speed v0 (points per second), as the header states it:
+// v0 / k with k = -ln(kDecelerationPerSecond), less what is left when it stops at kMinGlideSpeed.
+double glideDistance(double v0) {
+  const double k = -std::log(double(ScrollView::kDecelerationPerSecond));
+  return (v0 - ScrollView::kMinGlideSpeed) / k;
+}
+
+TEST_F(Engine_ScrollView, AFlingTravelsFurtherThanTheFingerAndRestsWithinTheBounds) {
+  view_->setDirection(ScrollView::Direction::Vertical);
+  view_->setContentOffset(Vec2(0, -700));
+  // Ten moves of 10 points, one a frame: 600 points a second, released while still moving.
+  driver().touchDown(mid());
+  for (int i = 1; i <= 10; ++i) driver().touchMove(mid() + Vec2(0, 10.f * i));
+  driver().touchUp(mid() + Vec2(0, 100));
+  EXPECT_FLOAT_EQ(view_->getContentOffset().y, -600);  // where the finger left it
+  EXPECT_TRUE(view_->isDecelerating());
+  EXPECT_FALSE(view_->isDragging());
+  EXPECT_NEAR(view_->getGlideVelocity().y, 600, 600 * 0.06);  // at most one frame's slowing
+  EXPECT_EQ(view_->getGlideVelocity().x, 0);
+
+  // Slower each frame, and never back.
+  float last = view_->getContentOffset().y, lastStep = 1e9f;
+  int frames = 0;
+  while (view_->isDecelerating() && frames < 600) {
+    driver().step();
+    ++frames;
+    const float y = view_->getContentOffset().y;
+    EXPECT_GE(y, last);
+    EXPECT_LE(y - last, lastStep + 1e-3f);
+    lastStep = y - last;
+    last = y;
+  }
+  EXPECT_FALSE(view_->isDecelerating());
+  const float rest = view_->getContentOffset().y;
+  EXPECT_GT(rest - (-700), 100);  // further than the finger's 100 points
+  EXPECT_NEAR(rest, -600 + glideDistance(600), 3);
+  EXPECT_GE(rest, view_->minContainerOffset().y);
+  EXPECT_LE(rest, view_->maxContainerOffset().y);
+  EXPECT_LT(frames, 120);  // about a second
+  driver().stepSeconds(0.5);
+  EXPECT_EQ(view_->getContentOffset().y, rest);  // at rest it stays
+}
+
+TEST_F(Engine_ScrollView, DraggedPastTheTopEdgeAndReleasedItReturnsToTheEdge) {
+  view_->setDirection(ScrollView::Direction::Vertical);
+  // The content's top at the view's top (-800); the finger pulls it down past that edge and lets
+  // go while still moving down.
+  for (bool moving : {false, true}) {
+    SCOPED_TRACE(moving ? "released moving" : "released still");
+    view_->setContentOffset(Vec2(0, -800));
+    driver().touchDown(mid());
+    for (int i = 1; i <= 6; ++i) driver().touchMove(mid() + Vec2(0, -10.f * i));
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, -860);
+    if (moving) {
+      driver().touchUp(mid() + Vec2(0, -60));
+    } else {
+      liftStill(mid() + Vec2(0, -60));
+    }
+    float lowest = view_->getContentOffset().y;
+    for (int frame = 0; frame < 120; ++frame) {
+      driver().step();
+      lowest = std::min(lowest, view_->getContentOffset().y);
+    }
+    EXPECT_GE(lowest, -800 - 400 * ScrollView::kInsetRatio);  // never beyond the inset
+    EXPECT_FALSE(view_->isDecelerating());
+    EXPECT_FALSE(view_->isAnimating());
+    EXPECT_EQ(view_->getContentOffset(), Vec2(0, -800));
+  }
+}
+
+TEST_F(Engine_ScrollView, AFlingIntoAnEdgeSpringsBackAndWithoutBounceStopsThere) {
+  view_->setDirection(ScrollView::Direction::Vertical);
+  for (bool bounce : {true, false}) {
+    SCOPED_TRACE(bounce ? "bounce" : "no bounce");
+    view_->setBounceable(bounce);
+    view_->setContentOffset(Vec2(0, -150));
+    // 1800 points a second towards the bottom edge (0), 150 points away.
+    driver().touchDown(mid());
+    for (int i = 1; i <= 6; ++i) driver().touchMove(mid() + Vec2(0, 30.f * i));
+    driver().touchUp(mid() + Vec2(0, 180));
+    float highest = view_->getContentOffset().y;
+    for (int frame = 0; frame < 180; ++frame) {
+      driver().step();
+      highest = std::max(highest, view_->getContentOffset().y);
+    }
+    if (bounce) {
+      EXPECT_GT(highest, 0);  // it went past the edge
+      EXPECT_LE(highest, 400 * ScrollView::kInsetRatio);
+    } else {
+      EXPECT_EQ(highest, 0);
+    }
+    EXPECT_FALSE(view_->isDecelerating());
+    EXPECT_EQ(view_->getContentOffset(), Vec2(0, 0));
+  }
+}
+
+TEST_F(Engine_ScrollView, ATouchStopsTheGlideAndATapWithoutMovementDoesNotGlide) {
+  view_->setDirection(ScrollView::Direction::Vertical);
+  view_->setContentOffset(Vec2(0, -700));
+  driver().touchDown(mid());
+  for (int i = 1; i <= 6; ++i) driver().touchMove(mid() + Vec2(0, 10.f * i));
+  driver().touchUp(mid() + Vec2(0, 60));
+  driver().step(3);
+  ASSERT_TRUE(view_->isDecelerating());
+  const int belowBefore = below_->began;
+  driver().touchDown(mid());  // caught mid-glide
+  EXPECT_FALSE(view_->isDecelerating());
+  const float held = view_->getContentOffset().y;
+  driver().touchUp(mid());
+  EXPECT_FALSE(view_->isDecelerating());
+  driver().stepSeconds(0.5);
+  EXPECT_EQ(view_->getContentOffset().y, held);
+  EXPECT_GT(below_->began, belowBefore);  // the view does not swallow: the layer below saw it
+
+  // A plain tap: nothing moves, nothing glides.
+  driver().tap(mid());
+  EXPECT_FALSE(view_->isDecelerating());
+  EXPECT_FALSE(view_->isTouchMoved());
+  driver().stepSeconds(0.5);
+  EXPECT_EQ(view_->getContentOffset().y, held);
+}
+
+TEST_F(Engine_ScrollView, ACancelledDragDoesNotGlideAndASetCallStopsAGlide) {
+  view_->setDirection(ScrollView::Direction::Vertical);
+  view_->setContentOffset(Vec2(0, -700));
+  driver().touchDown(mid());
+  for (int i = 1; i <= 6; ++i) driver().touchMove(mid() + Vec2(0, 10.f * i));
+  driver().touchCancel(mid() + Vec2(0, 60));
+  EXPECT_FALSE(view_->isDecelerating());
+  driver().stepSeconds(0.5);
+  EXPECT_EQ(view_->getContentOffset().y, -640);
+
+  driver().touchDown(mid());
+  for (int i = 1; i <= 6; ++i) driver().touchMove(mid() + Vec2(0, 10.f * i));
+  driver().touchUp(mid() + Vec2(0, 60));
+  ASSERT_TRUE(view_->isDecelerating());
+  view_->setContentOffset(Vec2(0, -400));
+  EXPECT_FALSE(view_->isDecelerating());
+  driver().stepSeconds(0.5);
+  EXPECT_EQ(view_->getContentOffset().y, -400);
+}
+
 TEST_F(Engine_ScrollView, DelegateHearsEveryOffsetChange) {
   view_->setDirection(ScrollView::Direction::Vertical);
   view_->setContentOffset(Vec2(0, -800));
@@ -156,7 +309,9 @@ TEST_F(Engine_ScrollView, DelegateHearsEveryOffsetChange) {
 
   delegate_.offsets.clear();
   delegate_.dragging.clear();
-  driver().drag(mid(), mid() + Vec2(0, -40), 4);  // four moves, past the bottom bound
+  driver().touchDown(mid());
+  for (int i = 1; i <= 4; ++i) driver().touchMove(mid() + Vec2(0, -10.f * i));  // past the bottom bound
+  liftStill(mid() + Vec2(0, -40));
   ASSERT_EQ(delegate_.offsets.size(), 4u);
   EXPECT_EQ(delegate_.offsets.back(), Vec2(0, -840));
   for (bool d : delegate_.dragging) EXPECT_TRUE(d);
@@ -290,6 +445,7 @@ TEST_F(Engine_ScrollView, AReloadedGridWithASecondListenerMovesOncePerMove) {
   EXPECT_GE(grid->began, 1);
   driver().touchMove(mid() + Vec2(0, 50));
   EXPECT_EQ(grid->getContentOffset(), Vec2(0, -750));
+  driver().step(int(ScrollView::kVelocityWindow * 60) + 2);  // held still: no glide
   driver().touchUp(mid() + Vec2(0, 50));
   driver().stepSeconds(0.3);
   EXPECT_EQ(grid->getContentOffset(), Vec2(0, -750));

@@ -1,5 +1,6 @@
 // The one seam between the scene graph and a drawing backend: textured, tinted quads under an
-// affine transform, clip rectangles and off-screen targets. Nodes submit in design space; the
+// affine transform, textured triangles with a colour per vertex, clip rectangles and off-screen
+// targets. Nodes submit in design space; the
 // director sets the design-to-pixel transform (show-all letterbox, y down) once per frame.
 #pragma once
 
@@ -35,8 +36,36 @@ struct Quad {
   AffineTransform transform;           // node space to design space
   Color4B color;                       // RGB multiplies the texture; A is the opacity
   BlendMode blend = BlendMode::Alpha;
-  bool repeat = false;  // source larger than the texture tiles it
+  // Source larger than the texture tiles it on both axes; each axis also tiles when the
+  // texture's own wrap for it is repeat (Texture2D::setWrap).
+  bool repeat = false;
 };
+
+// One corner of a triangle: where it is in node space, where it samples the texture (fractions of
+// the texture, 0..1, y down from the top-left; ignored for a solid fill) and its colour (RGB
+// multiplies the texture, A is the opacity), interpolated across the triangle.
+struct TexturedVertex {
+  Vec2 position;
+  Vec2 uv;
+  Color4B color;
+};
+
+// Textured triangles: `indexCount` indices (three per triangle) into `vertexCount` vertices, which
+// the caller keeps alive for the call. An index outside the vertices, or a count that is not a
+// multiple of three, draws nothing. The texture is sampled as it is, without tiling: texture
+// coordinates beyond 0..1 take the texture's edge.
+struct Triangles {
+  const Texture2D* texture = nullptr;  // null: solid fills in the vertices' colours
+  const TexturedVertex* vertices = nullptr;
+  int vertexCount = 0;
+  const int* indices = nullptr;
+  int indexCount = 0;
+  AffineTransform transform;  // node space to design space
+  BlendMode blend = BlendMode::Alpha;
+};
+
+// Whether a triangle list is one a backend may draw: counts, indices and every number in range.
+bool trianglesAreDrawable(const Triangles& triangles);
 
 class Renderer {
  public:
@@ -54,6 +83,9 @@ class Renderer {
   virtual AffineTransform viewTransform() const = 0;
 
   virtual void drawQuad(const Quad& quad) = 0;
+  // Drawn in the list's order. A backend may send it in parts (the SDL renderer draws pairs that
+  // make a textured parallelogram as quads), so draw calls count what it sent.
+  virtual void drawTriangles(const Triangles& triangles) = 0;
 
   // Clips nest: each push intersects with the one below. Rectangles are in design space.
   virtual void pushClip(const Rect& designRect) = 0;

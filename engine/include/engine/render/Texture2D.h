@@ -14,6 +14,14 @@
 
 namespace engine {
 
+// How a texture is sampled beyond its edge on one axis: clamp cuts a source rectangle at the
+// picture's edge (the part beyond is not drawn, and linear sampling never reaches across to the
+// opposite edge); repeat tiles the picture along that axis.
+enum class TextureWrap { Clamp, Repeat };
+// How a texture is sampled when drawn at another size: the renderer's default (nearest headless,
+// the window's choice otherwise), nearest texel, or linear between texels.
+enum class TextureFilter { Default, Nearest, Linear };
+
 class Texture2D : public Ref {
  public:
   // Autoreleased; null for an empty image. The key is the cache name (or any label).
@@ -37,8 +45,19 @@ class Texture2D : public Ref {
   // --- Identity and wrapping ---
   const std::string& getKey() const { return key_; }
   const std::string& getPath() const { return key_; }
-  void setRepeat(bool on) { repeat_ = on; }  // rects beyond the picture tile it
-  bool isRepeat() const { return repeat_; }
+  // Wrap per axis (s across, t along the height); both clamp at first.
+  void setWrap(TextureWrap s, TextureWrap t) { wrapS_ = s, wrapT_ = t; }
+  TextureWrap getWrapS() const { return wrapS_; }
+  TextureWrap getWrapT() const { return wrapT_; }
+  // Both axes at once; isRepeat is true when both repeat.
+  void setRepeat(bool on) {
+    const TextureWrap w = on ? TextureWrap::Repeat : TextureWrap::Clamp;
+    setWrap(w, w);
+  }
+  bool isRepeat() const { return wrapS_ == TextureWrap::Repeat && wrapT_ == TextureWrap::Repeat; }
+  // One filter for minifying and magnifying (the renderers sample with one); Default at first.
+  void setFilter(TextureFilter filter) { filter_ = filter; }
+  TextureFilter getFilter() const { return filter_; }
 
   // --- Renderer data ---
   // Const because the renderer sees textures through Quad's const pointer; the handle is a cache.
@@ -50,7 +69,8 @@ class Texture2D : public Ref {
 
   Image image_;
   std::string key_;
-  bool repeat_ = false;
+  TextureWrap wrapS_ = TextureWrap::Clamp, wrapT_ = TextureWrap::Clamp;
+  TextureFilter filter_ = TextureFilter::Default;
   unsigned generation_ = 0;                        // bumped by updateImage
   mutable std::unique_ptr<TextureHandle> handle_;  // the renderer's copy, made on first draw
   std::int64_t countedBytes_ = 0;                  // what this texture adds to textureBytes

@@ -90,6 +90,8 @@ class Director {
   unsigned long getFrameNumber() const { return totalFrames_; }
   bool isInFrame() const { return inFrame_; }
   float getDeltaTime() const { return static_cast<float>(dt_); }
+  // Seconds of frames run so far: the sum of every frame's dt, this frame's included.
+  double getTotalTime() const { return totalTime_; }
 
   // Runs fn on the engine thread in the hand-offs of the next frame. "Next" is the first frame
   // that begins after the call: a function handed over during a frame, before that frame's
@@ -136,6 +138,7 @@ class Director {
   unsigned long totalFrames_ = 0;
   bool inFrame_ = false;
   double dt_ = 0;
+  double totalTime_ = 0;
 };
 
 }  // namespace engine

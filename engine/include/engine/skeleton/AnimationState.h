@@ -19,6 +19,12 @@
 // - apply poses the keyed bones only: rotate keys add to the set-up rotation, translate keys to
 //   the set-up position, interpolated linearly between keys and held before the first and after
 //   the last. Lower tracks apply first, so a higher track wins where both key a bone.
+// - Bounds: a looping entry whose animation lasts more than 0 but less than kMinLoopDuration is
+//   refused by set and add (null, logged): it would complete thousands of loops a frame. An
+//   update moves time on by at most kMaxStep (a longer or non-finite step is cut, logged once),
+//   and queues at most kMaxNoticesPerUpdate event and complete notices; what is beyond is dropped
+//   with one log line for that update (starts and ends are never dropped). Loop counts and times
+//   are computed in double and checked before they become integers.
 // - Listeners of the state fire before the entry's own. Notices fire after the state has changed,
 //   in the order they arose; a listener may set, add or clear animations (what that fires follows
 //   the notices already due). Entries live while current or queued; pointers to them are not kept
@@ -78,6 +84,10 @@ class TrackEntry {
 
 class AnimationState {
  public:
+  static constexpr float kMinLoopDuration = 1e-3f;   // seconds
+  static constexpr float kMaxStep = 3600;            // seconds of one update
+  static constexpr int kMaxNoticesPerUpdate = 1000;  // events and completes
+
   explicit AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
 
   // --- Mixing ---
@@ -117,6 +127,8 @@ class AnimationState {
   void makeCurrent(const std::shared_ptr<TrackEntry>& entry);
   void updateTrack(const std::shared_ptr<TrackEntry>& entry, float dt);
   void queueEvents(const std::shared_ptr<TrackEntry>& entry, float from, float to);
+  // An event or complete notice, unless this update has queued its share (then counted as dropped).
+  void queueCapped(Notice notice);
   void dispatch();
 
   std::shared_ptr<const SkeletonData> data_;
@@ -125,6 +137,9 @@ class AnimationState {
   TrackListeners listeners_;
   std::vector<Notice> notices_;
   bool dispatching_ = false;
+  int cappedThisUpdate_ = 0;    // event and complete notices queued in the running update
+  long droppedThisUpdate_ = 0;  // and those dropped
+  bool stepCutLogged_ = false;
 };
 
 }  // namespace engine

@@ -31,6 +31,7 @@ struct Slot {
   const SlotData* data = nullptr;
   int bone = 0;
   const Attachment* attachment = nullptr;  // owned by a skin of the data; null shows nothing
+  Color4B color;                           // the set-up colour until changed
 };
 
 class Skeleton {

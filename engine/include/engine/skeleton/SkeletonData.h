@@ -4,7 +4,9 @@
 //
 // Attachments hang on a slot by name inside a skin. A region is a picture of the atlas centred on
 // its offset; a mesh, a weighted mesh and a bounding box are polygons. Weighted mesh vertices are
-// stored per vertex as: bone count, then (bone index, x, y, weight) per bone.
+// stored per vertex as: bone count, then (bone index, x, y, weight) per bone. A mesh (weighted or
+// not) is drawn as its triangles, each vertex showing the point of its atlas region at its uv
+// (fractions of the region, y down from its top-left); its first hull vertices are its outline.
 #pragma once
 
 #include <map>
@@ -14,6 +16,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -29,6 +32,8 @@ struct SlotData {
   std::string name;
   int bone = 0;
   std::string attachment;  // shown at the set-up pose; empty for none
+  Color4B color;           // multiplies what the slot shows (white, opaque unless set)
+  BlendMode blend = BlendMode::Alpha;
 };
 
 enum class AttachmentType { Region, Mesh, WeightedMesh, BoundingBox };
@@ -45,10 +50,15 @@ struct Attachment {
   std::string name;
   // Region: offset, turn and scale in bone space, and the picture's size.
   float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
-  AtlasRegion region;  // regions only
+  AtlasRegion region;  // regions and meshes
   // Polygons: x, y pairs in bone space, or the weighted layout above.
   std::vector<float> vertices;
   int vertexCount = 0;
+  // Meshes: a (u, v) pair per vertex, three vertex indices per triangle, and how many of the first
+  // vertices make the outline (0: all of them in order). Empty uvs or triangles draw nothing.
+  std::vector<float> uvs;
+  std::vector<int> triangles;
+  int hullLength = 0;
 };
 
 // Slot index and attachment name to attachment.

@@ -7,15 +7,20 @@
 // without moving time on. Until the first step the skeleton shows its set-up pose.
 //
 // Space: the skeleton's space is the node's own space (bone world positions are node points).
-// Drawing: regions as pictures of the atlas in slot order; debug bones as red lines along each
-// bone with its length, debug slots as blue outlines of what every slot shows.
-// Limits: mesh attachments are not drawn (the renderer draws quads only; logged once per node);
-// their vertices still serve hit tests.
+// Drawing: region and mesh attachments (weighted or not) as textured triangles of the atlas, in
+// slot order, each tinted by the node's colour and opacity times its slot's colour and drawn with
+// its slot's blend; neighbouring slots on one page with one blend go out as one triangle list.
+// Debug bones as red lines along each bone with its length, debug slots as blue outlines of what
+// every slot shows (a mesh's hull when it has one).
+// Limits: a mesh without uvs and triangles is an outline for hit tests only and draws nothing
+// (logged once per node); an attachment whose region is missing from the atlas draws nothing.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
@@ -83,6 +88,9 @@ class SkeletonNode : public Node {
 
  private:
   void drawLine(const DrawContext& context, Vec2 from, Vec2 to, Color3B color) const;
+  // Adds what the slot shows to the batch (sent first when its page or blend differs).
+  void batchSlot(const DrawContext& context, const Slot& slot);
+  void flushBatch(const DrawContext& context);
 
   std::unique_ptr<Skeleton> skeleton_;
   std::unique_ptr<AnimationState> state_;
@@ -90,6 +98,12 @@ class SkeletonNode : public Node {
   bool debugBones_ = false;
   bool debugSlots_ = false;
   bool meshMissLogged_ = false;
+  // The batch being gathered, reused from frame to frame.
+  const Texture2D* batchTexture_ = nullptr;
+  BlendMode batchBlend_ = BlendMode::Alpha;
+  std::vector<TexturedVertex> batchVertices_;
+  std::vector<int> batchIndices_;
+  std::vector<float> world_;
 };
 
 }  // namespace engine

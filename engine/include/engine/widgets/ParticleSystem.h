@@ -5,10 +5,22 @@
 // on, it then removes itself from its parent with clean-up in the frame its last particle dies.
 // An endless one (duration -1) runs until stopped or removed.
 //
+// Modes (emitterType): gravity (0) moves each particle from its emission angle at its speed under
+// gravity and its radial and tangential accelerations; radius (1) turns each particle around the
+// emission origin at its rotation per second (degrees, counter-clockwise) while its radius goes
+// from its start radius (maxRadius) to its end radius (minRadius) over its life, the particle at
+// angle a and radius r being drawn at -(cos a, sin a) * r from the origin (as the usual editors
+// show it); an end radius of kStartRadiusEqualToEndRadius keeps the start radius. The emission
+// angle (angle and its variance) is the start angle in radius mode.
+// Pictures: textureFileName names a picture file, found beside the effect file first, then
+// through the search paths. When no file of that name exists and the effect embeds a picture
+// (textureImageData: base64 of a gzip- or zlib-compressed PNG, or of a plain PNG), the embedded
+// picture is drawn; otherwise the name goes to the texture cache (a placeholder may stand in), and
+// without any picture the particles are solid quads. An embedded picture is refused (logged) past
+// kMaxEmbeddedBytes of text or of inflated bytes, or when it is not a PNG of at most
+// kMaxEmbeddedSide pixels a side.
+//
 // Limits:
-// - Gravity mode only: an effect asking for the radius mode (emitterType 1) is run in gravity
-//   mode with its gravity keys, logged once per system.
-// - Embedded pictures (textureImageData) are ignored with a log line; textureFileName is used.
 // - Emission rate is maxParticles / particleLifespan (the file's own rate key is not read).
 // - Emission starts at the node's origin (its position in the parent); sourcePosition keys other
 //   than the variances are ignored.
@@ -18,12 +30,14 @@
 // - An effect file's numbers are cut to what a phone screen can show (the limits below), each
 //   cut logged with the file and key: at most kMaxParticles particles (also in code), sizes
 //   0..kMaxParticleSize points, lives and duration up to kMaxSeconds, speeds, accelerations,
-//   distances and angles within plus or minus their limit, colours 0..1, and the emission rate
-//   at most kMaxEmissionRate. Out-of-range modes fall back to their default.
+//   distances and angles within plus or minus their limit, radii 0..kMaxDistance, rotations per
+//   second within plus or minus kMaxDegrees, colours 0..1, and the emission rate at most
+//   kMaxEmissionRate. Out-of-range modes fall back to their default (gravity for emitterType).
 // - A particle's quad is its size wide and as tall as the picture's aspect makes it, centred on
 //   the particle; a particle is born, then moved by the same frame's dt.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -47,7 +61,9 @@ class ParticleSystem : public Node {
  public:
   static constexpr float kDurationInfinity = -1;
   static constexpr float kStartSizeEqualToEndSize = -1;
+  static constexpr float kStartRadiusEqualToEndRadius = -1;
   enum class PositionType { Free, Relative, Grouped };
+  enum class Mode { Gravity, Radius };
   static constexpr int kMaxParticles = 2000;
   static constexpr float kMaxParticleSize = 1024;    // points
   static constexpr float kMaxSeconds = 3600;         // duration, lives
@@ -56,6 +72,8 @@ class ParticleSystem : public Node {
   static constexpr float kMaxAcceleration = 100000;  // points per second squared
   static constexpr float kMaxDistance = 10000;       // points
   static constexpr float kMaxDegrees = 36000;
+  static constexpr std::size_t kMaxEmbeddedBytes = 4u << 20;  // base64 text, and inflated
+  static constexpr int kMaxEmbeddedSide = 2048;               // pixels
 
   // --- Factories: autoreleased, null when the file is missing or broken (logged) ---
   static ParticleSystem* create(const std::string& plistFile);
@@ -80,6 +98,8 @@ class ParticleSystem : public Node {
   double getElapsed() const { return elapsed_; }
 
   // --- Emitter keys ---
+  void setEmitterMode(Mode mode) { mode_ = mode; }
+  Mode getEmitterMode() const { return mode_; }
   void setDuration(float seconds) { duration_ = seconds; }  // kDurationInfinity: endless
   float getDuration() const { return duration_; }
   void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
@@ -114,6 +134,20 @@ class ParticleSystem : public Node {
   float getTangentialAccel() const { return tangentialAccel_; }
   void setTangentialAccelVar(float a) { tangentialAccelVar_ = a; }
   float getTangentialAccelVar() const { return tangentialAccelVar_; }
+
+  // Radius mode (points, degrees per second).
+  void setStartRadius(float points) { startRadius_ = points; }
+  float getStartRadius() const { return startRadius_; }
+  void setStartRadiusVar(float points) { startRadiusVar_ = points; }
+  float getStartRadiusVar() const { return startRadiusVar_; }
+  void setEndRadius(float points) { endRadius_ = points; }  // kStartRadiusEqualToEndRadius: keeps it
+  float getEndRadius() const { return endRadius_; }
+  void setEndRadiusVar(float points) { endRadiusVar_ = points; }
+  float getEndRadiusVar() const { return endRadiusVar_; }
+  void setRotatePerSecond(float degrees) { rotatePerSecond_ = degrees; }
+  float getRotatePerSecond() const { return rotatePerSecond_; }
+  void setRotatePerSecondVar(float degrees) { rotatePerSecondVar_ = degrees; }
+  float getRotatePerSecondVar() const { return rotatePerSecondVar_; }
 
   void setStartSize(float points) { startSize_ = points; }
   float getStartSize() const { return startSize_; }
@@ -169,8 +203,10 @@ class ParticleSystem : public Node {
     ParticleColor color, deltaColor;
     float size = 0, deltaSize = 0;
     float rotation = 0, deltaRotation = 0;
-    double timeToLive = 0;  // seconds left; double so that a life ends on its frame
-    float radialAccel = 0, tangentialAccel = 0;
+    double timeToLive = 0;                       // seconds left; double so that a life ends on its frame
+    float radialAccel = 0, tangentialAccel = 0;  // gravity mode
+    float angle = 0, degreesPerSecond = 0;       // radius mode, radians and radians per second
+    float radius = 0, deltaRadius = 0;
   };
   void addParticle();
   Vec2 emissionOrigin() const;  // for a new particle, in the position type's space
@@ -185,6 +221,7 @@ class ParticleSystem : public Node {
   double emitCounter_ = 0;  // time owed to the emitter, seconds
   std::string file_;        // the effect file, for log lines
 
+  Mode mode_ = Mode::Gravity;
   float duration_ = kDurationInfinity;
   float emissionRate_ = 0;
   PositionType positionType_ = PositionType::Free;
@@ -195,6 +232,9 @@ class ParticleSystem : public Node {
   Vec2 gravity_;
   float radialAccel_ = 0, radialAccelVar_ = 0;
   float tangentialAccel_ = 0, tangentialAccelVar_ = 0;
+  float startRadius_ = 0, startRadiusVar_ = 0;
+  float endRadius_ = kStartRadiusEqualToEndRadius, endRadiusVar_ = 0;
+  float rotatePerSecond_ = 0, rotatePerSecondVar_ = 0;
   float startSize_ = 0, startSizeVar_ = 0;
   float endSize_ = kStartSizeEqualToEndSize, endSizeVar_ = 0;
   float startSpin_ = 0, startSpinVar_ = 0;

@@ -12,8 +12,19 @@
 //   only a touch that begins inside the view rectangle while the view and all its ancestors are
 //   visible. A moved touch shifts the content by the finger's movement along the allowed
 //   direction; a bounceable view lets it go up to the inset (a fifth of the view size) past the
-//   bounds, a view that does not bounce stops at the bounds. Release (or cancel) moves the content
-//   back into the bounds, animated. There is no deceleration: the content stops where it is let go.
+//   bounds, a view that does not bounce stops at the bounds. A cancelled touch moves the content
+//   back into the bounds, animated.
+// - Fling: when the finger is lifted, the content keeps the finger's speed (its movement along
+//   the allowed direction over the last kVelocityWindow of moves; 0 when it rested that long
+//   before lifting) and glides, slowing down: every second of glide keeps kDecelerationPerSecond
+//   of the speed (v(t) = v0 * kDecelerationPerSecond^t, so the glide travels
+//   v0 / -ln(kDecelerationPerSecond), about a third of a second's worth of the release speed),
+//   integrated exactly each frame, until the speed falls below kMinGlideSpeed. Past an edge a
+//   bouncing view slows kEdgeDecelerationFactor times faster, never beyond the inset, and once
+//   stopped there springs back to the edge (the animated move above); a view that does not bounce
+//   stops at the edge. A release slower than kMinGlideSpeed glides not at all: it only springs
+//   back when past an edge. A new touch on the view stops the glide where it is (and is a tap
+//   for the cells below like any other); so does any set call.
 // - Animated offsets run over kAnimationDuration with an ease-out; a drag or a new set call
 //   replaces a running animation.
 // - Handlers may be reached from several listeners for one touch (a subclass adding its own):
@@ -49,8 +60,12 @@ class ScrollViewDelegate {
 class ScrollView : public Layer {
  public:
   enum class Direction { Horizontal, Vertical, Both };
-  static constexpr float kAnimationDuration = 0.15f;  // seconds, for animated offsets
-  static constexpr float kInsetRatio = 0.2f;          // of the view size, for bouncing
+  static constexpr float kAnimationDuration = 0.15f;      // seconds, for animated offsets
+  static constexpr float kInsetRatio = 0.2f;              // of the view size, for bouncing
+  static constexpr float kDecelerationPerSecond = 0.05f;  // of the glide speed kept each second
+  static constexpr float kEdgeDecelerationFactor = 8;     // how much faster past an edge
+  static constexpr float kMinGlideSpeed = 30;             // points per second
+  static constexpr float kVelocityWindow = 0.1f;          // seconds of moves the release speed spans
 
   // --- Factories ---
   // Null container: an empty window-sized layer. Autoreleased; null when set-up fails.
@@ -86,6 +101,9 @@ class ScrollView : public Layer {
   // Animated move of the content back into the bounds when it is outside.
   void relocateContainer(bool animated);
   bool isAnimating() const { return animating_; }
+  // The glide after a fling, and its speed now (points per second, design space).
+  bool isDecelerating() const { return decelerating_; }
+  Vec2 getGlideVelocity() const { return glideVelocity_; }
 
   // --- Behaviour ---
   void setDirection(Direction direction) { direction_ = direction; }
@@ -129,7 +147,11 @@ class ScrollView : public Layer {
   void moveContainer(const Vec2& offset);  // sets it now and tells the delegate on change
   void stopAnimation();
   void stepAnimation(float dt);
-  void endTouch();
+  void endTouch(bool fling);
+  void recordSample(const Vec2& location);  // the finger, in this view's space, at the frame's time
+  Vec2 releaseVelocity() const;
+  void stopGlide();
+  void stepGlide(float dt);
 
   Node* container_ = nullptr;               // retained; also a child while it is in the view
   ScrollViewDelegate* delegate_ = nullptr;  // not retained
@@ -143,6 +165,15 @@ class ScrollView : public Layer {
   Vec2 lastTouch_;    // its last handled location, design space
   bool dragging_ = false;
   bool touchMoved_ = false;
+
+  struct Sample {
+    double time;
+    Vec2 at;
+  };
+  std::vector<Sample> samples_;  // the claimed finger's recent locations, oldest first
+
+  bool decelerating_ = false;
+  Vec2 glideVelocity_;
 
   bool animating_ = false;
   Vec2 animFrom_, animTo_;

@@ -22,12 +22,21 @@ void NullRenderer::beginFrame(Color4B) {
   textureSwitches_ = 0;
   lastTexture_ = nullptr;
   clipDepth_ = 0;
+  triangles_ = 0;
 }
 
 void NullRenderer::drawQuad(const Quad& quad) {
   ++drawCalls_;
   if (drawCalls_ > 1 && quad.texture != lastTexture_) ++textureSwitches_;
   lastTexture_ = quad.texture;
+}
+
+void NullRenderer::drawTriangles(const Triangles& t) {
+  if (!trianglesAreDrawable(t)) return;
+  ++drawCalls_;
+  if (drawCalls_ > 1 && t.texture != lastTexture_) ++textureSwitches_;
+  lastTexture_ = t.texture;
+  triangles_ += t.indexCount / 3;
 }
 
 void NullRenderer::popClip() {

@@ -1,5 +1,6 @@
-// A renderer that draws nothing, for the fastest logic tests and benchmarks. Quads are still
-// counted as draw calls (and texture changes as switches), so a benchmark sees the load.
+// A renderer that draws nothing, for the fastest logic tests and benchmarks. Quads and triangle
+// lists are still counted as draw calls (and texture changes as switches), so a benchmark sees
+// the load; triangles() counts the triangles of the lists since the last beginFrame.
 // Limits:
 // - no pixels: readFrame and readTarget answer false and log once each;
 // - targets exist (with their size) and bind, but hold nothing.
@@ -24,6 +25,7 @@ class NullRenderer : public Renderer {
   void setViewTransform(const AffineTransform& designToPixels) override { view_ = designToPixels; }
   AffineTransform viewTransform() const override { return view_; }
   void drawQuad(const Quad& quad) override;
+  void drawTriangles(const Triangles& triangles) override;
   void pushClip(const Rect& designRect) override { ++clipDepth_; }
   void popClip() override;
 
@@ -37,6 +39,7 @@ class NullRenderer : public Renderer {
   long drawCalls() const override { return drawCalls_; }
   long textureSwitches() const override { return textureSwitches_; }
   int clipDepth() const { return clipDepth_; }
+  long triangles() const { return triangles_; }
 
  private:
   int width_, height_;
@@ -45,6 +48,7 @@ class NullRenderer : public Renderer {
   long drawCalls_ = 0;
   long textureSwitches_ = 0;
   int clipDepth_ = 0;
+  long triangles_ = 0;
   bool loggedFrame_ = false;
   bool loggedTarget_ = false;
   bool loggedPop_ = false;

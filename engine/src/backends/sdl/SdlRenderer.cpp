@@ -27,8 +27,13 @@ bool drawable(const Vec2& p) { return std::fabs(p.x) <= kMaxCoordinate && std::f
 class SdlTextureHandle : public TextureHandle {
  public:
   SdlTextureHandle(SDL_Texture* t, bool opaque, const void* ownerId, std::weak_ptr<char> alive,
-                   unsigned generation)
-      : texture(t), opaque(opaque), ownerId(ownerId), alive(std::move(alive)), generation(generation) {}
+                   unsigned generation, bool linear)
+      : texture(t),
+        opaque(opaque),
+        ownerId(ownerId),
+        alive(std::move(alive)),
+        generation(generation),
+        linear(linear) {}
   ~SdlTextureHandle() override {
     // The SDL_Renderer frees its textures itself when it goes first.
     if (alive.expired()) return;
@@ -44,6 +49,7 @@ class SdlTextureHandle : public TextureHandle {
   const void* ownerId;
   std::weak_ptr<char> alive;
   unsigned generation;
+  bool linear;  // the scale mode of texture (and doubled)
 };
 
 // An SDL_TEXTUREACCESS_TARGET texture; unbinds itself when it dies while bound.
@@ -238,23 +244,40 @@ SDL_Texture* SdlRenderer::upload(const Image& image) {
 
 SdlTextureHandle* SdlRenderer::handleFor(const Texture2D* texture) {
   auto* handle = dynamic_cast<SdlTextureHandle*>(texture->getHandle());
-  if (handle != nullptr && handle->belongsTo(alive_.get()) && handle->generation == texture->getGeneration())
+  if (handle != nullptr && handle->belongsTo(alive_.get()) &&
+      handle->generation == texture->getGeneration()) {
+    applyFilter(texture, handle);
     return handle;
+  }
   const Image& image = texture->getImage();
   if (image.empty()) return nullptr;
   SDL_Texture* uploaded = upload(image);
   if (uploaded == nullptr) return nullptr;
   auto made = std::make_unique<SdlTextureHandle>(uploaded, allOpaque(image), alive_.get(), alive_,
-                                                 texture->getGeneration());
+                                                 texture->getGeneration(), options_.linearFiltering);
   handle = made.get();
   texture->setHandle(std::move(made));
+  applyFilter(texture, handle);
   return handle;
+}
+
+void SdlRenderer::applyFilter(const Texture2D* texture, SdlTextureHandle* handle) {
+  const TextureFilter filter = texture->getFilter();
+  const bool linear =
+      filter == TextureFilter::Default ? options_.linearFiltering : filter == TextureFilter::Linear;
+  if (handle->linear == linear) return;
+  handle->linear = linear;
+  const SDL_ScaleMode mode = linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  SDL_SetTextureScaleMode(handle->texture, mode);
+  if (handle->doubled != nullptr) SDL_SetTextureScaleMode(handle->doubled, mode);
 }
 
 SDL_Texture* SdlRenderer::doubledFor(const Texture2D* texture, SdlTextureHandle* handle) {
   if (handle->doubled == nullptr && !handle->doubledFailed) {
     handle->doubled = upload(doubledImage(texture->getImage()));
     handle->doubledFailed = handle->doubled == nullptr;
+    if (handle->doubled != nullptr)
+      SDL_SetTextureScaleMode(handle->doubled, handle->linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
   return handle->doubled;
 }
@@ -270,7 +293,7 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   SdlTextureHandle* handle = nullptr;  // null: a fill
   int texW = 1, texH = 1;
   Rect source(0, 0, 1, 1);
-  bool repeat = false;
+  bool repeatU = false, repeatV = false;
   if (quad.texture != nullptr) {
     handle = handleFor(quad.texture);
     if (handle == nullptr) return;
@@ -278,7 +301,8 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     texH = quad.texture->getPixelsHigh();
     source = quad.source;
     if (!(source.size.width > 0) || !(source.size.height > 0)) source = Rect(0, 0, float(texW), float(texH));
-    repeat = quad.repeat || quad.texture->isRepeat();
+    repeatU = quad.repeat || quad.texture->getWrapS() == TextureWrap::Repeat;
+    repeatV = quad.repeat || quad.texture->getWrapT() == TextureWrap::Repeat;
   }
 
   // An opaque picture at full opacity covers what is under it: blending would give the same pixels.
@@ -316,15 +340,17 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   v0 = std::max(v0, 0.f), v1 = std::min(v1, 1.f);
   if (u0 >= u1 || v0 >= v1) return;
 
-  // Texture pixels that are visible, then the tiles they fall in (just tile 0 without repeat).
-  // Tiles that only touch the visible part along an edge are left out.
+  // Texture pixels that are visible, then the tiles they fall in (just tile 0 on an axis that
+  // clamps). Tiles that only touch the visible part along an edge are left out.
   const float sx = source.origin.x, sy = source.origin.y;
   const float sw = source.size.width, sh = source.size.height;
   long i0 = 0, i1 = 0, j0 = 0, j1 = 0;
-  if (repeat) {
-    const float e = 1e-3f;
+  const float e = 1e-3f;
+  if (repeatU) {
     i0 = long(std::floor((sx + u0 * sw + e) / texW)),
     i1 = std::max(i0, long(std::ceil((sx + u1 * sw - e) / texW)) - 1);
+  }
+  if (repeatV) {
     j0 = long(std::floor((sy + v0 * sh + e) / texH)),
     j1 = std::max(j0, long(std::ceil((sy + v1 * sh - e) / texH)) - 1);
   }
@@ -427,7 +453,7 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
       cutByClip = dst.x < c.x || dst.y < c.y || dst.x + dst.w > c.x + c.w || dst.y + dst.h > c.y + c.h;
     }
     // A nearest-neighbour 2x stretch is the doubled copy unscaled, which clips exactly.
-    if (fastPaths_ && software_ && !options_.linearFiltering && flip == 0 && quad.blend == BlendMode::None &&
+    if (fastPaths_ && software_ && !handle->linear && flip == 0 && quad.blend == BlendMode::None &&
         dst.w == 2 * src.w && dst.h == 2 * src.h) {
       if (SDL_Texture* doubled = doubledFor(quad.texture, handle)) {
         const SDL_Rect src2{src.x * 2, src.y * 2, dst.w, dst.h};
@@ -490,6 +516,130 @@ void SdlRenderer::drawGeometry(SDL_Texture* texture, const SDL_FRect& src, int t
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   if (SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6) != 0)
     logOnce(3, "SDL_RenderGeometry failed");
+}
+
+void SdlRenderer::drawTriangles(const Triangles& t) {
+  if (renderer_ == nullptr) return;
+  if (!clips_.empty() && clips_.back().empty) return;
+  if (!trianglesAreDrawable(t)) {
+    if (t.vertexCount > 0 || t.indexCount > 0)
+      logOnce(8, "a triangle list with bad counts or indices was not drawn");
+    return;
+  }
+  if (fastPaths_ && t.blend != BlendMode::None) {
+    bool anyVisible = false;
+    for (int i = 0; i < t.vertexCount && !anyVisible; ++i) anyVisible = t.vertices[i].color.a != 0;
+    if (!anyVisible) return;  // blended or added at opacity 0, no pixel changes
+  }
+  SDL_Texture* texture = nullptr;
+  if (t.texture != nullptr) {
+    SdlTextureHandle* handle = handleFor(t.texture);
+    if (handle == nullptr) return;
+    texture = handle->texture;
+  }
+  const AffineTransform m = view_ * t.transform;
+  triangleVertices_.resize(static_cast<std::size_t>(t.vertexCount));
+  for (int i = 0; i < t.vertexCount; ++i) {
+    const TexturedVertex& v = t.vertices[i];
+    const Vec2 p = m.apply(v.position);
+    if (!drawable(p)) {
+      logOnce(9, "a triangle list beyond the drawable range was not drawn");
+      return;
+    }
+    // Sampling stays within the texture: fractions beyond it take its edge.
+    const float u = std::min(1.f, std::max(0.f, v.uv.x)), w = std::min(1.f, std::max(0.f, v.uv.y));
+    triangleVertices_[static_cast<std::size_t>(i)] =
+        SDL_Vertex{{p.x, p.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {u, w}};
+  }
+  // Pairs of triangles that make a textured parallelogram in one colour, its picture running along
+  // its sides (a region, a mesh cell at rest), go as quads through the cheaper copies above; the
+  // rest in runs through SDL_RenderGeometry, all in the list's order.
+  pendingIndices_.clear();
+  auto flush = [&]() {
+    if (pendingIndices_.empty()) return;
+    countDraw(texture);
+    ++paths_.triangleLists;
+    if (texture != nullptr) {
+      SDL_SetTextureBlendMode(texture, sdlBlend(t.blend));
+      SDL_SetTextureColorMod(texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(t.blend));
+    }
+    if (SDL_RenderGeometry(renderer_, texture, triangleVertices_.data(), t.vertexCount,
+                           pendingIndices_.data(), static_cast<int>(pendingIndices_.size())) != 0)
+      logOnce(3, "SDL_RenderGeometry failed");
+    pendingIndices_.clear();
+  };
+  int k = 0;
+  while (k < t.indexCount) {
+    Quad quad;
+    if (k + 6 <= t.indexCount && texture != nullptr && quadOfTriangles(t, k, quad)) {
+      flush();
+      ++paths_.trianglesAsQuads;
+      drawQuad(quad);
+      k += 6;
+      continue;
+    }
+    pendingIndices_.insert(pendingIndices_.end(), t.indices + k, t.indices + k + 3);
+    k += 3;
+  }
+  flush();
+}
+
+bool SdlRenderer::quadOfTriangles(const Triangles& t, int k, Quad& quad) const {
+  const int* ix = t.indices + k;
+  const int a = ix[0], b = ix[1], c = ix[2], d = ix[5];
+  if (ix[3] != a || ix[4] != c || a == b || a == c || a == d || b == c || b == d || c == d) return false;
+  const TexturedVertex& va = t.vertices[a];
+  const TexturedVertex* corners[4] = {&va, &t.vertices[b], &t.vertices[c], &t.vertices[d]};
+  for (const TexturedVertex* v : corners) {
+    if (v->color != va.color) return false;
+    if (v->uv.x < 0 || v->uv.x > 1 || v->uv.y < 0 || v->uv.y > 1) return false;
+  }
+  // b and d are the neighbours of a, c the far corner: a parallelogram in place and in the texture.
+  const Vec2 e1 = corners[1]->position - va.position, e2 = corners[3]->position - va.position;
+  const Vec2 far = corners[2]->position - (va.position + e1 + e2);
+  if (far.length() > 1e-3f * (e1.length() + e2.length())) return false;
+  const Vec2 t1 = corners[1]->uv - va.uv, t2 = corners[3]->uv - va.uv;
+  const Vec2 tfar = corners[2]->uv - (va.uv + t1 + t2);
+  constexpr float kUv = 1e-6f;
+  if (std::fabs(tfar.x) > kUv || std::fabs(tfar.y) > kUv) return false;
+  // Each side runs along one texture axis.
+  const bool alongU =
+      std::fabs(t1.y) <= kUv && std::fabs(t2.x) <= kUv && std::fabs(t1.x) > kUv && std::fabs(t2.y) > kUv;
+  const bool alongV =
+      std::fabs(t1.x) <= kUv && std::fabs(t2.y) <= kUv && std::fabs(t1.y) > kUv && std::fabs(t2.x) > kUv;
+  if (!alongU && !alongV) return false;
+  // The corners at the texture's top-left, top-right and bottom-left of the shown rectangle.
+  float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+  for (const TexturedVertex* v : corners) {
+    u0 = std::min(u0, v->uv.x), u1 = std::max(u1, v->uv.x);
+    v0 = std::min(v0, v->uv.y), v1 = std::max(v1, v->uv.y);
+  }
+  auto cornerAt = [&](float u, float v) {
+    const TexturedVertex* best = corners[0];
+    float bestDistance = 1e30f;
+    for (const TexturedVertex* c : corners) {
+      const float dist = std::fabs(c->uv.x - u) + std::fabs(c->uv.y - v);
+      if (dist < bestDistance) bestDistance = dist, best = c;
+    }
+    return best->position;
+  };
+  const Vec2 o = cornerAt(u0, v0);
+  const Vec2 across = cornerAt(u1, v0) - o, down = cornerAt(u0, v1) - o;
+  const float texW = static_cast<float>(t.texture->getPixelsWide()),
+              texH = static_cast<float>(t.texture->getPixelsHigh());
+  quad.texture = t.texture;
+  quad.source = Rect(u0 * texW, v0 * texH, (u1 - u0) * texW, (v1 - v0) * texH);
+  quad.size = Size(1, 1);
+  // Node (0, 1), the quad's top-left, lands on o; x runs across, y runs up against `down`.
+  quad.transform =
+      t.transform * AffineTransform::make(across.x, across.y, -down.x, -down.y, o.x + down.x, o.y + down.y);
+  quad.color = va.color;
+  quad.blend = t.blend;
+  quad.repeat = false;
+  return true;
 }
 
 // --- Clips ---

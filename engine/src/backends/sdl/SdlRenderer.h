@@ -13,6 +13,12 @@
 // - geometry: the rest, i.e. skew or a non-uniform scale applied after a rotation, fractional
 //   source rects and rotated repeat tiles (SDL_RenderGeometry, two triangles).
 // Solid fills: SDL_RenderFillRect when axis-aligned, untextured geometry otherwise.
+// Triangle lists (drawTriangles) keep their order: two triangles in a row that make a textured
+// parallelogram of one colour whose picture runs along its sides (a skeleton's region, a mesh
+// cell at rest) are drawn as a quad, by the paths above (SDL's software triangles cost two to three
+// times a rotated copy); the rest go to SDL_RenderGeometry in runs, with the vertices' colours.
+// A texture's filter (Texture2D::setFilter) sets its scale mode, and its wrap decides per axis
+// whether a quad's source tiles it.
 //
 // Fast paths, each giving the same pixels as the plain one (setFastPaths(false) turns them off):
 // - textures are uploaded in the target's pixel layout, so copies convert nothing;
@@ -69,7 +75,9 @@ class SdlRenderer : public Renderer {
     long rotatedCopies = 0;
     long geometry = 0;
     long fills = 0;
-    long doubledCopies = 0;  // copies from a texture's 2x copy (not in copies)
+    long doubledCopies = 0;     // copies from a texture's 2x copy (not in copies)
+    long triangleLists = 0;     // SDL_RenderGeometry calls of drawTriangles
+    long trianglesAsQuads = 0;  // pairs of its triangles drawn as a quad (counted by their path too)
   };
 
   SdlRenderer(SDL_Renderer* renderer, Options options);
@@ -91,6 +99,7 @@ class SdlRenderer : public Renderer {
   void setViewTransform(const AffineTransform& designToPixels) override { view_ = designToPixels; }
   AffineTransform viewTransform() const override { return view_; }
   void drawQuad(const Quad& quad) override;
+  void drawTriangles(const Triangles& triangles) override;
   void pushClip(const Rect& designRect) override;
   void popClip() override;
 
@@ -124,6 +133,10 @@ class SdlRenderer : public Renderer {
   SDL_Texture* upload(const Image& image);  // in textureFormat_; null (logged) on failure
   SdlTextureHandle* handleFor(const Texture2D* texture);
   SDL_Texture* doubledFor(const Texture2D* texture, SdlTextureHandle* handle);
+  // The texture's filter as the handle's scale mode (the renderer's option for Default).
+  void applyFilter(const Texture2D* texture, SdlTextureHandle* handle);
+  // The quad that triangles k..k+5 of the list make, when they make one (see the header comment).
+  bool quadOfTriangles(const Triangles& triangles, int k, Quad& quad) const;
   // handle null: a fill. tiled: the quad is drawn as several tiles.
   void drawPiece(SdlTextureHandle* handle, const SDL_FRect& src, int texW, int texH, const Frame& f,
                  const Quad& quad, bool tiled);
@@ -154,7 +167,9 @@ class SdlRenderer : public Renderer {
   long drawCalls_ = 0;
   long textureSwitches_ = 0;
   PathCounts paths_;
-  unsigned logged_ = 0;  // bit per message already logged
+  std::vector<SDL_Vertex> triangleVertices_;  // drawTriangles' pixel-space copy, reused
+  std::vector<int> pendingIndices_;           // and the run of its triangles not drawn as quads
+  unsigned logged_ = 0;                       // bit per message already logged
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // The SDL renderer on the headless surface: which SDL call each kind of quad takes, that every
-// cheaper call draws what the geometry path draws, repeat tiling, nested clips, targets, uploads.
+// cheaper call draws what the geometry path draws, repeat tiling (per axis), filters, triangle
+// lists, nested clips, targets, uploads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -214,6 +215,153 @@ TEST_F(Engine_Render, RepeatTilesTheTextureAndDrawsOnlyVisibleTiles) {
   end();
   EXPECT_GE(renderer_->drawCalls(), 4);
   EXPECT_LE(renderer_->drawCalls(), 9);
+}
+
+TEST_F(Engine_Render, WrapIsPerAxisAndAClampedAxisDoesNotRepeat) {
+  Quad q = quad(move(0, kSize - 16));
+  q.size = Size(32, 16);
+  q.source = Rect(0, 0, 32, 16);  // four by two times the 8x8 texture
+  struct Case {
+    TextureWrap s, t;
+  };
+  for (const Case c :
+       {Case{TextureWrap::Clamp, TextureWrap::Repeat}, Case{TextureWrap::Repeat, TextureWrap::Clamp}}) {
+    SCOPED_TRACE(c.s == TextureWrap::Clamp ? "clamp across, repeat down" : "repeat across, clamp down");
+    texture_->setWrap(c.s, c.t);
+    EXPECT_FALSE(texture_->isRepeat());
+    const Image out = drawOne(q, false);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const bool drawn = (x < 8 || c.s == TextureWrap::Repeat) && (y < 8 || c.t == TextureWrap::Repeat);
+        const Color4B expected = drawn ? texture_->getImage().pixel(x % 8, y % 8) : kClear;
+        ASSERT_EQ(str(out.pixel(x, y)), str(expected)) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(renderer_->drawCalls(), c.s == TextureWrap::Repeat ? 4 : 2);
+  }
+  // setRepeat sets both axes; the quad's own flag tiles both whatever the texture says.
+  texture_->setRepeat(true);
+  EXPECT_TRUE(texture_->isRepeat());
+  EXPECT_EQ(texture_->getWrapS(), TextureWrap::Repeat);
+  EXPECT_EQ(texture_->getWrapT(), TextureWrap::Repeat);
+  texture_->setRepeat(false);
+  q.repeat = true;
+  drawOne(q, false);
+  EXPECT_EQ(renderer_->drawCalls(), 8);
+}
+
+TEST_F(Engine_Render, APerTextureFilterSamplesLinearlyOrByNearestTexel) {
+  // Two texels, black and white, stretched to 64 pixels across.
+  Image image(2, 1);
+  image.setPixel(0, 0, Color4B(0, 0, 0, 255));
+  image.setPixel(1, 0, Color4B(255, 255, 255, 255));
+  RefPtr<Texture2D> stripe(Texture2D::createWithImage(image, "stripe"));
+  Quad q;
+  q.texture = stripe.get();
+  q.source = Rect(0, 0, 2, 1);
+  q.size = Size(kSize, 8);
+  q.blend = BlendMode::None;
+  auto middle = [&](TextureFilter filter) {
+    stripe->setFilter(filter);
+    const Image out = drawOne(q, false);
+    return out.pixel(kSize / 2 - 8, kSize - 4);  // a quarter in: nearest is black, linear is grey
+  };
+  EXPECT_EQ(str(middle(TextureFilter::Default)), str(Color4B(0, 0, 0, 255)));  // headless: nearest
+  EXPECT_EQ(str(middle(TextureFilter::Nearest)), str(Color4B(0, 0, 0, 255)));
+  const Color4B linear = middle(TextureFilter::Linear);
+  EXPECT_GT(linear.r, 20);
+  EXPECT_LT(linear.r, 235);
+  EXPECT_EQ(str(middle(TextureFilter::Nearest)), str(Color4B(0, 0, 0, 255)));  // and back
+}
+
+TEST_F(Engine_Render, TriangleListsDrawTheirInsideWithVertexColoursInOneCall) {
+  // A solid right triangle (design (8, 8), (56, 8), (8, 56)) in red, then a textured one over the
+  // top-right half of the quadrant texture's square at (32, 32)..(56, 56).
+  const TexturedVertex solid[3] = {
+      {Vec2(8, 8), Vec2(), kRed}, {Vec2(56, 8), Vec2(), kRed}, {Vec2(8, 56), Vec2(), kRed}};
+  const int indices[3] = {0, 1, 2};
+  Triangles t;
+  t.vertices = solid;
+  t.vertexCount = 3;
+  t.indices = indices;
+  t.indexCount = 3;
+  begin();
+  renderer_->drawTriangles(t);
+  Image out = end();
+  EXPECT_EQ(renderer_->drawCalls(), 1);
+  EXPECT_EQ(renderer_->pathCounts().triangleLists, 1);
+  auto at = [&](int x, int y) { return str(out.pixel(x, kSize - 1 - y)); };  // design y up
+  EXPECT_EQ(at(12, 12), str(kRed));
+  EXPECT_EQ(at(40, 12), str(kRed));
+  EXPECT_EQ(at(12, 40), str(kRed));
+  EXPECT_EQ(at(40, 40), str(kClear));  // beyond the long edge
+  EXPECT_EQ(at(4, 4), str(kClear));
+
+  const Color4B white(255, 255, 255, 255);
+  const TexturedVertex textured[4] = {{Vec2(8, 8), Vec2(0, 1), white},
+                                      {Vec2(56, 8), Vec2(1, 1), white},
+                                      {Vec2(56, 56), Vec2(1, 0), white},
+                                      {Vec2(8, 56), Vec2(0, 0), white}};
+  const int quadIndices[6] = {0, 1, 2, 0, 2, 3};
+  t.texture = texture_;
+  t.vertices = textured;
+  t.vertexCount = 4;
+  t.indices = quadIndices;
+  t.indexCount = 6;
+  begin();
+  renderer_->drawTriangles(t);
+  out = end();
+  EXPECT_EQ(renderer_->drawCalls(), 1);
+  EXPECT_EQ(renderer_->pathCounts().trianglesAsQuads, 1);  // a textured square: the copy path
+  EXPECT_EQ(renderer_->pathCounts().copies, 1);
+  EXPECT_EQ(renderer_->pathCounts().triangleLists, 0);
+  EXPECT_EQ(at(14, 50), str(kRed));  // the texture's top-left at the list's top-left
+  EXPECT_EQ(at(50, 50), str(kGreen));
+  EXPECT_EQ(at(14, 14), str(kBlue));
+  EXPECT_EQ(at(50, 14), str(kYellow));
+
+  // The same corners pulled out of shape are no parallelogram: triangles, with the same corners.
+  TexturedVertex skewed[4] = {textured[0], textured[1], textured[2], textured[3]};
+  skewed[2].position = Vec2(60, 60);
+  t.vertices = skewed;
+  begin();
+  renderer_->drawTriangles(t);
+  out = end();
+  EXPECT_EQ(renderer_->pathCounts().trianglesAsQuads, 0);
+  EXPECT_EQ(renderer_->pathCounts().triangleLists, 1);
+  EXPECT_EQ(at(14, 50), str(kRed));
+  EXPECT_EQ(at(14, 14), str(kBlue));
+  t.vertices = textured;
+
+  // Bad lists draw nothing and count nothing.
+  const int outOfRange[3] = {0, 1, 7};
+  t.indices = outOfRange;
+  t.indexCount = 3;
+  begin();
+  renderer_->drawTriangles(t);
+  out = end();
+  EXPECT_EQ(renderer_->drawCalls(), 0);
+  EXPECT_EQ(at(14, 50), str(kClear));
+}
+
+TEST_F(Engine_Render, TheNullRendererCountsTriangleLists) {
+  NullRenderer null(64, 64);
+  const TexturedVertex v[3] = {
+      {Vec2(0, 0), Vec2(), kRed}, {Vec2(1, 0), Vec2(), kRed}, {Vec2(0, 1), Vec2(), kRed}};
+  const int indices[6] = {0, 1, 2, 2, 1, 0};
+  Triangles t;
+  t.vertices = v;
+  t.vertexCount = 3;
+  t.indices = indices;
+  t.indexCount = 6;
+  null.beginFrame(kClear);
+  null.drawTriangles(t);
+  null.drawTriangles(t);
+  EXPECT_EQ(null.drawCalls(), 2);
+  EXPECT_EQ(null.triangles(), 4);
+  t.indexCount = 5;  // not whole triangles
+  null.drawTriangles(t);
+  EXPECT_EQ(null.drawCalls(), 2);
 }
 
 TEST_F(Engine_Render, RotatedRepeatTilesGoThroughGeometryWithoutSeams) {

@@ -256,6 +256,8 @@ TEST_F(Game_ScrollPopup, FastDragScrollsAndSwitchesTheItemsOffUntilTheFingerLift
 
   driver().touchMove(at + engine::Vec2(0, 42));  // a small step keeps them off
   EXPECT_TRUE(allItemsEnabled(view, false));
+  driver().step(8);  // held still before the lift, so that nothing glides on
+  EXPECT_TRUE(allItemsEnabled(view, false));
   driver().touchUp(at + engine::Vec2(0, 42));
   EXPECT_TRUE(allItemsEnabled(view, true));
   driver().stepSeconds(0.3);

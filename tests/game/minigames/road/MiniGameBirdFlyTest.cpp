@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "app/GameSizes.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Sprite.h"
 #include "engine/services/UserDefault.h"
 #include "game/minigames/road/RoadGameFixture.h"
 #include "minigames/birdfly/Bird.h"
@@ -56,6 +58,12 @@ class MiniGame_BirdFly : public RoadGameTest {
 TEST_F(MiniGame_BirdFly, HoldingClimbsFiveAFrameAndTheCeilingClearsTheHold) {
   MiniGameBirdFlyScene* game = begin(true);
   ASSERT_NE(game, nullptr);
+  // The ground strip: linear filters, repeat along the world, clamp up and down.
+  ASSERT_NE(game->world()->foreground(), nullptr);
+  const engine::Texture2D* ground = game->world()->foreground()->getTexture();
+  EXPECT_EQ(ground->getFilter(), engine::TextureFilter::Linear);
+  EXPECT_EQ(ground->getWrapS(), engine::TextureWrap::Repeat);
+  EXPECT_EQ(ground->getWrapT(), engine::TextureWrap::Clamp);
   Bird* bird = game->world()->bird();
   driver().touchDown(kFinger);
   EXPECT_TRUE(game->world()->isHold());

@@ -142,9 +142,13 @@ TEST_F(MiniGame_Jump, APracticeRunEndsWithTheHighestPointReached) {
   MiniGameJumpScene* game = begin(true);
   ASSERT_NE(game, nullptr);
   EXPECT_GE(effectCount("WhackBoo_normal.mp3"), 1);  // the bounce and the launch
-  // The sky repeats upward over a hundred heights, one picture wide.
+  // The sky repeats upward over a hundred heights, one picture wide: linear filters, clamp
+  // across, repeat along the height.
   ASSERT_NE(game->skyStrip(), nullptr);
-  EXPECT_TRUE(game->skyStrip()->getTexture()->isRepeat());
+  const engine::Texture2D* sky = game->skyStrip()->getTexture();
+  EXPECT_EQ(sky->getFilter(), engine::TextureFilter::Linear);
+  EXPECT_EQ(sky->getWrapS(), engine::TextureWrap::Clamp);
+  EXPECT_EQ(sky->getWrapT(), engine::TextureWrap::Repeat);
   EXPECT_FLOAT_EQ(game->skyStrip()->getContentSize().height, 100 * kMiniGameSizeDevice.height);
   Jumper* jumper = game->gameLayer()->jumper();
   float highest = 0;

@@ -153,6 +153,47 @@ TEST_F(MiniGame_Catalogue, AShortSlideFiresItsCellALongerOneDragsTheGridOnly) {
   }
 }
 
+// A flick of the finger carries the grid on after the lift: it glides with the cells on (the drag
+// rule only holds while the finger is down), rests within its bounds, and a tap then opens a cell
+// of the last row.
+TEST_F(MiniGame_Catalogue, AFlickGlidesTheGridOnWithTheCellsOnAndATapStillOpensACell) {
+  openCatalogue();
+  ASSERT_NE(grid_, nullptr);
+  const float top = grid_->getContentOffset().y;  // the first row at the top of the view
+  EXPECT_FLOAT_EQ(top, 960 - grid_->getContentSize().height);
+  // 240 points in six frames (2400 points a second) upwards, lifted while moving.
+  const Vec2 from(320, 300);
+  driver().touchDown(from);
+  for (int i = 1; i <= 6; ++i) {
+    driver().touchMove(from + Vec2(0, 40.f * i));
+    EXPECT_FALSE(cell(1)->isEnabled());  // dragging more than kDragSlop: the cells are off
+  }
+  driver().touchUp(from + Vec2(0, 240));
+  const float released = grid_->getContentOffset().y;
+  EXPECT_FLOAT_EQ(released, top + 240);
+  ASSERT_TRUE(grid_->isDecelerating());
+  for (int g = 1; g <= kMiniGameCount; ++g) EXPECT_TRUE(cell(g)->isEnabled()) << "cell " << g;
+  driver().step(5);
+  EXPECT_GT(grid_->getContentOffset().y, released);  // on its own
+  for (int g = 1; g <= kMiniGameCount; ++g) EXPECT_TRUE(cell(g)->isEnabled()) << "cell " << g;
+  driver().stepSeconds(3);
+  EXPECT_FALSE(grid_->isDecelerating());
+  const float rest = grid_->getContentOffset().y;
+  EXPECT_GT(rest - released, 240);  // further than the finger went
+  EXPECT_GE(rest, grid_->getMinContainerOffset().y);
+  EXPECT_LE(rest, grid_->getMaxContainerOffset().y);
+  EXPECT_FALSE(rulesUp());
+
+  // The lowest cell is on screen now; a tap opens its rules.
+  engine::MenuItem* last = cell(kMiniGameCount);
+  ASSERT_NE(last, nullptr);
+  const Vec2 at = engine::test::TestDriver::worldCenter(last);
+  ASSERT_GT(at.y, 40);
+  driver().tap(at);
+  driver().step();
+  EXPECT_TRUE(rulesUp());
+}
+
 TEST_F(MiniGame_Catalogue, ACancelledDragSwitchesTheCellsBackOn) {
   openCatalogue();
   const Vec2 at = engine::test::TestDriver::worldCenter(cell(1));

@@ -18,6 +18,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/NotificationCenter.h"
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
@@ -341,6 +342,38 @@ TEST_F(Treatment_Face, LeavingTheLevelPutsTheCountersBack) {
   EXPECT_EQ(counters().liveNodes, nodes);
   EXPECT_EQ(counters().liveListeners, listeners);
   EXPECT_EQ(counters().liveTimers, timers);
+}
+
+// The dialogs' answers of the face. All tools used removes every prompt and
+// leaves the level going; a tool purchase stores "ui_js_7.png", flushes it and posts the coins'
+// notice.
+TEST_F(Treatment_Face, AllToolsUsedRemovesEveryPromptAndThePurchaseStoresItsKey) {
+  F* s = start();
+  ASSERT_NE(s, nullptr);
+  pickUp(tool(F::kCleanser));
+  auto prompts = [s] {
+    int n = 0;
+    for (int slot = 1; slot <= F::kPromptSlots; ++slot) n += s->promptAt(slot) != nullptr;
+    return n;
+  };
+  ASSERT_GT(prompts(), 0);
+  release();
+  driver().step();
+  ASSERT_GT(prompts(), 0);
+  s->onAllToolsHavedUsed();
+  EXPECT_EQ(prompts(), 0);
+  driver().stepSeconds(0.5);
+  EXPECT_EQ(driver().findByClass<F>(), s) << "the level goes on";
+
+  int posted = 0;
+  engine::NotificationCenter::getInstance()->addObserver(
+      nullptr, [&posted](engine::Ref*) { ++posted; }, "NOTIFICATION_COINS_NUM_CHANGE");
+  EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("ui_js_7.png", false));
+  s->onToolPurchaseSucceeded(F::kToner);
+  EXPECT_EQ(posted, 1);
+  EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("ui_js_7.png", false));
+  EXPECT_TRUE(driver().reloadStore()->getBoolForKey("ui_js_7.png", false)) << "flushed";
+  engine::NotificationCenter::getInstance()->removeObserver(nullptr, "NOTIFICATION_COINS_NUM_CHANGE");
 }
 
 // The draw over [min, max] reaches both ends and never loops on an empty range.

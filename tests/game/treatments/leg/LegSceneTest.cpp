@@ -17,6 +17,7 @@
 #include "app/toolkit/ZOL_Element.h"
 #include "app/toolkit/ZOL_PromptSp.h"
 #include "engine/base/Counters.h"
+#include "engine/base/Ref.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -246,6 +247,31 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
 
 // After a grip the pop-up swallows taps; a reading of (0, 0, 1.0) g does nothing, (1.6, 0, 0) g
 // pulls exactly one hair. Two overlapping hairs under the tweezers are one grip.
+// The bump and the ointment's blob each wait 2.0 s after the blob is added, then fade
+// in 0.3 s together; the blob's 0.3 s grow runs beside its fade, not before it.
+TEST_F(Treatment_Leg, TheOintmentBlobFadesTogetherWithItsBump) {
+  L* s = start();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(leg().playFirstPage());
+  engine::RefPtr<Node> bump(fam(L::kBump).at(0));
+  ASSERT_TRUE(leg().useOn(L::kOintment, bump.get()));
+  engine::RefPtr<Node> blob(bump->getChildByTag(L::kBlobTag));
+  ASSERT_NE(blob.get(), nullptr);
+  int frame = 0, bumpFades = -1, blobFades = -1, bumpGone = -1, blobGone = -1;
+  for (; frame < 300 && (bumpGone < 0 || blobGone < 0); ++frame) {
+    if (bumpFades < 0 && bump->getOpacity() < 255) bumpFades = frame;
+    if (blobFades < 0 && blob->getOpacity() < 255) blobFades = frame;
+    if (bumpGone < 0 && bump->getOpacity() == 0) bumpGone = frame;
+    if (blobGone < 0 && blob->getOpacity() == 0) blobGone = frame;
+    driver().step();
+  }
+  ASSERT_GE(bumpGone, 0);
+  ASSERT_GE(blobGone, 0);
+  EXPECT_EQ(blobFades, bumpFades);
+  EXPECT_EQ(blobGone, bumpGone);
+  EXPECT_FLOAT_EQ(blob->getScale(), 1);
+}
+
 TEST_F(Treatment_Leg, ShakePullsOneHairAndOverlappingHairsAreOneGrip) {
   L* s = start();
   leg().playToTheTowel();
