@@ -624,7 +624,7 @@ bool UserDefault::flushAndWait() {
   flush();
   waitForWrites();
   std::lock_guard<std::mutex> lock(mutex_);
-  if (held_ || written_ != changes_) return false;
+  if (written_ != changes_) return false;  // a held file: false once anything changed
   for (const auto& entry : documents_)
     if (entry.second.pending) return false;
   return true;

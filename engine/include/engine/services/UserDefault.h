@@ -1,6 +1,7 @@
 // The key-value store: bool, int, double and text values kept in memory, written to
 // "<writable path>/UserDefault.json" by flush. One instance, loaded on first use; safe from any
-// thread. Writes are visible at once and durable only after a successful flush.
+// thread. Writes are visible at once and durable only once a flush after them has been written
+// (below: flush returns before the disk is done, flushAndWait after).
 //
 // File: one JSON object whose values are native JSON types (bool, integer, double, string).
 // Reading a key stored under another type converts:
@@ -10,8 +11,9 @@
 //   text and non-text never convert into each other: the default comes back.
 // Non-finite doubles are refused at set (logged; the old value stays). At load, members of
 // other JSON types (null, arrays, objects) and numbers that do not read as a finite double
-// ("1e999" within the parser's range, a long mantissa with e308) are logged and dropped; a number
-// below the smallest double reads as zero of its sign. Integers that fit 64 bits are integers.
+// ("1e999", NaN, Infinity, a long mantissa with e308) are logged and dropped, each alone; a
+// number below the smallest double reads as zero of its sign ("0e400" as zero). Integers that
+// fit 64 bits are integers.
 //
 // Load reads only a regular file (opened without blocking, so a FIFO is refused, not waited on)
 // of at most kMaxFileBytes, parses without recursion and refuses nesting deeper than kMaxDepth.
