@@ -4,6 +4,7 @@
 // in turn: one plain (plain_ms), one after a write and a flush as the game makes them (write_ms:
 // the flush hands its snapshot to the store's writer), and one after a write that waits for the
 // disk (sync_ms: write, fsync and rename on the engine thread, as flushes were made before).
+// call_ms is the write frame's set and flush alone. Medians, 95th percentiles and means.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,13 +37,16 @@ void BM_StoreWriteFrame(benchmark::State& state) {
   store->flushAndWait();
 
   using Clock = std::chrono::steady_clock;
-  std::vector<double> times[3];  // plain, write, sync
+  std::vector<double> times[4];  // plain, write, sync frames; the write frame's set and flush
   int coins = 0;
   for (auto _ : state) {
     for (int kind = 0; kind < 3; ++kind) {
       const auto t0 = Clock::now();
       if (kind > 0) store->setIntegerForKey("My_Coins", ++coins);
-      if (kind == 1) store->flush();
+      if (kind == 1) {
+        store->flush();
+        times[3].push_back(std::chrono::duration<double>(Clock::now() - t0).count() * 1e3);
+      }
       if (kind == 2) store->flushAndWait();
       driver.step();
       const double s = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -51,8 +55,8 @@ void BM_StoreWriteFrame(benchmark::State& state) {
       store->waitForWrites();  // untimed: no frame shares the disk with the write before it
     }
   }
-  const char* names[3] = {"plain", "write", "sync"};
-  for (int kind = 0; kind < 3; ++kind) {
+  const char* names[4] = {"plain", "write", "sync", "call"};
+  for (int kind = 0; kind < 4; ++kind) {
     std::vector<double>& t = times[kind];
     std::sort(t.begin(), t.end());
     double sum = 0;

@@ -56,7 +56,10 @@ void FileWriter::run() {
     for (const Done& d : done) d(failed);
     lock.lock();
     written_ = upTo;
+    // Woken waiters must not find the lock still held.
+    lock.unlock();
     changed_.notify_all();
+    lock.lock();
   }
 }
 
