@@ -148,8 +148,8 @@ void GameApplication::applicationDidEnterBackground() {
   engine::log("---applicationDidEnterBackground");
   backgroundTime_ = secondsOfDay();
   inBackground_ = true;
-  // A phone may end an app in the background without a word.
-  engine::UserDefault::getInstance()->flush();
+  // A phone may end an app in the background without a word: the write is on disk before this returns.
+  engine::UserDefault::getInstance()->flushAndWait();
 }
 
 void GameApplication::applicationWillEnterForeground() {

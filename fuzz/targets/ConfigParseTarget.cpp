@@ -13,11 +13,11 @@ namespace {
 
 constexpr const char* kTarget = "config_parse";
 
-// The raw text must survive the store, in memory and after a reload from disk.
+// The raw text must survive the store's documents, in memory and after a reload from disk.
 void checkCached(const char* key, const std::string& text) {
-  check(engine::UserDefault::getInstance()->getStringForKey(key) == text, kTarget, "cached text differs");
+  check(engine::UserDefault::getInstance()->getDocumentForKey(key) == text, kTarget, "cached text differs");
   engine::UserDefault::destroyInstance();
-  check(engine::UserDefault::getInstance()->getStringForKey(key) == text, kTarget,
+  check(engine::UserDefault::getInstance()->getDocumentForKey(key) == text, kTarget,
         "reloaded cached text differs");
 }
 

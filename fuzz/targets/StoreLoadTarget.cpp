@@ -39,7 +39,7 @@ void storeLoad(const std::string& input) {
   store->getFloatForKey("a");
   store->getStringForKey("a");
   store->setIntegerForKey("fuzz.marker", 7);
-  check(store->flush(), kTarget, "a flush after loading failed");
+  check(store->flushAndWait(), kTarget, "a flush after loading failed");
   // What a flush wrote must load back: a file it cannot read again loses every value.
   UserDefault::destroyInstance();
   check(UserDefault::getInstance()->getIntegerForKey("fuzz.marker") == 7, kTarget,

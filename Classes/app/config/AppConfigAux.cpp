@@ -212,9 +212,15 @@ const engine::HttpRequest* requestOf(engine::HttpResponse* response) {
   return response != nullptr ? response->getHttpRequest() : nullptr;
 }
 
-void storeText(const char* key, const std::string& text) {
+// Downloaded documents are the store's documents, in files of their own: however long a list is,
+// it never pushes the progress past the store's cap.
+enum class Kept { AsValue, AsDocument };
+void storeText(const char* key, const std::string& text, Kept kept) {
   engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setStringForKey(key, text);
+  if (kept == Kept::AsDocument)
+    store->setDocumentForKey(key, text);
+  else
+    store->setStringForKey(key, text);
   store->flush();
 }
 
@@ -285,13 +291,13 @@ std::string AppConfigAux::getLocalAppConfigVersion() {
 void AppConfigAux::setLocalAppConfigVersion(const std::string& version) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   localAppConfigVersion_ = version;
-  storeText(kVersionCacheKey, version);
+  storeText(kVersionCacheKey, version, Kept::AsValue);
 }
 
 AppConfigData AppConfigAux::getLocalAppConfigData() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!localAppConfigData_) {
-    std::string text = engine::UserDefault::getInstance()->getStringForKey(kConfigCacheKey);
+    std::string text = engine::UserDefault::getInstance()->getDocumentForKey(kConfigCacheKey);
     if (text.empty()) text = engine::FileUtils::getInstance()->getStringFromFile(kConfigAsset);
     parseAppConfig(text, localAppConfigData_);
   }
@@ -301,13 +307,13 @@ AppConfigData AppConfigAux::getLocalAppConfigData() {
 void AppConfigAux::setLocalAppConfigData(const AppConfigData& data, const std::string& raw) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   localAppConfigData_ = data;
-  storeText(kConfigCacheKey, raw);
+  storeText(kConfigCacheKey, raw, Kept::AsDocument);
 }
 
 std::vector<CustomCBData> AppConfigAux::getLocalCustomCBDatas() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (customCBDatas_.empty()) {
-    std::string text = engine::UserDefault::getInstance()->getStringForKey(kCustomCBCacheKey);
+    std::string text = engine::UserDefault::getInstance()->getDocumentForKey(kCustomCBCacheKey);
     if (text.empty()) text = engine::FileUtils::getInstance()->getStringFromFile(kCustomCBAsset);
     parseCustomCBConfig(text, customCBDatas_);
     randomCustomCBWeight();
@@ -319,7 +325,7 @@ void AppConfigAux::setLocalCustomCBDatas(const std::vector<CustomCBData>& list, 
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   customCBDatas_ = list;
   randomCustomCBWeight();
-  storeText(kCustomCBCacheKey, raw);
+  storeText(kCustomCBCacheKey, raw, Kept::AsDocument);
 }
 
 // --- Refresh ---

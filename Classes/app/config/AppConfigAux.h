@@ -1,6 +1,7 @@
 // The remote configuration's worker: builds the URLs, sends the version, configuration and
 // cross-promotion list requests, handles their responses on the engine thread, caches what it
-// fetched in the key-value store and holds the configuration and the list in use. One recursive
+// fetched (the version as a value of the key-value store, the configuration and the list as the
+// store's documents, in files of their own) and holds the configuration and the list in use. One recursive
 // lock guards all of that: the Java side reads through it from its own threads. Never destroyed;
 // its state is cleared when the engine session ends (Director::reset), so every session starts
 // as a fresh run. Requests are not retained after sending; the HTTP client owns them.

@@ -21,6 +21,7 @@
 #include "engine/services/AudioDevices.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/KeyValueFileSystem.h"
 #include "engine/services/Random.h"
 #include "engine/services/TemporarySweep.h"
 #include "engine/services/UserDefault.h"
@@ -277,8 +278,12 @@ std::string folderProblem(const HostOptions& options) {
     if (!fs::is_regular_file(root / "placeholders.txt", ec))
       return "host: the asset folder " + options.assets + " holds no placeholders.txt";
   }
-  if (!options.dataDir.empty() && fs::exists(options.dataDir, ec) && !fs::is_directory(options.dataDir, ec))
-    return "host: the data folder " + options.dataDir + " is not a folder";
+  if (!options.dataDir.empty() && fs::exists(options.dataDir, ec)) {
+    if (!fs::is_directory(options.dataDir, ec))
+      return "host: the data folder " + options.dataDir + " is not a folder";
+    if (!canCreateFilesIn(posixFileSystem(), options.dataDir))
+      return "host: the data folder " + options.dataDir + " is not writable";
+  }
   return {};
 }
 
@@ -353,7 +358,7 @@ int Host::run(Application& app, const HostOptions& options) {
   if (code == 0 && !options.screenshot.empty() && !saveFramePng(*renderer, options.screenshot)) code = 1;
 
   // Every ordinary end passes here: nothing the game stored is lost with the process.
-  if (!UserDefault::getInstance()->flush() && code == 0) code = 1;
+  if (!UserDefault::getInstance()->flushAndWait() && code == 0) code = 1;
 
   // Sound and textures go before the renderer and the window they belong to.
   if (window) AudioEngine::getInstance()->setDevice(nullptr);

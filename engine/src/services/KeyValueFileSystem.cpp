@@ -50,6 +50,22 @@ bool PosixFileSystem::syncDirectory(const std::string& dir) {
 
 bool PosixFileSystem::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+int PosixFileSystem::openForRead(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ssize_t PosixFileSystem::read(int fd, void* data, std::size_t size) {
+  ssize_t n;
+  do {
+    n = ::read(fd, data, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
 PosixFileSystem& posixFileSystem() {
   static PosixFileSystem fs;
   return fs;
@@ -61,24 +77,43 @@ std::string temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
 
 }  // namespace
 
-void removeStaleTemporaries(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-  std::string prefix = temporaryPrefix(path.substr(slash == std::string::npos ? 0 : slash + 1));
-  DIR* d = ::opendir(dir.c_str());
+void removeStaleTemporariesIn(const std::string& dir, const std::string& namePrefix) {
+  const std::string folder = dir.empty() ? std::string("./") : (dir.back() == '/' ? dir : dir + "/");
+  DIR* d = ::opendir(folder.c_str());
   if (d == nullptr) return;
   int removed = 0;
   while (const dirent* e = ::readdir(d)) {
-    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    if (std::strncmp(e->d_name, namePrefix.c_str(), namePrefix.size()) != 0) continue;
+    if (std::strstr(e->d_name, ".tmp-") == nullptr) continue;
     // unlink never follows a link: a planted one goes, its target stays.
-    std::string stale = (slash == std::string::npos ? std::string() : dir) + e->d_name;
+    const std::string stale = folder + e->d_name;
     if (::unlink(stale.c_str()) == 0)
       ++removed;
     else
-      logError("write %s: cannot remove the stale %s: %s", path.c_str(), stale.c_str(), std::strerror(errno));
+      logError("write %s%s*: cannot remove the stale %s: %s", folder.c_str(), namePrefix.c_str(),
+               stale.c_str(), std::strerror(errno));
   }
   ::closedir(d);
-  if (removed > 0) log("write %s: removed %d stale temporary file(s)", path.c_str(), removed);
+  if (removed > 0)
+    log("write %s%s*: removed %d stale temporary file(s)", folder.c_str(), namePrefix.c_str(), removed);
+}
+
+void removeStaleTemporaries(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  removeStaleTemporariesIn(dir, temporaryPrefix(path.substr(slash == std::string::npos ? 0 : slash + 1)));
+}
+
+bool canCreateFilesIn(KeyValueFileSystem& fs, const std::string& dir) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = dir.empty() ? std::string("./") : (dir.back() == '/' ? dir : dir + "/");
+  const std::string probe = folder + ".write-probe" + temporaryPrefix("") + std::to_string(::getpid()) + "-" +
+                            std::to_string(++counter);
+  const int fd = fs.openForWrite(probe);
+  if (fd < 0) return false;
+  fs.close(fd);
+  fs.remove(probe);
+  return true;
 }
 
 bool writeFileAtomically(KeyValueFileSystem& fs, const std::string& path, const void* data,

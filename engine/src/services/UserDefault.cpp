@@ -11,6 +11,7 @@
 #include <rapidjson/error/en.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/SessionServices.h"
@@ -39,49 +41,119 @@ std::atomic<KeyValueFileSystem*>& fileSystem() {
   return fs;
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+KeyValueFileSystem& currentFileSystem() {
+  KeyValueFileSystem* fs = fileSystem().load();
+  return fs != nullptr ? *fs : posixFileSystem();
+}
+
+// Broken: read whole (or far enough) and not what a store file can be. Unreadable: the reading
+// itself failed, for a reason that may pass; the file may well be good.
+enum class ReadResult { Ok, Missing, Broken, Unreadable };
 
 // Opened without blocking, so a FIFO planted at the name cannot hang the start; only a regular
-// file of at most the size limit is read.
-ReadResult readFile(const std::string& path, std::string& out) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+// file of at most `maxBytes` is read.
+ReadResult readFile(KeyValueFileSystem& fs, const std::string& path, std::size_t maxBytes, std::string& out) {
+  const int fd = fs.openForRead(path);
   if (fd < 0) {
     if (errno == ENOENT) return ReadResult::Missing;
     logError("key-value store: cannot open %s: %s", path.c_str(), std::strerror(errno));
-    return ReadResult::Failed;
+    return ReadResult::Unreadable;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    logError("key-value store: cannot look at %s: %s", path.c_str(), std::strerror(errno));
+    ::close(fd);
+    return ReadResult::Unreadable;
+  }
+  if (!S_ISREG(st.st_mode)) {
     logError("key-value store: %s is not a regular file", path.c_str());
     ::close(fd);
-    return ReadResult::Failed;
+    return ReadResult::Broken;
   }
-  if (st.st_size > static_cast<off_t>(UserDefault::kMaxFileBytes)) {
-    logError("key-value store: %s has %lld bytes, more than the %zu a store may have", path.c_str(),
-             static_cast<long long>(st.st_size), UserDefault::kMaxFileBytes);
+  if (st.st_size > static_cast<off_t>(maxBytes)) {
+    logError("key-value store: %s has %lld bytes, more than the %zu it may have", path.c_str(),
+             static_cast<long long>(st.st_size), maxBytes);
     ::close(fd);
-    return ReadResult::Failed;
+    return ReadResult::Broken;
   }
   char buf[16384];
-  bool ok = true;
+  ReadResult result = ReadResult::Ok;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
+    const ssize_t n = fs.read(fd, buf, sizeof buf);
+    if (n < 0) {
+      logError("key-value store: cannot read %s: %s", path.c_str(), std::strerror(errno));
+      result = ReadResult::Unreadable;
+      break;
+    }
+    if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
     // A file that grows while being read is still held to the limit.
-    if (out.size() > UserDefault::kMaxFileBytes) {
-      ok = false;
+    if (out.size() > maxBytes) {
+      logError("key-value store: %s grew past the %zu bytes it may have while being read", path.c_str(),
+               maxBytes);
+      result = ReadResult::Broken;
       break;
     }
   }
   ::close(fd);
-  if (!ok) logError("key-value store: cannot read %s", path.c_str());
-  return ok ? ReadResult::Ok : ReadResult::Failed;
+  return result;
+}
+
+bool isDocumentKey(const std::string& key) {
+  if (key.empty() || key.size() > 64) return false;
+  for (const char c : key)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+// The reader refuses a whole text for one number out of its range ("1e999", "0e400"): the
+// numbers are rewritten so that it reads them all, each as the double strtod makes of it, and the
+// handler drops the ones that are not finite ("NaN"). Strings are left as they are.
+std::string withNumbersInRange(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (inString) {
+      out += c;
+      if (c == '\\' && i + 1 < text.size())
+        out += text[++i];
+      else if (c == '"')
+        inString = false;
+      ++i;
+      continue;
+    }
+    if (c == '"') inString = true;
+    if (c != '-' && !(c >= '0' && c <= '9')) {
+      out += c;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) != nullptr && text[end] != '\0')
+      ++end;
+    const std::string number = text.substr(i, end - i);
+    i = end;
+    std::int64_t whole = 0;
+    const bool integral = number.find_first_of(".eE") == std::string::npos;
+    auto [last, ec] = std::from_chars(number.data(), number.data() + number.size(), whole);
+    if (number.find_first_of("0123456789") == std::string::npos ||
+        (integral && ec == std::errc() && last == number.data() + number.size())) {
+      out += number;
+      continue;
+    }
+    const double d = std::strtod(number.c_str(), nullptr);
+    if (!std::isfinite(d)) {
+      out += "NaN";
+      continue;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", d);
+    out += buf;
+    if (std::strpbrk(buf, ".en") == nullptr) out += ".0";  // stays a double, as it was written
+  }
+  return out;
 }
 
 // Never replaces an existing file: probes for the first free suffix.
@@ -214,20 +286,36 @@ void UserDefault::destroyInstance() {
 
 void UserDefault::setFileSystem(KeyValueFileSystem* fs) { fileSystem().store(fs); }
 
-UserDefault::UserDefault(std::string path) : path_(std::move(path)) {}
+UserDefault::UserDefault(std::string path)
+    : path_(std::move(path)), writer_([](const FileWriter::File& file) {
+        return writeFileAtomically(currentFileSystem(), file.path, file.bytes.data(), file.bytes.size());
+      }) {}
 
 void UserDefault::load() {
   std::lock_guard<std::mutex> lock(mutex_);
-  removeStaleTemporaries(path_);
+  const std::string::size_type slash = path_.rfind('/');
+  removeStaleTemporariesIn(path_.substr(0, slash + 1), path_.substr(slash + 1) + ".");
   std::string text;
-  ReadResult r = readFile(path_, text);
-  if (r == ReadResult::Missing) return;
   TextReport report;
-  if (r == ReadResult::Failed || !parseText(text, path_, values_, report)) {
-    if (!report.refusal.empty()) logError("key-value store: %s %s", path_.c_str(), report.refusal.c_str());
-    values_.clear();
-    moveAside(path_);
+  switch (readFile(currentFileSystem(), path_, kMaxFileBytes, text)) {
+    case ReadResult::Missing:
+      return;
+    case ReadResult::Unreadable:
+      held_ = true;
+      logError(
+          "key-value store: %s stays as it is; starting on defaults, and nothing is written over it in this "
+          "run",
+          path_.c_str());
+      return;
+    case ReadResult::Ok:
+      if (parseText(text, path_, values_, report)) return;
+      logError("key-value store: %s %s", path_.c_str(), report.refusal.c_str());
+      break;
+    case ReadResult::Broken:
+      break;
   }
+  values_.clear();
+  moveAside(path_);
 }
 
 bool UserDefault::parseText(const std::string& text, const std::string& where,
@@ -241,17 +329,32 @@ bool UserDefault::parseText(const std::string& text, const std::string& where,
     report.refusal = "holds a NUL byte";
     return false;
   }
-  StoreTextReader<std::map<std::string, Value>> handler(where, values, report);
-  rapidjson::Reader reader;
-  rapidjson::StringStream stream(text.c_str());
-  reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
-  if (handler.tooDeep()) {
-    report.refusal = "is nested deeper than " + std::to_string(kMaxDepth) + " levels";
-  } else if (handler.notObject()) {
-    report.refusal = "is not a JSON object";
-  } else if (reader.HasParseError()) {
-    report.refusal = std::string("is not JSON: ") + rapidjson::GetParseError_En(reader.GetParseErrorCode()) +
-                     " at byte " + std::to_string(reader.GetErrorOffset());
+  constexpr unsigned kFlags =
+      rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
+  const std::string* source = &text;
+  std::string rewritten;
+  for (int pass = 0; pass < 2; ++pass) {
+    values.clear();
+    report = TextReport();
+    StoreTextReader<std::map<std::string, Value>> handler(where, values, report);
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(source->c_str());
+    reader.Parse<kFlags>(stream, handler);
+    if (pass == 0 && reader.GetParseErrorCode() == rapidjson::kParseErrorNumberTooBig) {
+      rewritten = withNumbersInRange(text);
+      source = &rewritten;
+      continue;
+    }
+    if (handler.tooDeep()) {
+      report.refusal = "is nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    } else if (handler.notObject()) {
+      report.refusal = "is not a JSON object";
+    } else if (reader.HasParseError()) {
+      report.refusal = std::string("is not JSON: ") +
+                       rapidjson::GetParseError_En(reader.GetParseErrorCode()) + " at byte " +
+                       std::to_string(reader.GetErrorOffset());
+    }
+    break;
   }
   report.loaded = report.refusal.empty();
   return report.loaded;
@@ -267,12 +370,15 @@ UserDefault::TextReport UserDefault::checkText(const std::string& text) {
 UserDefault::TextReport UserDefault::checkFile(const std::string& path) {
   std::string text;
   TextReport report;
-  switch (readFile(path, text)) {
+  switch (readFile(currentFileSystem(), path, kMaxFileBytes, text)) {
     case ReadResult::Missing:
       report.refusal = "is missing";
       return report;
-    case ReadResult::Failed:
+    case ReadResult::Broken:
       report.refusal = "cannot be read as a store file";
+      return report;
+    case ReadResult::Unreadable:
+      report.refusal = "cannot be read now";
       return report;
     case ReadResult::Ok:
       break;
@@ -334,7 +440,7 @@ void UserDefault::set(const std::string& key, Value value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   values_[key] = std::move(value);
-  dirty_ = true;
+  ++changes_;
 }
 
 void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, value); }
@@ -360,13 +466,67 @@ bool UserDefault::hasKey(const std::string& key) const {
 
 void UserDefault::deleteValueForKey(const std::string& key) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (values_.erase(key) != 0) dirty_ = true;
+  if (values_.erase(key) != 0) ++changes_;
 }
 
-bool UserDefault::flush() {
-  // Held across the write so that flushes land in the order they were asked for.
+UserDefault::Document* UserDefault::documentLocked(const std::string& key) {
+  if (!isDocumentKey(key)) {
+    logError("key-value store: \"%s\" cannot name a document", key.c_str());
+    return nullptr;
+  }
+  auto found = documents_.find(key);
+  if (found != documents_.end()) return &found->second;
+  Document& doc = documents_[key];
+  std::string text;
+  const ReadResult read = readFile(currentFileSystem(), documentPath(key), kMaxDocumentBytes, text);
+  if (read == ReadResult::Ok) doc.text = std::move(text);
+  if (read == ReadResult::Unreadable) {
+    doc.held = true;
+    logError("key-value store: the document %s stays as it is and is not written over in this run",
+             documentPath(key).c_str());
+  }
+  // A store written before documents had files of their own holds the text as a value.
+  auto old = values_.find(key);
+  if (old != values_.end() && std::holds_alternative<std::string>(old->second) && !doc.held) {
+    if (read != ReadResult::Ok) {
+      doc.text = std::get<std::string>(old->second);
+      doc.pending = true;
+      log("key-value store: \"%s\" moves from %s to %s", key.c_str(), path_.c_str(),
+          documentPath(key).c_str());
+    }
+    // The document is written before the store that lacks the value: neither is lost on the way.
+    values_.erase(old);
+    ++changes_;
+  } else if (old != values_.end() && doc.held) {
+    if (auto* s = std::get_if<std::string>(&old->second)) doc.text = *s;
+  }
+  return &doc;
+}
+
+std::string UserDefault::getDocumentForKey(const std::string& key) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!dirty_) return true;
+  const Document* doc = documentLocked(key);
+  return doc != nullptr ? doc->text : std::string();
+}
+
+bool UserDefault::setDocumentForKey(const std::string& key, const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Document* doc = documentLocked(key);
+  if (doc == nullptr) return false;
+  if (text.size() > kMaxDocumentBytes) {
+    logError(
+        "key-value store: the document \"%s\" would have %zu bytes, more than the %zu it may have; "
+        "refused, the old one stays",
+        key.c_str(), text.size(), kMaxDocumentBytes);
+    return false;
+  }
+  if (doc->text == text) return true;
+  doc->text = text;
+  doc->pending = true;
+  return true;
+}
+
+bool UserDefault::storeTextLocked(std::string& text) const {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   bool written = writer.StartObject();
@@ -394,13 +554,79 @@ bool UserDefault::flush() {
              buffer.GetSize(), path_.c_str());
     return false;
   }
-  KeyValueFileSystem* fs = fileSystem().load();
-  if (!writeFileAtomically(fs != nullptr ? *fs : posixFileSystem(), path_, buffer.GetString(),
-                           buffer.GetSize())) {
-    logError("key-value store: flush to %s failed; values kept in memory", path_.c_str());
-    return false;
+  text.assign(buffer.GetString(), buffer.GetSize());
+  return true;
+}
+
+bool UserDefault::flush() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<FileWriter::File> files;
+  std::vector<std::string> documents;
+  for (auto& [key, doc] : documents_) {
+    if (!doc.pending || doc.held) continue;
+    files.push_back({documentPath(key), doc.text});
+    documents.push_back(key);
+    doc.pending = false;
   }
-  dirty_ = false;
+  if (files.empty() && changes_ == handed_) return true;
+  bool accepted = true;
+  bool withStore = false;
+  // The store ends every write, after its documents: the writer keeps it last.
+  if (held_) {
+    if (!heldLogged_)
+      logError(
+          "key-value store: flush refused: %s could not be read at start and stays as it is; values kept "
+          "in memory",
+          path_.c_str());
+    heldLogged_ = true;
+    accepted = false;
+  } else {
+    std::string text;
+    accepted = storeTextLocked(text);
+    if (accepted) {
+      files.push_back({path_, std::move(text)});
+      withStore = true;
+      handed_ = changes_;
+    }
+  }
+  if (files.empty()) return accepted;
+  const unsigned long long change = changes_;
+  writer_.write(std::move(files),
+                [this, change, withStore, documents](const std::vector<std::string>& failed) {
+                  writeEnded(change, withStore, documents, failed);
+                });
+  return accepted;
+}
+
+void UserDefault::writeEnded(unsigned long long change, bool withStore,
+                             const std::vector<std::string>& documents,
+                             const std::vector<std::string>& failedPaths) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  bool storeFailed = false;
+  for (const std::string& path : failedPaths) {
+    if (path == path_) storeFailed = true;
+    for (const std::string& key : documents)
+      if (documentPath(key) == path) documents_[key].pending = true;  // written again next flush
+  }
+  if (!withStore) return;
+  if (!storeFailed) {
+    written_ = change;
+  } else {
+    logError("key-value store: flush to %s failed; values kept in memory, written again at the next flush",
+             path_.c_str());
+    if (handed_ == change) handed_ = written_;
+  }
+}
+
+void UserDefault::waitForWrites() { writer_.wait(); }
+
+bool UserDefault::flushAndWait() {
+  flush();
+  waitForWrites();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (written_ != changes_) return false;  // a held file: false once anything changed
+  for (const auto& entry : documents_)
+    if (entry.second.pending) return false;
   return true;
 }
 

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,7 +59,7 @@ TEST_F(Engine_KeyValueStore, EveryTypeSurvivesFlushAndReload) {
   ud->setStringForKey("name", "Zo\xc3\xab \"q\" \\ \n\t");
   ud->setStringForKey("empty", "");
   ud->setStringForKey("", "empty key");
-  ASSERT_TRUE(ud->flush());
+  ASSERT_TRUE(ud->flushAndWait());
 
   ud = reload();
   EXPECT_TRUE(ud->getBoolForKey("sound"));
@@ -120,7 +122,7 @@ TEST_F(Engine_KeyValueStore, WritesAreVisibleAtOnceAndDurableOnlyAfterFlush) {
   ud->setIntegerForKey("level", 3);
   ud->setStringForKey("gone", "soon");
   EXPECT_EQ(ud->getIntegerForKey("level"), 3);
-  ASSERT_TRUE(ud->flush());
+  ASSERT_TRUE(ud->flushAndWait());
   ud->setIntegerForKey("level", 4);  // never flushed: lost with the process
   ud->deleteValueForKey("gone");
   EXPECT_FALSE(ud->hasKey("gone"));
@@ -129,7 +131,7 @@ TEST_F(Engine_KeyValueStore, WritesAreVisibleAtOnceAndDurableOnlyAfterFlush) {
   EXPECT_EQ(ud->getStringForKey("gone"), "soon");
   ud->deleteValueForKey("gone");
   ud->setBoolForKey("level", true);  // a set of another type replaces the value
-  ASSERT_TRUE(ud->flush());
+  ASSERT_TRUE(ud->flushAndWait());
   ud = reload();
   EXPECT_FALSE(ud->hasKey("gone"));
   EXPECT_EQ(ud->getStringForKey("level", "not text"), "not text");
@@ -144,7 +146,7 @@ TEST_F(Engine_KeyValueStore, NonFiniteDoublesAreRefused) {
   ud->setFloatForKey("d", std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(ud->getDoubleForKey("d"), 1.5);
   EXPECT_TRUE(log.contains("non-finite"));
-  ASSERT_TRUE(ud->flush());
+  ASSERT_TRUE(ud->flushAndWait());
   EXPECT_EQ(reload()->getDoubleForKey("d"), 1.5);
 }
 
@@ -167,7 +169,7 @@ TEST_F(Engine_KeyValueStore, ABrokenFileIsKeptAsideWithItsExactBytes) {
     EXPECT_FALSE(ud->hasKey("coins"));
     // The store starts empty and works; the broken file is not touched by the next flush.
     ud->setIntegerForKey("coins", n);
-    ASSERT_TRUE(ud->flush());
+    ASSERT_TRUE(ud->flushAndWait());
     EXPECT_EQ(readFile(aside), bytes);
     EXPECT_EQ(reload()->getIntegerForKey("coins"), n);
     std::filesystem::remove(file());
@@ -230,7 +232,7 @@ TEST_F(Engine_KeyValueStore, HostileFilesAreRefusedOrReadAsWritten) {
     }
     // Whatever was read, the next flush writes a file the next start loads whole.
     ud->setIntegerForKey("coins", 7);
-    ASSERT_TRUE(ud->flush());
+    ASSERT_TRUE(ud->flushAndWait());
     EXPECT_TRUE(UserDefault::checkFile(file()).loaded);
     EXPECT_EQ(reload()->getIntegerForKey("coins"), 7);
     EXPECT_FALSE(std::filesystem::exists(file() + ".broken-2"));
@@ -256,16 +258,16 @@ TEST_F(Engine_KeyValueStore, ANumberThatIsNotFiniteIsDroppedAloneWithALogLine) {
 TEST_F(Engine_KeyValueStore, AFlushLargerThanALoadTakesIsRefusedAndKeepsTheOldFile) {
   UserDefault* ud = UserDefault::getInstance();
   ud->setIntegerForKey("coins", 9);
-  ASSERT_TRUE(ud->flush());
+  ASSERT_TRUE(ud->flushAndWait());
   const std::string before = readFile(file());
   LogCapture log;
   ud->setStringForKey("pad", std::string(UserDefault::kMaxFileBytes, 'p'));
-  EXPECT_FALSE(ud->flush());
+  EXPECT_FALSE(ud->flushAndWait());
   EXPECT_TRUE(log.contains("flush to"));
   EXPECT_EQ(readFile(file()), before);
   EXPECT_EQ(listFolder(dir_.path()), std::vector<std::string>{"UserDefault.json"});
   ud->deleteValueForKey("pad");
-  EXPECT_TRUE(ud->flush());
+  EXPECT_TRUE(ud->flushAndWait());
   EXPECT_EQ(reload()->getIntegerForKey("coins"), 9);
 }
 
@@ -285,7 +287,7 @@ TEST_F(Engine_KeyValueStore, AFlushNeverWritesThroughALinkAtItsTemporaryName) {
   UserDefault* ud = UserDefault::getInstance();
   UserDefault::setFileSystem(&planting);
   ud->setIntegerForKey("coins", 3);
-  EXPECT_TRUE(ud->flush());
+  EXPECT_TRUE(ud->flushAndWait());
   UserDefault::setFileSystem(nullptr);
   EXPECT_GE(planting.planted, 1);
   EXPECT_EQ(readFile(victim), "precious");
@@ -295,12 +297,17 @@ TEST_F(Engine_KeyValueStore, AFlushNeverWritesThroughALinkAtItsTemporaryName) {
   EXPECT_EQ(listFolder(dir_.path()), (std::vector<std::string>{"UserDefault.json", "victim"}));
 }
 
-// Writers killed mid-flush leave temporaries; the next load removes them and reads the last
-// whole file.
+// Writers killed mid-write leave temporaries; the next load removes them and reads the last
+// whole files: the progress and a cached list of 1 MB beside it, rewritten as the kills come.
 TEST_F(Engine_KeyValueStore, TemporariesOfKilledFlushesAreSweptOnLoad) {
+  constexpr std::size_t kListBytes = 1000000;
+  UserDefault* first = UserDefault::getInstance();
+  ASSERT_TRUE(first->setDocumentForKey("list", std::string(kListBytes, 'a')));
+  ASSERT_TRUE(first->flushAndWait());
   UserDefault::destroyInstance();
   writeFile(file() + ".tmp-99999-1", "{\"coins\":");  // as a kill before the rename leaves it
   std::filesystem::create_symlink(dir_ / "nowhere", file() + ".tmp-99999-2");
+  writeFile(file() + ".list.tmp-99999-3", "aaa");
   writeFile(file() + ".tmpfile", "not ours");
   for (int round = 0; round < 5; ++round) {
     pid_t child = ::fork();
@@ -310,6 +317,8 @@ TEST_F(Engine_KeyValueStore, TemporariesOfKilledFlushesAreSweptOnLoad) {
       for (int i = 1;; ++i) {
         ud->setIntegerForKey("coins", i);
         ud->setStringForKey("padding", std::string(static_cast<std::size_t>(i % 4096), 'p'));
+        if (i % 64 == 0)
+          ud->setDocumentForKey("list", std::string(kListBytes, static_cast<char>('a' + i / 64 % 26)));
         ud->flush();
       }
     }
@@ -322,9 +331,12 @@ TEST_F(Engine_KeyValueStore, TemporariesOfKilledFlushesAreSweptOnLoad) {
   // Each writer's own start swept the ones before it; the last kill may have left one more.
   UserDefault* ud = UserDefault::getInstance();
   EXPECT_GE(ud->getIntegerForKey("coins"), 1);
+  const std::string list = ud->getDocumentForKey("list");
+  ASSERT_EQ(list.size(), kListBytes);
+  EXPECT_EQ(list.find_first_not_of(list[0]), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(file() + ".broken-1"));
-  EXPECT_EQ(listFolder(dir_.path()),
-            (std::vector<std::string>{"UserDefault.json", "UserDefault.json.tmpfile"}));
+  EXPECT_EQ(listFolder(dir_.path()), (std::vector<std::string>{"UserDefault.json", "UserDefault.json.list",
+                                                               "UserDefault.json.tmpfile"}));
 }
 
 TEST_F(Engine_KeyValueStore, MembersOfUnsupportedTypesAreDroppedWithALogLine) {
@@ -399,7 +411,7 @@ TEST_F(Engine_KeyValueStore, AFailedFlushStepLeavesThePreviousFileWhole) {
     UserDefault* ud = reload();
     ud->setStringForKey("text", std::string(5000, 'o'));  // long enough for a visible half write
     ud->setIntegerForKey("coins", 1);
-    ASSERT_TRUE(ud->flush());
+    ASSERT_TRUE(ud->flushAndWait());
     const std::string before = readFile(file());
 
     LogCapture log;
@@ -407,7 +419,7 @@ TEST_F(Engine_KeyValueStore, AFailedFlushStepLeavesThePreviousFileWhole) {
     UserDefault::setFileSystem(&fs);
     ud->setStringForKey("text", std::string(5000, 'n'));
     ud->setIntegerForKey("coins", 2);
-    EXPECT_FALSE(ud->flush());
+    EXPECT_FALSE(ud->flushAndWait());
     UserDefault::setFileSystem(nullptr);
 
     EXPECT_FALSE(log.lines().empty());
@@ -418,7 +430,7 @@ TEST_F(Engine_KeyValueStore, AFailedFlushStepLeavesThePreviousFileWhole) {
     EXPECT_EQ(reload()->getIntegerForKey("coins"), 1);  // the old file still loads
     ud = UserDefault::getInstance();
     ud->setIntegerForKey("coins", 2);
-    ASSERT_TRUE(ud->flush());  // and the next good flush replaces it
+    ASSERT_TRUE(ud->flushAndWait());  // and the next good flush replaces it
     EXPECT_EQ(reload()->getIntegerForKey("coins"), 2);
   }
 }
@@ -428,12 +440,12 @@ TEST_F(Engine_KeyValueStore, AFailedFlushStepLeavesThePreviousFileWhole) {
 TEST_F(Engine_KeyValueStore, AFailedFolderSyncReportsFailureAndRetriesNextFlush) {
   UserDefault* ud = UserDefault::getInstance();
   ud->setIntegerForKey("coins", 1);
-  ASSERT_TRUE(ud->flush());
+  ASSERT_TRUE(ud->flushAndWait());
   LogCapture log;
   FailingFileSystem fs(Step::SyncDirectory);
   UserDefault::setFileSystem(&fs);
   ud->setIntegerForKey("coins", 2);
-  EXPECT_FALSE(ud->flush());
+  EXPECT_FALSE(ud->flushAndWait());
   EXPECT_TRUE(log.contains("fsync of folder"));
   UserDefault::setFileSystem(nullptr);
   EXPECT_EQ(listFolder(dir_.path()), std::vector<std::string>{"UserDefault.json"});
@@ -446,12 +458,227 @@ TEST_F(Engine_KeyValueStore, AFailedFolderSyncReportsFailureAndRetriesNextFlush)
     }
   } counting;
   UserDefault::setFileSystem(&counting);
-  EXPECT_TRUE(ud->flush());
+  EXPECT_TRUE(ud->flushAndWait());
   EXPECT_EQ(counting.opens, 1);  // still dirty after the failure
-  EXPECT_TRUE(ud->flush());
+  EXPECT_TRUE(ud->flushAndWait());
   EXPECT_EQ(counting.opens, 1);  // nothing changed since: no write
   UserDefault::setFileSystem(nullptr);
   EXPECT_EQ(reload()->getIntegerForKey("coins"), 2);
+}
+
+// A file that cannot be read for a reason that may pass is nobody's proof of a broken store: it
+// stays, the run goes on defaults, and no flush of this run writes over it.
+TEST_F(Engine_KeyValueStore, AFileThatCannotBeReadNowStaysAndIsNeverWrittenOver) {
+  struct UnreadableFileSystem : engine::PosixFileSystem {
+    int openError = 0;  // fails the open with this, or else the first read with EIO
+    int openForRead(const std::string& path) override {
+      if (openError == 0) return PosixFileSystem::openForRead(path);
+      errno = openError;
+      return -1;
+    }
+    ssize_t read(int fd, void* data, std::size_t size) override {
+      if (openError != 0) return PosixFileSystem::read(fd, data, size);
+      errno = EIO;
+      return -1;
+    }
+  };
+  const std::string progress = R"({"coins":1234,"level":7})";
+  const struct {
+    const char* name;
+    int openError;
+  } cases[] = {{"permission", EACCES},
+               {"device error at open", EIO},
+               {"too many open files", EMFILE},
+               {"device error while reading", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(file(), progress);
+    LogCapture log;
+    UnreadableFileSystem fs;
+    fs.openError = c.openError;
+    UserDefault::setFileSystem(&fs);
+    UserDefault* ud = reload();
+    UserDefault::setFileSystem(nullptr);
+    EXPECT_FALSE(ud->hasKey("coins"));
+    EXPECT_EQ(ud->getIntegerForKey("level", 1), 1);  // defaults
+    EXPECT_TRUE(log.contains("stays as it is"));
+    ud->setIntegerForKey("coins", 5);
+    EXPECT_FALSE(ud->flush());
+    EXPECT_FALSE(ud->flushAndWait());
+    EXPECT_EQ(ud->getIntegerForKey("coins"), 5);  // the run keeps its values in memory
+    EXPECT_EQ(readFile(file()), progress);
+    EXPECT_EQ(listFolder(dir_.path()), std::vector<std::string>{"UserDefault.json"});
+    EXPECT_EQ(reload()->getIntegerForKey("coins"), 1234);  // readable again: all there
+  }
+}
+
+// Numbers a store written by something else may hold: each one that is no finite double is
+// dropped alone; the rest of the file loads.
+TEST_F(Engine_KeyValueStore, NonFiniteNumbersInAFileAreDroppedOneByOne) {
+  const std::string huge = "1" + std::string(400, '0');
+  writeFile(file(), R"({"coins":5,"nan":NaN,"inf":Infinity,"minf":-Infinity,"big":1e999,"negbig":-1e999,)"
+                    R"("zero":0e400,"tiny":1e-999,"huge":)" +
+                        huge + R"(,"halfway":1.5e2,"text":"1e999 NaN","level":3})");
+  LogCapture log;
+  UserDefault* ud = reload();
+  EXPECT_FALSE(std::filesystem::exists(file() + ".broken-1"));
+  EXPECT_EQ(ud->getIntegerForKey("coins"), 5);
+  EXPECT_EQ(ud->getIntegerForKey("level"), 3);
+  EXPECT_EQ(ud->getStringForKey("text"), "1e999 NaN");
+  EXPECT_EQ(ud->getDoubleForKey("zero", -1), 0.0);
+  EXPECT_EQ(ud->getDoubleForKey("tiny", -1), 0.0);
+  EXPECT_EQ(ud->getDoubleForKey("halfway"), 150.0);
+  EXPECT_EQ(ud->getStringForKey("halfway", "a double"), "a double");
+  for (const char* key : {"nan", "inf", "minf", "big", "negbig", "huge"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(ud->hasKey(key));
+    EXPECT_TRUE(log.contains(std::string("\"") + key + "\""));
+  }
+  ud->setIntegerForKey("coins", 6);
+  ASSERT_TRUE(ud->flushAndWait());
+  EXPECT_TRUE(UserDefault::checkFile(file()).loaded);
+  EXPECT_EQ(UserDefault::checkFile(file()).dropped, 0u);  // what was dropped is not written back
+}
+
+// Long texts live in files of their own: they never count towards the store's cap, and the
+// store's flush never fails for their sake.
+TEST_F(Engine_KeyValueStore, DocumentsLiveApartAndNeverPushTheStorePastItsCap) {
+  UserDefault* ud = UserDefault::getInstance();
+  const std::string quotes(UserDefault::kMaxDocumentBytes,
+                           '"');  // a store value would escape it to twice that
+  ASSERT_TRUE(ud->setDocumentForKey("kCustomCBCache", quotes));
+  ASSERT_TRUE(ud->setDocumentForKey("kAppConfigCache", std::string(900000, '\\')));
+  ud->setIntegerForKey("coins", 77);
+  ASSERT_TRUE(ud->flushAndWait());
+  EXPECT_EQ(readFile(ud->documentPath("kCustomCBCache")), quotes);
+  EXPECT_LT(readFile(file()).size(), 100u);
+
+  LogCapture log;
+  EXPECT_FALSE(ud->setDocumentForKey("kCustomCBCache", quotes + "x"));  // over its own cap
+  EXPECT_FALSE(ud->setDocumentForKey("../escape", "x"));
+  EXPECT_FALSE(ud->setDocumentForKey("", "x"));
+  EXPECT_TRUE(log.contains("more than the"));
+  EXPECT_EQ(ud->getDocumentForKey("kCustomCBCache"), quotes);
+  ud->setIntegerForKey("coins", 78);
+  ASSERT_TRUE(ud->flushAndWait());
+
+  ud = reload();
+  EXPECT_EQ(ud->getIntegerForKey("coins"), 78);
+  EXPECT_EQ(ud->getDocumentForKey("kCustomCBCache"), quotes);
+  EXPECT_EQ(ud->getDocumentForKey("kAppConfigCache"), std::string(900000, '\\'));
+  EXPECT_FALSE(ud->hasKey("kCustomCBCache"));
+  EXPECT_EQ(listFolder(dir_.path()),
+            (std::vector<std::string>{"UserDefault.json", "UserDefault.json.kAppConfigCache",
+                                      "UserDefault.json.kCustomCBCache"}));
+}
+
+// A store written before documents had files holds them as values: they move out without loss,
+// and a kill between the document's write and the store's finds both whole.
+TEST_F(Engine_KeyValueStore, AnOldStoreHoldingADocumentIsMigratedWithoutLoss) {
+  const std::string list = "[{\"id\":1,\"name\":\"" + std::string(300000, 'q') + "\"}]";
+  {
+    UserDefault* old = UserDefault::getInstance();
+    old->setStringForKey("kCustomCBCache", list);
+    old->setIntegerForKey("coins", 12);
+    ASSERT_TRUE(old->flushAndWait());
+  }
+  const std::string oldFile = readFile(file());
+  UserDefault* ud = reload();
+  EXPECT_EQ(ud->getDocumentForKey("kCustomCBCache"), list);
+  EXPECT_FALSE(ud->hasKey("kCustomCBCache"));
+  // Killed before any flush: the old file still holds everything.
+  EXPECT_EQ(readFile(file()), oldFile);
+  ud = reload();
+  EXPECT_EQ(ud->getDocumentForKey("kCustomCBCache"), list);
+  ASSERT_TRUE(ud->flushAndWait());
+  EXPECT_EQ(readFile(ud->documentPath("kCustomCBCache")), list);
+  EXPECT_EQ(readFile(file()).find("kCustomCBCache"), std::string::npos);
+  EXPECT_EQ(reload()->getIntegerForKey("coins"), 12);
+
+  // The document is written first: a kill before the store's write leaves the value in the old
+  // store beside the written document, and the next start takes the document.
+  writeFile(file(), oldFile);
+  writeFile(UserDefault::getInstance()->documentPath("kCustomCBCache"), list);
+  ud = reload();
+  EXPECT_EQ(ud->getDocumentForKey("kCustomCBCache"), list);
+  EXPECT_EQ(ud->getIntegerForKey("coins"), 12);
+  ASSERT_TRUE(ud->flushAndWait());
+  EXPECT_EQ(readFile(file()).find("kCustomCBCache"), std::string::npos);
+}
+
+// The flush hands its snapshot over and returns while the disk is busy; flushes asked meanwhile
+// merge into one write of the newest values.
+TEST_F(Engine_KeyValueStore, FlushesWhileAWriteIsRunningMergeIntoTheNextWrite) {
+  struct GatedFileSystem : engine::PosixFileSystem {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int writes = 0;
+    int openForWrite(const std::string& path) override {
+      std::unique_lock<std::mutex> lock(mutex);
+      ++writes;
+      changed.notify_all();
+      changed.wait(lock, [this] { return open; });
+      return PosixFileSystem::openForWrite(path);
+    }
+  } gated;
+  UserDefault* ud = UserDefault::getInstance();
+  UserDefault::setFileSystem(&gated);
+  ud->setIntegerForKey("coins", 1);
+  EXPECT_TRUE(ud->flush());  // returns with the writer held at the gate
+  {
+    std::unique_lock<std::mutex> lock(gated.mutex);
+    gated.changed.wait(lock, [&] { return gated.writes == 1; });
+  }
+  for (int coins = 2; coins <= 20; ++coins) {
+    ud->setIntegerForKey("coins", coins);
+    EXPECT_TRUE(ud->flush());
+  }
+  {
+    std::lock_guard<std::mutex> lock(gated.mutex);
+    gated.open = true;
+  }
+  gated.changed.notify_all();
+  EXPECT_TRUE(ud->flushAndWait());
+  UserDefault::setFileSystem(nullptr);
+  EXPECT_EQ(gated.writes, 2);  // the first and one for the nineteen after it
+  EXPECT_EQ(reload()->getIntegerForKey("coins"), 20);
+}
+
+// The writable folder's test: a probe file made and removed. Looked at as a user without
+// privileges would be (root writes into a folder of mode 0555 all the same), and through the
+// seam for a read-only mount.
+TEST_F(Engine_KeyValueStore, OnlyAFolderThatTakesANewFileCountsAsWritable) {
+  const std::string readOnly = dir_ / "read-only";
+  const std::string writable = dir_ / "writable";
+  std::filesystem::create_directory(readOnly);
+  std::filesystem::create_directory(writable);
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(readOnly, std::filesystem::perms(0555));
+  std::filesystem::permissions(writable, std::filesystem::perms(0777));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(4);
+    engine::PosixFileSystem& fs = engine::posixFileSystem();
+    ::_exit((engine::canCreateFilesIn(fs, writable) ? 0 : 1) |
+            (engine::canCreateFilesIn(fs, readOnly) ? 2 : 0));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: the writable folder refused; 2: the read-only one taken
+
+  struct ReadOnlyMount : engine::PosixFileSystem {
+    int openForWrite(const std::string&) override {
+      errno = EROFS;
+      return -1;
+    }
+  } mount;
+  EXPECT_FALSE(engine::canCreateFilesIn(mount, writable));
+  EXPECT_TRUE(engine::canCreateFilesIn(engine::posixFileSystem(), writable));
+  EXPECT_TRUE(listFolder(writable).empty());  // the probe is gone
+  std::filesystem::permissions(readOnly, std::filesystem::perms(0755));
 }
 
 TEST_F(Engine_KeyValueStore, ConcurrentWritersLoseNoKey) {
@@ -473,7 +700,7 @@ TEST_F(Engine_KeyValueStore, ConcurrentWritersLoseNoKey) {
     });
   }
   for (std::thread& t : threads) t.join();
-  ASSERT_TRUE(UserDefault::getInstance()->flush());
+  ASSERT_TRUE(UserDefault::getInstance()->flushAndWait());
   UserDefault* ud = reload();
   for (int t = 0; t < kThreads; ++t) {
     for (int i = 0; i < kKeys; ++i) {

@@ -18,6 +18,7 @@
 #include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/KeyValueFileSystem.h"
 #include "flow/state/GameSharedService.h"
 
 namespace {
@@ -41,7 +42,8 @@ bool isUnder(const std::string& canonical, const char* top) {
 // Screenshots, icons and the store go there: only an existing folder of its own is taken. An
 // empty text would silently fall back to the default folder, a relative one would follow the
 // process's working folder, an embedded NUL would cut the path short in the file calls, and a
-// ".." could lead anywhere; the root and the system's own folders are nobody's writable folder.
+// ".." could lead anywhere; the root and the system's own folders are nobody's writable folder,
+// and one where no file can be made (read-only) would lose every write.
 std::string writablePathRefusal(const std::string& dir) {
   if (dir.empty() || dir[0] != '/') return "not an absolute folder";
   if (dir.find('\0') != std::string::npos) return "holds a NUL byte";
@@ -55,6 +57,7 @@ std::string writablePathRefusal(const std::string& dir) {
   if (canonical == "/") return "the root folder";
   for (const char* top : {"/proc", "/sys", "/dev"})
     if (isUnder(canonical, top)) return "a folder of the system (" + canonical + ")";
+  if (!engine::canCreateFilesIn(engine::posixFileSystem(), canonical)) return "not writable";
   return std::string();
 }
 

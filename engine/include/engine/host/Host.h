@@ -9,8 +9,8 @@
 // Without a display, a window run falls back to headless and says so in the log.
 //
 // Every ordinary end (Director::end, the last scene popped, the window closed, --frames done,
-// SIGINT or SIGTERM, which run() catches for its length) flushes the key-value store before the
-// session ends; a failed flush makes the exit code 1.
+// SIGINT or SIGTERM, which run() catches for its length) flushes the key-value store and waits
+// for the write before the session ends; a failed flush makes the exit code 1.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +53,8 @@ std::string hostUsage(const char* program);
 
 // Why the folders the options name cannot be used, in one line naming the path; empty when they
 // can. Refused: an asset root (when given) that is missing, not a folder or holds no
-// placeholders.txt, and a data folder that exists and is not a folder (a missing one is made).
+// placeholders.txt, and a data folder that exists and is not a folder or where no file can be
+// made (a missing one is made).
 std::string folderProblem(const HostOptions& options);
 
 class Host {

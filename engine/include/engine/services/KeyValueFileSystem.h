@@ -1,6 +1,6 @@
-// The filesystem steps behind an atomic whole-file write, as a seam: the POSIX implementation
-// ships, tests derive from it to make one step fail. Used by the key-value store's flush and by
-// FileUtils::writeDataToFile. Implementations must be safe from any thread.
+// The filesystem steps behind an atomic whole-file write and the key-value store's load, as a
+// seam: the POSIX implementation ships, tests derive from it to make one step fail. Used by the
+// key-value store and by FileUtils::writeDataToFile. Implementations must be safe from any thread.
 #pragma once
 
 #include <sys/types.h>
@@ -24,6 +24,10 @@ class KeyValueFileSystem {
   virtual bool rename(const std::string& from, const std::string& to) = 0;
   virtual bool syncDirectory(const std::string& dir) = 0;
   virtual bool remove(const std::string& path) = 0;
+  // Opens an existing file for reading without blocking (a FIFO never waits for a writer) and
+  // without becoming a controlling terminal; a descriptor, or -1 with errno.
+  virtual int openForRead(const std::string& path) = 0;
+  virtual ssize_t read(int fd, void* data, std::size_t size) = 0;
 };
 
 class PosixFileSystem : public KeyValueFileSystem {
@@ -35,6 +39,8 @@ class PosixFileSystem : public KeyValueFileSystem {
   bool rename(const std::string& from, const std::string& to) override;
   bool syncDirectory(const std::string& dir) override;
   bool remove(const std::string& path) override;
+  int openForRead(const std::string& path) override;
+  ssize_t read(int fd, void* data, std::size_t size) override;
 };
 
 PosixFileSystem& posixFileSystem();
@@ -49,5 +55,13 @@ bool writeFileAtomically(KeyValueFileSystem& fs, const std::string& path, const 
 // Removes every "<path>.tmp-*" beside `path` (links themselves, not what they point to), logging
 // how many went. Only for a file whose writes cannot be running: no lock guards the folder.
 void removeStaleTemporaries(const std::string& path);
+// The same for every file of `dir` whose name starts with `namePrefix` and holds ".tmp-": the
+// temporaries writeFileAtomically leaves for a family of files (an empty prefix: for
+// every file of the folder).
+void removeStaleTemporariesIn(const std::string& dir, const std::string& namePrefix);
+
+// Whether a file can be made in `dir` now: a probe file created (as a temporary is) and removed.
+// Unlike a look at the permission bits, this also sees a read-only mount and holds for root.
+bool canCreateFilesIn(KeyValueFileSystem& fs, const std::string& dir);
 
 }  // namespace engine

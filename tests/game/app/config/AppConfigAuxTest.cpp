@@ -98,7 +98,7 @@ class Config_Worker : public engine::test::EngineTest {
   // Cached configuration "5" with kGoodConfig, as a previous run left it.
   void cacheGoodConfig() {
     store()->setStringForKey("kAppConfigVersionCache", "5");
-    store()->setStringForKey("kAppConfigCache", kGoodConfig);
+    store()->setDocumentForKey("kAppConfigCache", kGoodConfig);
     store()->flush();
   }
   void expectGoodConfigInForce() {
@@ -246,8 +246,8 @@ TEST_F(Config_Worker, ANewVersionIsFetchedCachedAppliedAndItsListFetched) {
 
   engine::UserDefault* reloaded = driver().reloadStore();
   EXPECT_EQ(reloaded->getStringForKey("kAppConfigVersionCache"), "6");
-  EXPECT_EQ(reloaded->getStringForKey("kAppConfigCache"), newConfig);
-  EXPECT_NE(reloaded->getStringForKey("kCustomCBCache").find("\"id\":9"), std::string::npos);
+  EXPECT_EQ(reloaded->getDocumentForKey("kAppConfigCache"), newConfig);
+  EXPECT_NE(reloaded->getDocumentForKey("kCustomCBCache").find("\"id\":9"), std::string::npos);
 }
 
 // The attempt's list (for the version in force when it started) answering after the new
@@ -264,10 +264,10 @@ TEST_F(Config_Worker, AListForAVersionNoLongerInForceIsDropped) {
   EXPECT_EQ(hits("/ccb/android/1.0.0.json"), 1);
   EXPECT_EQ(AppConfig::getInstance()->getCustomCBData().id, 9);
   EXPECT_TRUE(driver().logContains("the list for version 1.0.0 came after the configuration moved on"));
-  EXPECT_NE(driver().reloadStore()->getStringForKey("kCustomCBCache").find("\"id\":9"), std::string::npos);
+  EXPECT_NE(driver().reloadStore()->getDocumentForKey("kCustomCBCache").find("\"id\":9"), std::string::npos);
 }
 
-// Keeps every whole store file that a flush put in place, in order.
+// Keeps every whole file that a flush put in place, in order, with its name.
 class SnapshotFileSystem : public engine::PosixFileSystem {
  public:
   ssize_t write(int fd, const void* data, std::size_t size) override {
@@ -282,10 +282,14 @@ class SnapshotFileSystem : public engine::PosixFileSystem {
   }
   bool rename(const std::string& from, const std::string& to) override {
     const bool ok = PosixFileSystem::rename(from, to);
-    if (ok) snapshots.push_back(closed_);
+    if (ok) snapshots.push_back({to, closed_});
     return ok;
   }
-  std::vector<std::string> snapshots;
+  struct Snapshot {
+    std::string path;
+    std::string text;
+  };
+  std::vector<Snapshot> snapshots;
 
  private:
   std::map<int, std::string> pending_;
@@ -300,10 +304,11 @@ std::string storedText(const std::string& file, const char* key) {
   return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
 }
 
-// A process that dies between two flushes must not find the new version beside the old text:
+// A process that dies between two writes must not find the new version beside the old text:
 // the version would then match the server's and the new configuration would never be fetched.
 TEST_F(Config_Worker, NoFileOnDiskHoldsTheNewVersionWithoutItsConfiguration) {
   cacheGoodConfig();
+  store()->waitForWrites();
   const std::string newConfig = R"({"ads":{"friendGame":true,"ccbVersion":"2.1"}})";
   route(kVersionPath, R"({"ver":"6"})");
   route(kConfigPath, newConfig);
@@ -311,15 +316,74 @@ TEST_F(Config_Worker, NoFileOnDiskHoldsTheNewVersionWithoutItsConfiguration) {
   engine::UserDefault::setFileSystem(&fs);
   AppConfig::getInstance()->doGetConfig("2.0");
   const bool settled = settle();
+  store()->waitForWrites();
   engine::UserDefault::setFileSystem(nullptr);
   ASSERT_TRUE(settled);
-  ASSERT_FALSE(fs.snapshots.empty());
-  for (const std::string& file : fs.snapshots) {
-    if (storedText(file, "kAppConfigVersionCache") == "6") {
-      EXPECT_EQ(storedText(file, "kAppConfigCache"), newConfig);
+  const std::string storePath = store()->filePath();
+  const std::string configPath = store()->documentPath("kAppConfigCache");
+  std::string configOnDisk = kGoodConfig;
+  std::string lastStore;
+  for (const SnapshotFileSystem::Snapshot& file : fs.snapshots) {
+    if (file.path == configPath) configOnDisk = file.text;
+    if (file.path != storePath) continue;
+    lastStore = file.text;
+    if (storedText(file.text, "kAppConfigVersionCache") == "6") {
+      EXPECT_EQ(configOnDisk, newConfig);
     }
   }
-  EXPECT_EQ(storedText(fs.snapshots.back(), "kAppConfigVersionCache"), "6");
+  EXPECT_EQ(storedText(lastStore, "kAppConfigVersionCache"), "6");
+  EXPECT_EQ(configOnDisk, newConfig);
+}
+
+// A valid list of 600 KB whose text is mostly quotes took twice that escaped into the store,
+// past its cap, and every later flush of progress was refused; a configuration as long beside it
+// did the same. Cached as documents of their own, neither stops the progress from being saved.
+TEST_F(Config_Worker, LongDocumentsNeverStopTheProgressFromBeingSaved) {
+  std::string quotes;
+  for (int i = 0; i < 300000; ++i) quotes += "\\\"";
+  const std::string list =
+      R"([{"id":9,"name":")" + quotes +
+      R"(","bundleId":"com.tessel.velto.puppygroomer","imageURL":"x/puppygroomer_icon.png"}])";
+  const std::string config = R"({"pad":")" + quotes + R"(","ads":{"friendGame":true,"ccbVersion":"1.0.0"}})";
+  route(kVersionPath, R"({"ver":"6"})");
+  route(kConfigPath, config);
+  route("/ccb/android/1.0.0.json", list);
+  store()->setIntegerForKey("My_Coins", 40);
+  AppConfig::getInstance()->doGetConfig("2.0");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(aux()->getLocalAppConfigVersion(), "6");
+  EXPECT_EQ(AppConfig::getInstance()->getCustomCBData().id, 9);
+  store()->setIntegerForKey("My_Coins", 321);
+  EXPECT_TRUE(store()->flushAndWait());
+
+  engine::UserDefault* reloaded = driver().reloadStore();
+  EXPECT_EQ(reloaded->getIntegerForKey("My_Coins"), 321);
+  EXPECT_EQ(reloaded->getStringForKey("kAppConfigVersionCache"), "6");
+  EXPECT_EQ(reloaded->getDocumentForKey("kAppConfigCache"), config);
+  EXPECT_EQ(reloaded->getDocumentForKey("kCustomCBCache"), list);
+}
+
+// A store of an earlier version holds the cached documents as values: the next run reads them,
+// moves them out at its first flush and loses nothing.
+TEST_F(Config_Worker, CachedDocumentsInAnOldStoreAreReadAndMovedOut) {
+  aux()->setEndpoints("", "");
+  store()->setStringForKey("kAppConfigVersionCache", "5");
+  store()->setStringForKey("kAppConfigCache", kGoodConfig);
+  store()->setStringForKey("kCustomCBCache", kTwoEntries);
+  store()->setIntegerForKey("My_Coins", 12);
+  ASSERT_TRUE(store()->flushAndWait());
+  driver().reloadStore();
+
+  expectGoodConfigInForce();
+  EXPECT_EQ(aux()->getLocalCustomCBDatas().size(), 2u);
+  EXPECT_TRUE(store()->flushAndWait());
+  engine::UserDefault* reloaded = driver().reloadStore();
+  EXPECT_FALSE(reloaded->hasKey("kAppConfigCache"));
+  EXPECT_FALSE(reloaded->hasKey("kCustomCBCache"));
+  EXPECT_EQ(reloaded->getDocumentForKey("kAppConfigCache"), kGoodConfig);
+  EXPECT_EQ(reloaded->getDocumentForKey("kCustomCBCache"), kTwoEntries);
+  EXPECT_EQ(reloaded->getStringForKey("kAppConfigVersionCache"), "5");
+  EXPECT_EQ(reloaded->getIntegerForKey("My_Coins"), 12);
 }
 
 // Without a list request in flight, settle() ends in the frame of the version response, when
@@ -422,7 +486,7 @@ TEST_F(Config_Worker, AListWithoutEntriesEmptiesTheListAndIsCachedWithoutAssetFa
     ASSERT_TRUE(settle());
     EXPECT_TRUE(aux()->getLocalCustomCBDatas().empty());  // neither the cache nor the asset refill it
     EXPECT_EQ(AppConfig::getInstance()->getCustomCBData().id, -1);
-    EXPECT_EQ(driver().reloadStore()->getStringForKey("kCustomCBCache"), document);
+    EXPECT_EQ(driver().reloadStore()->getDocumentForKey("kCustomCBCache"), document);
   }
 }
 
@@ -466,8 +530,8 @@ TEST_P(Config_WorkerBadAnswers, LeaveTheLastGoodConfigurationAndTheStore) {
   }
   engine::UserDefault* reloaded = driver().reloadStore();
   EXPECT_EQ(reloaded->getStringForKey("kAppConfigVersionCache"), "5");
-  EXPECT_EQ(reloaded->getStringForKey("kAppConfigCache"), kGoodConfig);
-  EXPECT_EQ(reloaded->getStringForKey("kCustomCBCache"), "");
+  EXPECT_EQ(reloaded->getDocumentForKey("kAppConfigCache"), kGoodConfig);
+  EXPECT_EQ(reloaded->getDocumentForKey("kCustomCBCache"), "");
   EXPECT_EQ(aux()->getLocalAppConfigVersion(), "5");
 }
 

@@ -30,11 +30,12 @@ TEST_F(Flow_SharedState, FreshInstallHasNoCoinsAndLevelOne) {
 
 TEST_F(Flow_SharedState, CoinsPostOnlyOnAChangeAndAfterTheFlush) {
   GameDataService* data = GameDataService::getGameInstance();
-  // What an observer finds on disk when the change is announced.
+  // What an observer finds on disk when the change is announced, once the writes asked so far ended.
   std::string onDiskWhenPosted;
   engine::NotificationCenter::getInstance()->addObserver(
       nullptr,
       [&onDiskWhenPosted](engine::Ref*) {
+        engine::UserDefault::getInstance()->waitForWrites();
         onDiskWhenPosted = fileText(engine::UserDefault::getInstance()->filePath());
       },
       kCoinsChanged);
