@@ -1,6 +1,5 @@
 #include "engine/services/KeyValueFileSystem.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -76,33 +75,6 @@ namespace {
 std::string temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
 
 }  // namespace
-
-void removeStaleTemporariesIn(const std::string& dir, const std::string& namePrefix) {
-  const std::string folder = dir.empty() ? std::string("./") : (dir.back() == '/' ? dir : dir + "/");
-  DIR* d = ::opendir(folder.c_str());
-  if (d == nullptr) return;
-  int removed = 0;
-  while (const dirent* e = ::readdir(d)) {
-    if (std::strncmp(e->d_name, namePrefix.c_str(), namePrefix.size()) != 0) continue;
-    if (std::strstr(e->d_name, ".tmp-") == nullptr) continue;
-    // unlink never follows a link: a planted one goes, its target stays.
-    const std::string stale = folder + e->d_name;
-    if (::unlink(stale.c_str()) == 0)
-      ++removed;
-    else
-      logError("write %s%s*: cannot remove the stale %s: %s", folder.c_str(), namePrefix.c_str(),
-               stale.c_str(), std::strerror(errno));
-  }
-  ::closedir(d);
-  if (removed > 0)
-    log("write %s%s*: removed %d stale temporary file(s)", folder.c_str(), namePrefix.c_str(), removed);
-}
-
-void removeStaleTemporaries(const std::string& path) {
-  const std::string::size_type slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  removeStaleTemporariesIn(dir, temporaryPrefix(path.substr(slash == std::string::npos ? 0 : slash + 1)));
-}
 
 bool canCreateFilesIn(KeyValueFileSystem& fs, const std::string& dir) {
   static std::atomic<unsigned> counter{0};

@@ -41,13 +41,16 @@ int sweepStaleTemporaries(const std::string& dir, const std::string& name) {
   DIR* d = ::opendir(folder.c_str());
   if (d == nullptr) return 0;
   const long self = static_cast<long>(::getpid());
-  const std::string prefix = name.empty() ? std::string() : name + kMark;
+  const std::string companions = name + ".";
   int removed = 0;
   while (const dirent* e = ::readdir(d)) {
     const std::string file = e->d_name;
     long pid = 0;
-    if (!isAtomicWriteTemporary(file, pid) || pid == self) continue;
-    if (!prefix.empty() && file.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!isAtomicWriteTemporary(file, pid) || (name.empty() && pid == self)) continue;
+    if (!name.empty()) {
+      const std::string written = file.substr(0, file.rfind(kMark));
+      if (written != name && written.compare(0, companions.size(), companions) != 0) continue;
+    }
     const std::string path = folder + file;
     struct stat st;
     // A folder of that name is not a temporary of a file write.

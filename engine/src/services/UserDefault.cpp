@@ -24,6 +24,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/SessionServices.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/TemporarySweep.h"
 
 namespace engine {
 namespace {
@@ -294,7 +295,7 @@ UserDefault::UserDefault(std::string path)
 void UserDefault::load() {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string::size_type slash = path_.rfind('/');
-  removeStaleTemporariesIn(path_.substr(0, slash + 1), path_.substr(slash + 1) + ".");
+  sweepStaleTemporaries(path_.substr(0, slash + 1), path_.substr(slash + 1));
   std::string text;
   TextReport report;
   switch (readFile(currentFileSystem(), path_, kMaxFileBytes, text)) {

@@ -52,14 +52,6 @@ PosixFileSystem& posixFileSystem();
 // failed folder fsync comes after the rename, so the new content may already be in place).
 bool writeFileAtomically(KeyValueFileSystem& fs, const std::string& path, const void* data, std::size_t size);
 
-// Removes every "<path>.tmp-*" beside `path` (links themselves, not what they point to), logging
-// how many went. Only for a file whose writes cannot be running: no lock guards the folder.
-void removeStaleTemporaries(const std::string& path);
-// The same for every file of `dir` whose name starts with `namePrefix` and holds ".tmp-": the
-// temporaries writeFileAtomically leaves for a family of files (an empty prefix: for
-// every file of the folder).
-void removeStaleTemporariesIn(const std::string& dir, const std::string& namePrefix);
-
 // Whether a file can be made in `dir` now: a probe file created (as a temporary is) and removed.
 // Unlike a look at the permission bits, this also sees a read-only mount and holds for root.
 bool canCreateFilesIn(KeyValueFileSystem& fs, const std::string& dir);
