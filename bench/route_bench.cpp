@@ -26,6 +26,7 @@
 // a channel (the renderer's tests' tolerance for colours).
 //
 //   route_bench [--rounds N] [--profile] [--compare N] [--no-games] [--no-memory] [--no-null]
+//               [--memory-only] [--null-only]
 #include <cxxabi.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -291,6 +292,7 @@ struct Options {
   bool games = true;
   bool memory = true;
   bool null = true;
+  bool timed = true;  // the timed plays (off: --memory-only)
 };
 
 long pixelsBeyond(const engine::Image& a, const engine::Image& b, int tolerance) {
@@ -341,6 +343,10 @@ class Recorder {
     engine::Director* director = engine::Director::getInstance();
     FrameRecord r{};
     r.ms = seconds * 1e3;
+    if (!draw_) {  // the null renderer's rounds count time alone, so that the observer costs little
+      play_.frames.push_back(r);
+      return;
+    }
     const bool probed = probe_ && director->getRenderer() == probe_.get();
     const long nodes = engine::counters().liveNodes;
     r.nodesMade = nodes - lastNodes_;
@@ -840,10 +846,14 @@ int main(int argc, char** argv) {
       options.memory = false;
     else if (a == "--no-null")
       options.null = false;
+    else if (a == "--memory-only")
+      options.timed = false, options.null = false;
+    else if (a == "--null-only")
+      options.timed = false, options.memory = false;
     else {
       std::fprintf(stderr,
                    "usage: route_bench [--rounds N] [--profile] [--compare N] [--no-games] [--no-memory] "
-                   "[--no-null]\n");
+                   "[--no-null] [--memory-only] [--null-only]\n");
       return 2;
     }
   }
@@ -874,6 +884,7 @@ int main(int argc, char** argv) {
         std::printf("null round failed: %s\n", p.failure.c_str());
       }
     }
+    if (!options.timed) continue;
     plays.emplace_back();
     playOnce(plays.back(), options, true, options.games);
     if (!plays.back().ok) std::printf("round %d failed: %s\n", round + 1, plays.back().failure.c_str());
