@@ -258,6 +258,7 @@ struct FrameRecord {
   double refMs;    // the same scene drawn with fast paths off
   int uploads;     // textures first drawn in it
   long nodesMade;  // live nodes it added
+  bool stored;     // it also wrote the store (a build may)
 };
 
 struct SceneProfile {
@@ -354,6 +355,7 @@ class Recorder {
     const bool stored = renames != lastRenames_;
     const bool changed = director->getRunningScene() != lastScene_;
     r.kind = changed || r.nodesMade >= 25 ? kBuild : stored ? kStore : kSteady;
+    r.stored = stored;
     r.scene = play_.indexOf(sceneName());
     if (probed) {
       r.drawMs = probe_->drawMs();
@@ -935,7 +937,7 @@ int main(int argc, char** argv) {
     }
     std::size_t n = lists.empty() ? 0 : lists[0].size();
     for (const auto& l : lists) n = std::min(n, l.size());
-    double worst = 0;
+    double worst = 0, worstUnstored = 0;
     for (std::size_t i = 0; i < n; ++i) {
       std::vector<double> ms, ref, draw;
       for (std::size_t r = 0; r < lists.size(); ++r) {
@@ -947,12 +949,14 @@ int main(int argc, char** argv) {
       const std::string& name = plays[0].scenes[std::size_t(f->scene)];
       const double m = median(ms);
       worst = std::max(worst, m);
+      if (!f->stored) worstUnstored = std::max(worstUnstored, m);
       std::printf("  %7.2f%s (draw %5.2f, uploads %3d, nodes %+5ld; reference %6.2f)", m,
                   kind == kBuild && m > 5 ? "*" : " ", median(draw), f->uploads, f->nodesMade, median(ref));
       if (kind == kStore) std::printf(" typical %5.2f", med(byScene[name], &SceneFigures::typical));
-      std::printf("  %s\n", name.c_str());
+      std::printf("  %s%s\n", name.c_str(), kind == kBuild && f->stored ? " (and a store write)" : "");
     }
     std::printf("  the costliest: %.2f ms%s\n", worst, kind == kBuild ? " (* over 5 ms)" : "");
+    if (kind == kBuild) std::printf("  the costliest without a store write: %.2f ms\n", worstUnstored);
   }
 
   if (!nullSpeed.empty())
