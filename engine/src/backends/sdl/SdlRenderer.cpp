@@ -46,6 +46,7 @@ class SdlTextureHandle : public TextureHandle {
   SDL_Texture* doubled = nullptr;  // the pixels at twice the size, made on the first exact-2x copy
   bool doubledFailed = false;      // not tried again
   bool uploadFailed = false;       // not tried again
+  bool hardEdged = false;          // not opaque, every alpha 0 or 255
   const void* ownerId;
   std::weak_ptr<char> alive;
   unsigned generation;
@@ -86,6 +87,14 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
 }
 
 bool integral(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+// Every pixel's alpha 0 or 255 (a hard-edged icon or sprite).
+bool hardEdged(const Image& image) {
+  const std::vector<std::uint8_t>& p = image.pixels();
+  for (std::size_t i = 3; i < p.size(); i += 4)
+    if (p[i] != 0 && p[i] != 255) return false;
+  return true;
+}
 
 bool allOpaque(const Image& image) {
   const std::vector<std::uint8_t>& p = image.pixels();
@@ -260,6 +269,7 @@ SdlTextureHandle* SdlRenderer::handleFor(const Texture2D* texture) {
   auto made = std::make_unique<SdlTextureHandle>(uploaded, allOpaque(image), alive_.get(), alive_,
                                                  texture->getGeneration());
   handle = made.get();
+  handle->hardEdged = !handle->opaque && hardEdged(image);
   texture->setHandle(std::move(made));
   return handle;
 }
@@ -455,6 +465,11 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
       const SDL_Rect& c = clips_.back().rect;
       cutByClip = dst.x < c.x || dst.y < c.y || dst.x + dst.w > c.x + c.w || dst.y + dst.h > c.y + c.h;
     }
+    // A hard-edged sprite unscaled at full opacity: SDL's blend copies its opaque pixels as they are
+    // and leaves the rest, so that is done straight into the surface.
+    if (fastPaths_ && direct_ != nullptr && handle->hardEdged && flip == 0 && dst.w == src.w &&
+        dst.h == src.h && drawHardEdgedDirect(handle, quad, src, dst))
+      return;
     // A nearest-neighbour 2x stretch straight into the surface, where SDL's own would give the same.
     if (fastPaths_ && direct_ != nullptr && flip == 0 && dst.w == 2 * src.w && dst.h == 2 * src.h &&
         drawDoubledDirect(handle, quad, src, dst))
@@ -550,6 +565,46 @@ void copyDoubledRow(const std::uint8_t* texels, int first, int odd, std::uint32_
 }
 
 }  // namespace
+
+bool SdlRenderer::drawHardEdgedDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
+                                      const SDL_Rect& dst) {
+  if (boundTarget_ != nullptr || quad.blend != BlendMode::Alpha || quad.color.r != 255 ||
+      quad.color.g != 255 || quad.color.b != 255 || quad.color.a != 255)
+    return false;
+  const Image& image = quad.texture->getImage();
+  if (src.x < 0 || src.y < 0 || src.x + src.w > image.width() || src.y + src.h > image.height()) return false;
+  SDL_Rect area{0, 0, direct_->w, direct_->h};
+  if (!clips_.empty()) SDL_IntersectRect(&area, &clips_.back().rect, &area);
+  SDL_Rect cut;
+  countDraw(handle);
+  ++paths_.copies;
+  if (!SDL_IntersectRect(&area, &dst, &cut)) return true;
+  SDL_RenderFlush(renderer_);
+  auto* out = static_cast<std::uint8_t*>(direct_->pixels);
+  for (int y = cut.y; y < cut.y + cut.h; ++y) {
+    const std::uint8_t* t =
+        image.pixels().data() + (std::size_t(src.y + y - dst.y) * image.width() + src.x + cut.x - dst.x) * 4;
+    auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * direct_->pitch) + cut.x;
+    int n = 0;
+#if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
+    const __m128i ga = _mm_set1_epi32(int(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    for (; n + 4 <= cut.w; n += 4, t += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+      const __m128i p = _mm_or_si128(
+          _mm_and_si128(v, ga),
+          _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, low), 16), _mm_and_si128(_mm_srli_epi32(v, 16), low)));
+      const __m128i shown = _mm_cmpeq_epi32(_mm_and_si128(p, alpha), alpha);
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + n),
+                       _mm_or_si128(_mm_and_si128(shown, p), _mm_andnot_si128(shown, d)));
+    }
+#endif
+    for (; n < cut.w; ++n, t += 4)
+      if (t[3] == 255) line[n] = argbOf(t);
+  }
+  return true;
+}
 
 bool SdlRenderer::fillDirect(const SDL_Rect& dst, const Quad& quad) {
   if (boundTarget_ != nullptr || quad.blend != BlendMode::Alpha) return false;

@@ -29,7 +29,9 @@
 //   twice the source size is written straight into the surface from the picture's decoded pixels,
 //   with the arithmetic of SDL's scaled blits (tint, opacity, blending): unblended ones anywhere,
 //   blended ones where neither the clip nor the surface edge cuts them (SDL blends those apart);
-//   and a blended axis-aligned fill (the dims behind dialogs) likewise, as SDL's blended fills.
+//   and a blended axis-aligned fill (the dims behind dialogs) likewise, as SDL's blended fills;
+//   and an unscaled untinted hard-edged picture (every alpha 0 or 255) at full opacity, whose
+//   opaque pixels SDL's blend copies as they are and whose others it leaves.
 //   Memory: nothing beyond the decoded image the texture keeps anyway, and a picture drawn only so
 //   is never uploaded (with the content scale 0.5 most are), so most pictures cost their decoded
 //   pixels once, not twice;
@@ -148,6 +150,11 @@ class SdlRenderer : public Renderer {
   // A blended fill of an axis-aligned pixel rect written straight into the surface with the
   // arithmetic of SDL's blended fills; false (nothing drawn) for other blend modes or a bound target.
   bool fillDirect(const SDL_Rect& dst, const Quad& quad);
+  // A hard-edged picture (alpha 0 or 255) unscaled, untinted, at full opacity, blended: its opaque
+  // pixels written straight into the surface, the others left, as SDL's blend does; false (nothing
+  // drawn) otherwise.
+  bool drawHardEdgedDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
+                           const SDL_Rect& dst);
   // handle null: a fill. tiled: the quad is drawn as several tiles.
   void drawPiece(SdlTextureHandle* handle, const SDL_FRect& src, int texW, int texH, const Frame& f,
                  const Quad& quad, bool tiled);

@@ -223,6 +223,30 @@ TEST_F(Engine_RenderFastPaths, TranslucentFillsBlendAsSdlDoes) {
   }
 }
 
+// Hard-edged sprites (alpha 0 or 255) unscaled over many colours, whole, cut by a clip and by the
+// surface edge: their opaque pixels written straight in are SDL's blend to the bit.
+TEST_F(Engine_RenderFastPaths, HardEdgedSpritesAreCopiedAsSdlBlendsThem) {
+  Image disc(13, 11);
+  for (int y = 0; y < disc.height(); ++y)
+    for (int x = 0; x < disc.width(); ++x)
+      disc.setPixel(x, y, Color4B(uint8_t(19 * x), uint8_t(23 * y), 77, (x * x + y * y) % 3 ? 255 : 0));
+  Texture2D* hard = keep(Texture2D::createWithImage(disc, "hard"));
+  Image stripes(kSize, kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      stripes.setPixel(
+          x, y, Color4B(uint8_t(7 * x + 3 * y), uint8_t(255 - 5 * x), uint8_t(11 * y), uint8_t(255 - x)));
+  Texture2D* back = keep(Texture2D::createWithImage(stripes, "stripes"));
+  std::vector<Quad> quads = {quad(back, place(0, 0, 1, 1), Color4B(), BlendMode::None)};
+  for (int i = 0; i < 9; ++i) quads.push_back(quad(hard, place(float(12 * i - 6), float(11 * i - 4), 1, 1)));
+  quads.push_back(quad(hard, place(50, 50, 1, 1), Color4B(255, 255, 255, 200)));  // faded: SDL's
+  const Rect clip(9, 5, 60, 70);
+  for (const Rect* c : {static_cast<const Rect*>(nullptr), &clip}) {
+    const Image fast = draw(quads, true, c);
+    EXPECT_EQ(mismatches(fast, draw(quads, false, c), 0), 0);
+  }
+}
+
 TEST_F(Engine_RenderFastPaths, AChangedImageDropsTheOpaqueFlagAndTheDoubledCopy) {
   const std::vector<Quad> quads = {quad(opaque_, place(0, 0, 2, 2)), quad(opaque_, place(40, 40, 1, 1))};
   draw(quads, true);  // uploads, marks opaque and makes the doubled copy
