@@ -539,6 +539,16 @@ inline std::uint32_t argbOf(const std::uint8_t* t) {
   return std::uint32_t(t[3]) << 24 | std::uint32_t(t[0]) << 16 | std::uint32_t(t[1]) << 8 | t[2];
 }
 
+#if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
+// Four RGBA texels as ARGB8888 pixels: red and blue swapped in each 32-bit lane.
+inline __m128i argbOf4(const std::uint8_t* t) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+  const __m128i ga = _mm_set1_epi32(int(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+  return _mm_or_si128(_mm_and_si128(v, ga), _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, low), 16),
+                                                         _mm_and_si128(_mm_srli_epi32(v, 16), low)));
+}
+#endif
+
 // `count` pixels of a row from RGBA texels each shown twice, from texel `first` (its second pixel
 // first when `odd`), in ARGB8888.
 void copyDoubledRow(const std::uint8_t* texels, int first, int odd, std::uint32_t* out, int count) {
@@ -547,12 +557,8 @@ void copyDoubledRow(const std::uint8_t* texels, int first, int odd, std::uint32_
   if (odd && n < count) out[n++] = argbOf(t), t += 4;
 #if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
   // Four texels to eight pixels: red and blue swapped in each 32-bit lane, each lane twice.
-  const __m128i ga = _mm_set1_epi32(int(0xff00ff00u)), low = _mm_set1_epi32(0xff);
   for (; n + 8 <= count; n += 8, t += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
-    const __m128i p = _mm_or_si128(
-        _mm_and_si128(v, ga),
-        _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, low), 16), _mm_and_si128(_mm_srli_epi32(v, 16), low)));
+    const __m128i p = argbOf4(t);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_unpacklo_epi32(p, p));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n + 4), _mm_unpackhi_epi32(p, p));
   }
@@ -566,6 +572,12 @@ void copyDoubledRow(const std::uint8_t* texels, int first, int odd, std::uint32_
 
 }  // namespace
 
+bool SdlRenderer::directCut(const SDL_Rect& dst, SDL_Rect& cut) const {
+  SDL_Rect area{0, 0, direct_->w, direct_->h};
+  if (!clips_.empty()) SDL_IntersectRect(&area, &clips_.back().rect, &area);
+  return SDL_IntersectRect(&area, &dst, &cut) == SDL_TRUE;
+}
+
 bool SdlRenderer::drawHardEdgedDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
                                       const SDL_Rect& dst) {
   if (boundTarget_ != nullptr || quad.blend != BlendMode::Alpha || quad.color.r != 255 ||
@@ -573,12 +585,10 @@ bool SdlRenderer::drawHardEdgedDirect(SdlTextureHandle* handle, const Quad& quad
     return false;
   const Image& image = quad.texture->getImage();
   if (src.x < 0 || src.y < 0 || src.x + src.w > image.width() || src.y + src.h > image.height()) return false;
-  SDL_Rect area{0, 0, direct_->w, direct_->h};
-  if (!clips_.empty()) SDL_IntersectRect(&area, &clips_.back().rect, &area);
   SDL_Rect cut;
   countDraw(handle);
   ++paths_.copies;
-  if (!SDL_IntersectRect(&area, &dst, &cut)) return true;
+  if (!directCut(dst, cut)) return true;
   SDL_RenderFlush(renderer_);
   auto* out = static_cast<std::uint8_t*>(direct_->pixels);
   for (int y = cut.y; y < cut.y + cut.h; ++y) {
@@ -587,13 +597,9 @@ bool SdlRenderer::drawHardEdgedDirect(SdlTextureHandle* handle, const Quad& quad
     auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * direct_->pitch) + cut.x;
     int n = 0;
 #if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
-    const __m128i ga = _mm_set1_epi32(int(0xff00ff00u)), low = _mm_set1_epi32(0xff);
     const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
     for (; n + 4 <= cut.w; n += 4, t += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
-      const __m128i p = _mm_or_si128(
-          _mm_and_si128(v, ga),
-          _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, low), 16), _mm_and_si128(_mm_srli_epi32(v, 16), low)));
+      const __m128i p = argbOf4(t);
       const __m128i shown = _mm_cmpeq_epi32(_mm_and_si128(p, alpha), alpha);
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(line + n),
@@ -608,12 +614,10 @@ bool SdlRenderer::drawHardEdgedDirect(SdlTextureHandle* handle, const Quad& quad
 
 bool SdlRenderer::fillDirect(const SDL_Rect& dst, const Quad& quad) {
   if (boundTarget_ != nullptr || quad.blend != BlendMode::Alpha) return false;
-  SDL_Rect area{0, 0, direct_->w, direct_->h};
-  if (!clips_.empty()) SDL_IntersectRect(&area, &clips_.back().rect, &area);
   SDL_Rect cut;
   countDraw(nullptr);
   ++paths_.fills;
-  if (!SDL_IntersectRect(&area, &dst, &cut)) return true;
+  if (!directCut(dst, cut)) return true;
   SDL_RenderFlush(renderer_);
   const std::uint32_t a = quad.color.a;
   const std::uint32_t add =
@@ -647,10 +651,8 @@ bool SdlRenderer::drawDoubledDirect(SdlTextureHandle* handle, const Quad& quad, 
   if (boundTarget_ != nullptr || quad.blend == BlendMode::Additive) return false;
   const Image& image = quad.texture->getImage();
   if (src.x < 0 || src.y < 0 || src.x + src.w > image.width() || src.y + src.h > image.height()) return false;
-  SDL_Rect area{0, 0, direct_->w, direct_->h};
-  if (!clips_.empty()) SDL_IntersectRect(&area, &clips_.back().rect, &area);
   SDL_Rect cut;
-  if (!SDL_IntersectRect(&area, &dst, &cut)) return true;  // nothing shows
+  if (!directCut(dst, cut)) return true;  // nothing shows
   const bool blend = quad.blend == BlendMode::Alpha;
   // SDL blends a quad cut by the clip or the surface edge in another way (unscaled, rounding apart).
   if (blend && (cut.w != dst.w || cut.h != dst.h)) return false;

@@ -150,6 +150,8 @@ class SdlRenderer : public Renderer {
   // A blended fill of an axis-aligned pixel rect written straight into the surface with the
   // arithmetic of SDL's blended fills; false (nothing drawn) for other blend modes or a bound target.
   bool fillDirect(const SDL_Rect& dst, const Quad& quad);
+  // The part of a pixel rect of the surface that the clip lets through; false when none.
+  bool directCut(const SDL_Rect& dst, SDL_Rect& cut) const;
   // A hard-edged picture (alpha 0 or 255) unscaled, untinted, at full opacity, blended: its opaque
   // pixels written straight into the surface, the others left, as SDL's blend does; false (nothing
   // drawn) otherwise.

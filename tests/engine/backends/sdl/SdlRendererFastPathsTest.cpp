@@ -44,6 +44,16 @@ Image softImage(int size, Color4B c) {
   return image;
 }
 
+// A background of many colours and alphas, the surface's size, for blending to show its rounding.
+Image manyColours() {
+  Image image(kSize, kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      image.setPixel(
+          x, y, Color4B(uint8_t(7 * x + 3 * y), uint8_t(255 - 5 * x), uint8_t(11 * y), uint8_t(255 - x)));
+  return image;
+}
+
 class Engine_RenderFastPaths : public host_test::HostFixture {
  protected:
   void SetUp() override {
@@ -168,12 +178,7 @@ TEST_F(Engine_RenderFastPaths, DoubledCopiesBlendEveryAlphaAsSdlDoes) {
       ramp.setPixel(
           x, y, Color4B(uint8_t(17 * x), uint8_t(255 - 13 * y), uint8_t(31 * (x + y)), uint8_t(16 * y + x)));
   Texture2D* alphas = keep(Texture2D::createWithImage(ramp, "alphas"));
-  Image stripes(kSize, kSize);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x)
-      stripes.setPixel(
-          x, y, Color4B(uint8_t(7 * x + 3 * y), uint8_t(255 - 5 * x), uint8_t(11 * y), uint8_t(255 - x)));
-  Texture2D* back = keep(Texture2D::createWithImage(stripes, "stripes"));
+  Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
   for (Color4B tint : {Color4B(255, 255, 255, 255), Color4B(200, 90, 255, 255), Color4B(255, 255, 255, 77),
                        Color4B(120, 250, 30, 201)}) {
     SCOPED_TRACE(str(tint));
@@ -194,12 +199,7 @@ TEST_F(Engine_RenderFastPaths, DoubledCopiesBlendEveryAlphaAsSdlDoes) {
 // The dims behind dialogs: translucent fills over many colours, whole, cut by a clip and by the
 // surface edge, blend as SDL's own blended fills do.
 TEST_F(Engine_RenderFastPaths, TranslucentFillsBlendAsSdlDoes) {
-  Image stripes(kSize, kSize);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x)
-      stripes.setPixel(
-          x, y, Color4B(uint8_t(37 * x + y), uint8_t(255 - 3 * x * y), uint8_t(11 * y), uint8_t(90 + x)));
-  Texture2D* back = keep(Texture2D::createWithImage(stripes, "stripes"));
+  Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
   std::vector<Quad> quads = {quad(back, place(0, 0, 1, 1), Color4B(), BlendMode::None)};
   int alpha = 1;
   for (Color4B c :
@@ -231,12 +231,7 @@ TEST_F(Engine_RenderFastPaths, HardEdgedSpritesAreCopiedAsSdlBlendsThem) {
     for (int x = 0; x < disc.width(); ++x)
       disc.setPixel(x, y, Color4B(uint8_t(19 * x), uint8_t(23 * y), 77, (x * x + y * y) % 3 ? 255 : 0));
   Texture2D* hard = keep(Texture2D::createWithImage(disc, "hard"));
-  Image stripes(kSize, kSize);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x)
-      stripes.setPixel(
-          x, y, Color4B(uint8_t(7 * x + 3 * y), uint8_t(255 - 5 * x), uint8_t(11 * y), uint8_t(255 - x)));
-  Texture2D* back = keep(Texture2D::createWithImage(stripes, "stripes"));
+  Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
   std::vector<Quad> quads = {quad(back, place(0, 0, 1, 1), Color4B(), BlendMode::None)};
   for (int i = 0; i < 9; ++i) quads.push_back(quad(hard, place(float(12 * i - 6), float(11 * i - 4), 1, 1)));
   quads.push_back(quad(hard, place(50, 50, 1, 1), Color4B(255, 255, 255, 200)));  // faded: SDL's
