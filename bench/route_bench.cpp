@@ -316,6 +316,8 @@ class Recorder {
       : driver_(driver), play_(play), options_(options), draw_(draw) {
     engine::Director* director = engine::Director::getInstance();
     wrap();
+    // Each session's driver puts the POSIX steps back at its end; this play's store counts again.
+    engine::UserDefault::setFileSystem(&gStoreFs);
     lastScene_ = director->getRunningScene();
     lastNodes_ = engine::counters().liveNodes;
     lastRenames_ = gStoreFs.renames.load();
@@ -787,7 +789,25 @@ MemoryFigures memoryOf(int mode) {  // 0 fast paths on, 1 off, 2 the null render
   std::fflush(stdout);
   const pid_t child = fork();
   if (child == 0) {
+    // A fresh image of the program, so that the parent's pages do not count in the peak.
     close(fds[0]);
+    const std::string fd = std::to_string(fds[1]), which = std::to_string(mode);
+    execl("/proc/self/exe", "route_bench", "--memory-child", which.c_str(), fd.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(1);
+  }
+  close(fds[1]);
+  if (child > 0) {
+    if (read(fds[0], &m, sizeof m) != ssize_t(sizeof m)) m = MemoryFigures();
+    waitpid(child, nullptr, 0);
+  }
+  close(fds[0]);
+  return m;
+}
+
+// The child's side: the route once, its figures written to `fd`.
+int memoryChild(int mode, int fd) {
+  {
     MemoryFigures got;
     {
       TestDriver driver(driverOptions(mode != 2));
@@ -802,16 +822,9 @@ MemoryFigures memoryOf(int mode) {  // 0 fast paths on, 1 off, 2 the null render
       }
       got.peakKb = statusKb("VmHWM:");
     }
-    if (write(fds[1], &got, sizeof got) != ssize_t(sizeof got)) _exit(1);
-    _exit(0);
+    if (write(fd, &got, sizeof got) != ssize_t(sizeof got)) return 1;
   }
-  close(fds[1]);
-  if (child > 0) {
-    if (read(fds[0], &m, sizeof m) != ssize_t(sizeof m)) m = MemoryFigures();
-    waitpid(child, nullptr, 0);
-  }
-  close(fds[0]);
-  return m;
+  return 0;
 }
 
 void printProfile(const Play& play) {
@@ -834,6 +847,11 @@ void printProfile(const Play& play) {
 
 int main(int argc, char** argv) {
   Options options;
+  if (argc == 4 && std::string(argv[1]) == "--memory-child") {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return memoryChild(std::atoi(argv[2]), std::atoi(argv[3]));
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc)
