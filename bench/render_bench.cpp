@@ -3,6 +3,7 @@
 // two ways in the same run: through the engine (scene graph, director, SdlRenderer) and through a
 // plain SDL loop of the same copies on an identical renderer, its texture made the way that test
 // makes it. Reports both times per frame and the engine's cost relative to the plain loop (ratio).
+// BM_Draws times single kinds of draw the game's frames spend most on, fast paths on and off.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -118,8 +119,71 @@ void BM_Sprites(benchmark::State& state) {
   Director::reset();
 }
 
+// The draws that cost the game's frames most, one kind at a time on the game's 640x960 surface,
+// with the fast paths on (fast_ms) and off (plain_ms), interleaved frame by frame: an opaque
+// background at exactly 2x (content scale 0.5), a translucent picture at 2x, the full-screen dim
+// behind a dialog, and a thin wall stretched to 2,677 px and turned 90 degrees, mostly off screen.
+enum DrawKind { kBackground, kTranslucent, kDim, kTurnedWall };
+
+void BM_Draws(benchmark::State& state) {
+  const DrawKind kind = DrawKind(state.range(0));
+  constexpr int w = 640, h = 960;
+  std::unique_ptr<SdlRenderer> renderer = createHeadlessSdlRenderer(w, h);
+  Image back(w / 2, h / 2);
+  for (int y = 0; y < h / 2; ++y)
+    for (int x = 0; x < w / 2; ++x) back.setPixel(x, y, Color4B(uint8_t(x), uint8_t(y), 90, 255));
+  Texture2D* background = Texture2D::createWithImage(back, "background");
+  Texture2D* soft = Texture2D::createWithImage(spriteImage(), "soft");
+  Texture2D* wall = Texture2D::createWithImage(Image(16, 4, Color4B(200, 120, 40, 255)), "wall");
+  std::vector<Quad> quads;
+  auto add = [&quads](const Texture2D* t, const AffineTransform& m, Color4B c = Color4B()) {
+    Quad q;
+    q.texture = t;
+    q.source = t ? Rect(0, 0, float(t->getPixelsWide()), float(t->getPixelsHigh())) : Rect();
+    q.size = t ? Size(float(t->getPixelsWide()), float(t->getPixelsHigh())) : Size(w, h);
+    q.transform = m;
+    q.color = c;
+    quads.push_back(q);
+  };
+  add(background, AffineTransform::make(2, 0, 0, 2, 0, 0));
+  if (kind == kTranslucent)
+    for (int i = 0; i < 40; ++i)
+      add(soft, AffineTransform::make(2, 0, 0, 2, float(37 * i % 560), float(53 * i % 880)),
+          Color4B(255, 255, 255, uint8_t(100 + 3 * i)));
+  if (kind == kDim) add(nullptr, AffineTransform(), Color4B(0, 0, 0, 150));
+  if (kind == kTurnedWall)
+    for (float x : {10.f, 630.f})  // 16x4 texels to 2677x32 px, turned upright, its middle at the bottom
+      add(wall, AffineTransform::make(0, 167.3f, -8, 0, x, -1338));
+  using Clock = std::chrono::steady_clock;
+  double seconds[2] = {0, 0};
+  long frames = 0;
+  for (auto _ : state) {
+    for (int on = 1; on >= 0; --on) {
+      renderer->setFastPaths(on != 0);
+      const auto t0 = Clock::now();
+      renderer->beginFrame(Color4B(0, 0, 0, 255));
+      renderer->setViewTransform(AffineTransform::make(1, 0, 0, -1, 0, h));
+      for (const Quad& q : quads) renderer->drawQuad(q);
+      renderer->endFrame();
+      SDL_RenderFlush(renderer->sdlRenderer());
+      const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+      seconds[on] += s;
+      if (on) state.SetIterationTime(s);
+    }
+    ++frames;
+  }
+  state.counters["fast_ms"] = seconds[1] / double(frames) * 1e3;
+  state.counters["plain_ms"] = seconds[0] / double(frames) * 1e3;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Sprites)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draws)
+    ->ArgName("background0_translucent1_dim2_wall3")
+    ->DenseRange(0, 3)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -138,7 +138,16 @@ void TestDriver::runScene(Scene* scene) {
 }
 
 void TestDriver::step(int frames) {
-  for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(kFrame);
+  for (int i = 0; i < frames; ++i) {
+    if (!frameObserver_) {
+      Director::getInstance()->mainLoop(kFrame);
+      continue;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    Director::getInstance()->mainLoop(kFrame);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+    frameObserver_(took.count());
+  }
 }
 
 void TestDriver::stepSeconds(double seconds) { step(static_cast<int>(std::lround(seconds * 60))); }

@@ -63,6 +63,10 @@ class TestDriver {
   bool stepUntil(const std::function<bool()>& done, double seconds);
   // Moves the wall clocks (time of day, seconds since the epoch) on without running frames.
   void advanceClock(double seconds);
+  // Called after every frame the driver runs (step, the input calls, stepUntil) with that frame's
+  // wall-clock seconds, for benchmarks; empty: none. What it does is not in the next frame's time.
+  using FrameObserver = std::function<void(double seconds)>;
+  void setFrameObserver(FrameObserver observer) { frameObserver_ = std::move(observer); }
 
   // --- Input, at design points; each call runs one frame ---
   void touchDown(const Vec2& p, int id = 0);
@@ -135,6 +139,7 @@ class TestDriver {
   std::shared_ptr<RecordingJavaBackend> java_;
   std::shared_ptr<JavaBackend> previousJava_;  // put back when the session ends
   Application* app_ = nullptr;                 // not owned
+  FrameObserver frameObserver_;
 };
 
 }  // namespace test

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
@@ -42,10 +46,12 @@ class SdlTextureHandle : public TextureHandle {
   }
   bool belongsTo(const void* id) const { return ownerId == id && !alive.expired(); }
 
-  SDL_Texture* texture;
+  SDL_Texture* texture;            // null until a draw needs it (see SdlRenderer::textureOf)
   bool opaque;                     // every pixel's alpha is 255
   SDL_Texture* doubled = nullptr;  // the pixels at twice the size, made on the first exact-2x copy
   bool doubledFailed = false;      // not tried again
+  bool uploadFailed = false;       // not tried again
+  bool hardEdged = false;          // not opaque, every alpha 0 or 255
   const void* ownerId;
   std::weak_ptr<char> alive;
   unsigned generation;
@@ -87,6 +93,14 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
 }
 
 bool integral(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+// Every pixel's alpha 0 or 255 (a hard-edged icon or sprite).
+bool hardEdged(const Image& image) {
+  const std::vector<std::uint8_t>& p = image.pixels();
+  for (std::size_t i = 3; i < p.size(); i += 4)
+    if (p[i] != 0 && p[i] != 255) return false;
+  return true;
+}
 
 bool allOpaque(const Image& image) {
   const std::vector<std::uint8_t>& p = image.pixels();
@@ -144,6 +158,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options)
   else if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
     target = SDL_GetWindowPixelFormat(window);
   textureFormat_ = textureFormatFor(target);
+  SDL_Surface* own = options_.ownedSurface;
+  if (software_ && !options_.linearFiltering && own != nullptr &&
+      own->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(own))
+    direct_ = own;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -251,11 +269,16 @@ SdlTextureHandle* SdlRenderer::handleFor(const Texture2D* texture) {
   }
   const Image& image = texture->getImage();
   if (image.empty()) return nullptr;
-  SDL_Texture* uploaded = upload(image);
-  if (uploaded == nullptr) return nullptr;
+  // Where doubled draws go straight into the surface, a picture only ever drawn so is never uploaded.
+  SDL_Texture* uploaded = nullptr;
+  if (direct_ == nullptr) {
+    uploaded = upload(image);
+    if (uploaded == nullptr) return nullptr;
+  }
   auto made = std::make_unique<SdlTextureHandle>(uploaded, allOpaque(image), alive_.get(), alive_,
                                                  texture->getGeneration(), options_.linearFiltering);
   handle = made.get();
+  handle->hardEdged = !handle->opaque && hardEdged(image);
   texture->setHandle(std::move(made));
   applyFilter(texture, handle);
   return handle;
@@ -268,8 +291,18 @@ void SdlRenderer::applyFilter(const Texture2D* texture, SdlTextureHandle* handle
   if (handle->linear == linear) return;
   handle->linear = linear;
   const SDL_ScaleMode mode = linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
-  SDL_SetTextureScaleMode(handle->texture, mode);
+  if (handle->texture != nullptr) SDL_SetTextureScaleMode(handle->texture, mode);
   if (handle->doubled != nullptr) SDL_SetTextureScaleMode(handle->doubled, mode);
+}
+
+SDL_Texture* SdlRenderer::textureOf(SdlTextureHandle* handle, const Texture2D* texture) {
+  if (handle->texture == nullptr && !handle->uploadFailed) {
+    handle->texture = upload(texture->getImage());
+    handle->uploadFailed = handle->texture == nullptr;
+    if (handle->texture != nullptr)
+      SDL_SetTextureScaleMode(handle->texture, handle->linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
+  return handle->texture;
 }
 
 SDL_Texture* SdlRenderer::doubledFor(const Texture2D* texture, SdlTextureHandle* handle) {
@@ -358,7 +391,12 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   // A quad far larger than any surface is cut to its visible part, which SDL can draw, and a
   // margin, so that the clip still makes the exact edge.
   const float lenU = u.length(), lenV = v.length();
-  const bool huge = lenU > kMaxRotatedCopySide || lenV > kMaxRotatedCopySide;
+  // SDL's rotated copy scales and turns the whole quad, however little of it shows (a wall
+  // stretched along the screen, a fishing line): a turned picture is cut to what shows too and
+  // drawn as geometry, within the texel SDL's triangles may take on a reversed axis.
+  const bool turned = std::fabs(u.y) >= kStraight || std::fabs(v.x) >= kStraight;
+  const bool huge = lenU > kMaxRotatedCopySide || lenV > kMaxRotatedCopySide ||
+                    (fastPaths_ && turned && handle != nullptr && !forceGeometry_);
   float cu0 = 0, cu1 = 1, cv0 = 0, cv1 = 1;
   if (huge) {
     cu0 = std::max(0.f, u0 - kCutMargin / lenU), cu1 = std::min(1.f, u1 + kCutMargin / lenU);
@@ -381,15 +419,16 @@ void SdlRenderer::drawQuad(const Quad& quad) {
       f.vx = (pv1 - pv0) * v.x, f.vy = (pv1 - pv0) * v.y;
       const SDL_FRect srcF{tx0 - i * texW, ty0 - j * texH, tx1 - tx0, ty1 - ty0};
       // A cut piece may span a sliver of a texel, which the copies would round away.
-      if (huge && handle != nullptr)
-        drawGeometry(handle->texture, srcF, texW, texH, f, drawn);
-      else
+      if (huge && handle != nullptr) {
+        if (SDL_Texture* t = textureOf(handle, quad.texture)) drawGeometry(t, srcF, texW, texH, f, drawn);
+      } else {
         drawPiece(handle, srcF, texW, texH, f, drawn, tiled);
+      }
     }
   }
 }
 
-void SdlRenderer::countDraw(SDL_Texture* texture) {
+void SdlRenderer::countDraw(const void* texture) {
   if (drawCalls_ > 0 && texture != lastTexture_) ++textureSwitches_;
   lastTexture_ = texture;
   ++drawCalls_;
@@ -408,7 +447,6 @@ void SdlRenderer::modulate(SDL_Texture* texture, const Quad& quad, bool viaVerti
 
 void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int texW, int texH,
                             const Frame& f, const Quad& quad, bool tiled) {
-  SDL_Texture* texture = handle != nullptr ? handle->texture : nullptr;
   const bool straight = std::fabs(f.uy) < kStraight && std::fabs(f.vx) < kStraight;
   // Edges rounded to whole pixels, the same way for neighbouring tiles, so that tiles meet.
   SDL_Rect dst{0, 0, 0, 0};
@@ -421,11 +459,13 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
     dst = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
   }
 
-  if (texture == nullptr) {
+  if (handle == nullptr) {
     if (!straight || forceGeometry_) {
       drawGeometry(nullptr, srcF, texW, texH, f, quad);
       return;
     }
+    // A translucent fill blended straight into the surface, as SDL's blended fill does.
+    if (fastPaths_ && direct_ != nullptr && fillDirect(dst, quad)) return;
     countDraw(nullptr);
     ++paths_.fills;
     SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(quad.blend));
@@ -437,7 +477,8 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
   const bool exactSource =
       integral(srcF.x) && integral(srcF.y) && integral(srcF.x + srcF.w) && integral(srcF.y + srcF.h);
   if (forceGeometry_ || !exactSource) {
-    drawGeometry(texture, srcF, texW, texH, f, quad);
+    if (SDL_Texture* texture = textureOf(handle, quad.texture))
+      drawGeometry(texture, srcF, texW, texH, f, quad);
     return;
   }
   const SDL_Rect src{int(std::lround(srcF.x)), int(std::lround(srcF.y)), int(std::lround(srcF.w)),
@@ -452,6 +493,17 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
       const SDL_Rect& c = clips_.back().rect;
       cutByClip = dst.x < c.x || dst.y < c.y || dst.x + dst.w > c.x + c.w || dst.y + dst.h > c.y + c.h;
     }
+    // A hard-edged sprite unscaled at full opacity: SDL's blend copies its opaque pixels as they are
+    // and leaves the rest, so that is done straight into the surface.
+    if (fastPaths_ && direct_ != nullptr && handle->hardEdged && flip == 0 && dst.w == src.w &&
+        dst.h == src.h && drawHardEdgedDirect(handle, quad, src, dst))
+      return;
+    // A nearest-neighbour 2x stretch straight into the surface, where SDL's own would give the same.
+    if (fastPaths_ && direct_ != nullptr && flip == 0 && dst.w == 2 * src.w && dst.h == 2 * src.h &&
+        drawDoubledDirect(handle, quad, src, dst))
+      return;
+    SDL_Texture* texture = textureOf(handle, quad.texture);
+    if (texture == nullptr) return;
     // A nearest-neighbour 2x stretch is the doubled copy unscaled, which clips exactly.
     if (fastPaths_ && software_ && !handle->linear && flip == 0 && quad.blend == BlendMode::None &&
         dst.w == 2 * src.w && dst.h == 2 * src.h) {
@@ -476,6 +528,8 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
     return;
   }
 
+  SDL_Texture* texture = textureOf(handle, quad.texture);
+  if (texture == nullptr) return;
   // Tiles rotated one by one would each round on their own and leave seams.
   const float lenU = std::hypot(f.ux, f.uy), lenV = std::hypot(f.vx, f.vy);
   if (!tiled && lenU <= kMaxRotatedCopySide && lenV <= kMaxRotatedCopySide &&
@@ -493,6 +547,187 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
     return;
   }
   drawGeometry(texture, srcF, texW, texH, f, quad);
+}
+
+namespace {
+
+// x / 255 for x up to 255 * 255, without a division.
+inline std::uint32_t div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// SDL's software blend of a premultiplied source over an ARGB8888 pixel, channel by channel
+// add + dst * keep / 255 (keep = 255 - source alpha), two channels at a time in 16-bit lanes.
+inline std::uint32_t over(std::uint32_t d, std::uint32_t add, std::uint32_t keep) {
+  std::uint32_t rb = (d & 0x00ff00ffu) * keep, ag = ((d >> 8) & 0x00ff00ffu) * keep;
+  rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  ag = ((ag + 0x00010001u + ((ag >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  return (rb | ag << 8) + add;
+}
+
+inline std::uint32_t argbOf(const std::uint8_t* t) {
+  return std::uint32_t(t[3]) << 24 | std::uint32_t(t[0]) << 16 | std::uint32_t(t[1]) << 8 | t[2];
+}
+
+#if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
+// Four RGBA texels as ARGB8888 pixels: red and blue swapped in each 32-bit lane.
+inline __m128i argbOf4(const std::uint8_t* t) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+  const __m128i ga = _mm_set1_epi32(int(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+  return _mm_or_si128(_mm_and_si128(v, ga), _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, low), 16),
+                                                         _mm_and_si128(_mm_srli_epi32(v, 16), low)));
+}
+#endif
+
+// `count` pixels of a row from RGBA texels each shown twice, from texel `first` (its second pixel
+// first when `odd`), in ARGB8888.
+void copyDoubledRow(const std::uint8_t* texels, int first, int odd, std::uint32_t* out, int count) {
+  const std::uint8_t* t = texels + std::size_t(first) * 4;
+  int n = 0;
+  if (odd && n < count) out[n++] = argbOf(t), t += 4;
+#if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
+  // Four texels to eight pixels: red and blue swapped in each 32-bit lane, each lane twice.
+  for (; n + 8 <= count; n += 8, t += 16) {
+    const __m128i p = argbOf4(t);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_unpacklo_epi32(p, p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n + 4), _mm_unpackhi_epi32(p, p));
+  }
+#endif
+  for (; n < count; t += 4) {
+    const std::uint32_t p = argbOf(t);
+    out[n++] = p;
+    if (n < count) out[n++] = p;
+  }
+}
+
+}  // namespace
+
+bool SdlRenderer::directCut(const SDL_Rect& dst, SDL_Rect& cut) const {
+  SDL_Rect area{0, 0, direct_->w, direct_->h};
+  if (!clips_.empty()) SDL_IntersectRect(&area, &clips_.back().rect, &area);
+  return SDL_IntersectRect(&area, &dst, &cut) == SDL_TRUE;
+}
+
+bool SdlRenderer::drawHardEdgedDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
+                                      const SDL_Rect& dst) {
+  if (boundTarget_ != nullptr || quad.blend != BlendMode::Alpha || quad.color.r != 255 ||
+      quad.color.g != 255 || quad.color.b != 255 || quad.color.a != 255)
+    return false;
+  const Image& image = quad.texture->getImage();
+  if (src.x < 0 || src.y < 0 || src.x + src.w > image.width() || src.y + src.h > image.height()) return false;
+  SDL_Rect cut;
+  countDraw(handle);
+  ++paths_.copies;
+  if (!directCut(dst, cut)) return true;
+  SDL_RenderFlush(renderer_);
+  auto* out = static_cast<std::uint8_t*>(direct_->pixels);
+  for (int y = cut.y; y < cut.y + cut.h; ++y) {
+    const std::uint8_t* t =
+        image.pixels().data() + (std::size_t(src.y + y - dst.y) * image.width() + src.x + cut.x - dst.x) * 4;
+    auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * direct_->pitch) + cut.x;
+    int n = 0;
+#if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    for (; n + 4 <= cut.w; n += 4, t += 16) {
+      const __m128i p = argbOf4(t);
+      const __m128i shown = _mm_cmpeq_epi32(_mm_and_si128(p, alpha), alpha);
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + n),
+                       _mm_or_si128(_mm_and_si128(shown, p), _mm_andnot_si128(shown, d)));
+    }
+#endif
+    for (; n < cut.w; ++n, t += 4)
+      if (t[3] == 255) line[n] = argbOf(t);
+  }
+  return true;
+}
+
+bool SdlRenderer::fillDirect(const SDL_Rect& dst, const Quad& quad) {
+  if (boundTarget_ != nullptr || quad.blend != BlendMode::Alpha) return false;
+  SDL_Rect cut;
+  countDraw(nullptr);
+  ++paths_.fills;
+  if (!directCut(dst, cut)) return true;
+  SDL_RenderFlush(renderer_);
+  const std::uint32_t a = quad.color.a;
+  const std::uint32_t add =
+      a << 24 | div255(quad.color.r * a) << 16 | div255(quad.color.g * a) << 8 | div255(quad.color.b * a);
+  const std::uint32_t keep = 255 - a;
+  auto* out = static_cast<std::uint8_t*>(direct_->pixels);
+  for (int y = cut.y; y < cut.y + cut.h; ++y) {
+    auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * direct_->pitch);
+    int x = cut.x;
+    const int end = cut.x + cut.w;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane: the same sums as over().
+    const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(keep)), one = _mm_set1_epi16(1);
+    const __m128i plus = _mm_set1_epi32(int(add));
+    for (; x + 4 <= end; x += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+      __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k);
+      __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k);
+      lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
+      hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), _mm_add_epi8(_mm_packus_epi16(lo, hi), plus));
+    }
+#endif
+    for (; x < end; ++x) line[x] = over(line[x], add, keep);
+  }
+  return true;
+}
+
+bool SdlRenderer::drawDoubledDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
+                                    const SDL_Rect& dst) {
+  if (boundTarget_ != nullptr || quad.blend == BlendMode::Additive) return false;
+  const Image& image = quad.texture->getImage();
+  if (src.x < 0 || src.y < 0 || src.x + src.w > image.width() || src.y + src.h > image.height()) return false;
+  SDL_Rect cut;
+  if (!directCut(dst, cut)) return true;  // nothing shows
+  const bool blend = quad.blend == BlendMode::Alpha;
+  // SDL blends a quad cut by the clip or the surface edge in another way (unscaled, rounding apart).
+  if (blend && (cut.w != dst.w || cut.h != dst.h)) return false;
+
+  SDL_RenderFlush(renderer_);
+  countDraw(handle);
+  ++paths_.doubledCopies;
+  const std::uint32_t mr = quad.color.r, mg = quad.color.g, mb = quad.color.b;
+  const std::uint32_t ma = blend ? quad.color.a : 255;
+  const bool plain = mr == 255 && mg == 255 && mb == 255 && ma == 255;
+  const std::uint8_t* pixels = image.pixels().data();
+  const int imageW = image.width();
+  auto* out = static_cast<std::uint8_t*>(direct_->pixels);
+  const std::uint32_t* previous = nullptr;
+  for (int y = cut.y; y < cut.y + cut.h; ++y) {
+    auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * direct_->pitch);
+    // Unblended, the second pixel row of a texel row is the first again.
+    if (!blend && previous != nullptr && (y - dst.y) % 2 == 1) {
+      std::copy(previous + cut.x, previous + cut.x + cut.w, line + cut.x);
+      continue;
+    }
+    previous = line;
+    const std::uint8_t* row = pixels + (std::size_t(src.y + (y - dst.y) / 2) * imageW + src.x) * 4;
+    if (plain && !blend) {  // the picture as it is: each texel's pixel twice
+      copyDoubledRow(row, (cut.x - dst.x) / 2, (cut.x - dst.x) % 2, line + cut.x, cut.w);
+      continue;
+    }
+    for (int x = cut.x; x < cut.x + cut.w; ++x) {
+      const std::uint8_t* t = row + std::size_t((x - dst.x) / 2) * 4;
+      // As SDL's blitter: modulate, premultiply, then src + dst * (255 - alpha) / 255.
+      std::uint32_t r = t[0], g = t[1], b = t[2], a = t[3];
+      if (!plain) {
+        r = div255(r * mr), g = div255(g * mg), b = div255(b * mb), a = div255(a * ma);
+      }
+      if (!blend) {
+        line[x] = a << 24 | r << 16 | g << 8 | b;
+        continue;
+      }
+      if (a == 0) continue;
+      if (a == 255) {
+        line[x] = 0xff000000u | r << 16 | g << 8 | b;
+        continue;
+      }
+      line[x] = over(line[x], a << 24 | div255(r * a) << 16 | div255(g * a) << 8 | div255(b * a), 255 - a);
+    }
+  }
+  return true;
 }
 
 void SdlRenderer::drawGeometry(SDL_Texture* texture, const SDL_FRect& src, int texW, int texH, const Frame& f,
@@ -535,7 +770,8 @@ void SdlRenderer::drawTriangles(const Triangles& t) {
   if (t.texture != nullptr) {
     SdlTextureHandle* handle = handleFor(t.texture);
     if (handle == nullptr) return;
-    texture = handle->texture;
+    texture = textureOf(handle, t.texture);
+    if (texture == nullptr) return;
   }
   const AffineTransform m = view_ * t.transform;
   triangleVertices_.resize(static_cast<std::size_t>(t.vertexCount));

@@ -1,7 +1,8 @@
 // The Renderer on an SDL_Renderer: a window's GPU or software renderer, or a software renderer on
-// an off-screen surface (headless). Textures are uploaded on first draw into an SDL_Texture kept
-// in the texture's handle slot and uploaded again when the texture's generation changes. The
-// SDL_Renderer is borrowed unless Options says it is owned; handles made here never outlive it.
+// an off-screen surface (headless). Textures are uploaded into an SDL_Texture kept in the
+// texture's handle slot, on the first draw that needs one, and uploaded again when the texture's
+// generation changes. The SDL_Renderer is borrowed unless Options says it is owned; handles made
+// here never outlive it.
 //
 // Each quad goes through the cheapest SDL call that draws it exactly:
 // - copy: no rotation or skew, positive scale (SDL_RenderCopy, edges rounded to whole pixels);
@@ -20,16 +21,30 @@
 // A texture's filter (Texture2D::setFilter) sets its scale mode, and its wrap decides per axis
 // whether a quad's source tiles it.
 //
-// Fast paths, each giving the same pixels as the plain one (setFastPaths(false) turns them off):
+// Fast paths, each giving the same pixels as the plain one unless said (setFastPaths(false) turns
+// them off):
 // - textures are uploaded in the target's pixel layout, so copies convert nothing;
-// - a texture is scanned for alpha at upload (again after its image changes); an opaque one drawn
-//   at opacity 255 with the normal blend is copied without blending;
+// - a texture is scanned for alpha when first drawn (again after its image changes); an opaque one
+//   drawn at opacity 255 with the normal blend is copied without blending;
 // - a quad at opacity 0 that blends or adds is skipped (it changes no pixel);
-// - on the software renderer with nearest sampling, an unmirrored copy at exactly twice the
-//   source size is an unscaled copy from a 2x copy of the texture, made on the first such draw
-//   and dropped with the handle when the image changes. Its price is four times the texture's
-//   pixels again, for each texture ever drawn that way (the game's content scale 0.5 draws every
-//   picture so).
+// - a turned textured quad is cut to what shows (and a margin) and drawn as geometry: SDL's
+//   rotated copy scales and turns the whole quad into a surface of its size first, however little
+//   of it shows. Its pixels are within what the geometry path gives (a texel apart on a reversed
+//   axis, see Limits), not SDL's rotated copy's;
+// - on the headless surface (software, nearest sampling, ARGB8888), an unmirrored copy at exactly
+//   twice the source size is written straight into the surface from the picture's decoded pixels,
+//   with the arithmetic of SDL's scaled blits (tint, opacity, blending): unblended ones anywhere,
+//   blended ones where neither the clip nor the surface edge cuts them (SDL blends those apart);
+//   and a blended axis-aligned fill (the dims behind dialogs) likewise, as SDL's blended fills;
+//   and an unscaled untinted hard-edged picture (every alpha 0 or 255) at full opacity, whose
+//   opaque pixels SDL's blend copies as they are and whose others it leaves.
+//   Memory: nothing beyond the decoded image the texture keeps anyway, and a picture drawn only so
+//   is never uploaded (with the content scale 0.5 most are), so most pictures cost their decoded
+//   pixels once, not twice;
+// - on another software renderer with nearest sampling, an unblended unmirrored copy at exactly
+//   twice the source size is an unscaled copy from a 2x copy of the texture, made on the first
+//   such draw and dropped with the handle when the image changes. Its price is four times the
+//   texture's pixels again, for each texture ever drawn that way.
 //
 // Limits:
 // - source rects beyond the texture tile it only when the quad repeats; otherwise the part
@@ -38,7 +53,7 @@
 //   right to left or bottom to top (mirrored or rotated), so geometry is kept to what the copies
 //   cannot draw; a GPU renderer samples exactly;
 // - SDL's clipped scaled copies (and its software triangles) drop a quad's last pixel column
-//   when it is all the clip lets through; the doubled 2x copy draws it;
+//   when it is all the clip lets through; the doubled and the direct 2x copies draw it;
 // - clips are axis-aligned pixel rects: a clip under a rotated view transform uses its box;
 // - readFrame in a window reads the kept copy of the last frame (setKeepFrame), since a presented
 //   back buffer is undefined; without it, it logs once and answers false;
@@ -137,12 +152,30 @@ class SdlRenderer : public Renderer {
   void applyFilter(const Texture2D* texture, SdlTextureHandle* handle);
   // The quad that triangles k..k+5 of the list make, when they make one (see the header comment).
   bool quadOfTriangles(const Triangles& triangles, int k, Quad& quad) const;
+  // The handle's uploaded copy, uploaded now when it has none yet; null (logged) on failure.
+  SDL_Texture* textureOf(SdlTextureHandle* handle, const Texture2D* texture);
+  // An unmirrored nearest-neighbour 2x copy written straight into the surface from the picture's
+  // decoded pixels with the arithmetic of SDL's own scaled blits; false (nothing drawn) where that
+  // would not give SDL's pixels: a blended copy cut by the clip or the surface edge, additive
+  // blending, a source rect beyond the picture.
+  bool drawDoubledDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
+                         const SDL_Rect& dst);
+  // A blended fill of an axis-aligned pixel rect written straight into the surface with the
+  // arithmetic of SDL's blended fills; false (nothing drawn) for other blend modes or a bound target.
+  bool fillDirect(const SDL_Rect& dst, const Quad& quad);
+  // The part of a pixel rect of the surface that the clip lets through; false when none.
+  bool directCut(const SDL_Rect& dst, SDL_Rect& cut) const;
+  // A hard-edged picture (alpha 0 or 255) unscaled, untinted, at full opacity, blended: its opaque
+  // pixels written straight into the surface, the others left, as SDL's blend does; false (nothing
+  // drawn) otherwise.
+  bool drawHardEdgedDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
+                           const SDL_Rect& dst);
   // handle null: a fill. tiled: the quad is drawn as several tiles.
   void drawPiece(SdlTextureHandle* handle, const SDL_FRect& src, int texW, int texH, const Frame& f,
                  const Quad& quad, bool tiled);
   void drawGeometry(SDL_Texture* texture, const SDL_FRect& src, int texW, int texH, const Frame& f,
                     const Quad& quad);
-  void countDraw(SDL_Texture* texture);
+  void countDraw(const void* texture);  // the SDL texture, or the handle of a direct draw
   void modulate(SDL_Texture* texture, const Quad& quad, bool viaVertices);
   void applyClip();
   bool readCurrent(Image& out);  // the pixels of whatever is bound now
@@ -156,9 +189,10 @@ class SdlRenderer : public Renderer {
   std::vector<PixelClip> clips_;       // of what is bound now
   std::vector<PixelClip> frameClips_;  // the frame's, while a target is bound
   SDL_Texture* boundTarget_ = nullptr;
-  int frameW_ = 0, frameH_ = 0;         // the output's pixels, as of the last beginFrame
-  int boundW_ = 0, boundH_ = 0;         // pixels of what is bound now
-  SDL_Texture* lastTexture_ = nullptr;  // of the last draw (null: a fill)
+  int frameW_ = 0, frameH_ = 0;        // the output's pixels, as of the last beginFrame
+  int boundW_ = 0, boundH_ = 0;        // pixels of what is bound now
+  const void* lastTexture_ = nullptr;  // of the last draw (null: a fill)
+  SDL_Surface* direct_ = nullptr;      // the owned ARGB8888 surface that doubled draws write into
   bool keepFrame_ = false;
   Image kept_;  // the last frame, when kept
   bool forceGeometry_ = false;

@@ -1,5 +1,6 @@
-// The SDL renderer's fast paths (opaque pictures copied without blending, exact-2x copies from a
-// doubled texture) against the same frames with them off: the pixels must not change.
+// The SDL renderer's fast paths (opaque pictures copied without blending, exact-2x copies written
+// straight into the headless surface) against the same frames with them off: the pixels must not
+// change.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +41,16 @@ Image softImage(int size, Color4B c) {
       const float d = std::hypot(x - (size - 1) / 2.f, y - (size - 1) / 2.f) / (size / 2.f);
       image.setPixel(x, y, Color4B(c.r, c.g, c.b, uint8_t(d >= 1 ? 0 : 255 * (1 - d))));
     }
+  return image;
+}
+
+// A background of many colours and alphas, the surface's size, for blending to show its rounding.
+Image manyColours() {
+  Image image(kSize, kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      image.setPixel(
+          x, y, Color4B(uint8_t(7 * x + 3 * y), uint8_t(255 - 5 * x), uint8_t(11 * y), uint8_t(255 - x)));
   return image;
 }
 
@@ -122,7 +133,8 @@ TEST_F(Engine_RenderFastPaths, AMixedSceneHasTheSamePixelsAsWithBlendingForcedOn
   const Image blended = draw(scene, false);
   EXPECT_EQ(mismatches(fast, blended, 0), 0);
   EXPECT_EQ(fastDraws, renderer_->drawCalls() - 2);  // the two faded-out quads that blend or add
-  EXPECT_EQ(paths.doubledCopies, 2);                 // the plain and the tinted opaque 2x copies
+  // The plain and the tinted opaque 2x copies, the translucent one and the faded opaque one.
+  EXPECT_EQ(paths.doubledCopies, 4);
   EXPECT_EQ(renderer_->pathCounts().doubledCopies, 0);
   // The faded opaque picture still lets the background through.
   const Image under = draw({scene[0]}, true);
@@ -154,6 +166,80 @@ TEST_F(Engine_RenderFastPaths, ADoubledCopyEqualsTheStretchedOneUnderACutClip) {
   for (int y = kSize - 37; y < kSize - 17; ++y)
     EXPECT_EQ(str(cut.pixel(36, y)), str(whole.pixel(36, y))) << y;
   EXPECT_EQ(str(cut.pixel(35, kSize - 20)), str(kClear));
+}
+
+// Every alpha over a background of many colours, plain, tinted and faded: the 2x copies written into
+// the surface blend as SDL's scaled blits do, to the bit; the ones the clip or the surface edge
+// cuts are left to SDL.
+TEST_F(Engine_RenderFastPaths, DoubledCopiesBlendEveryAlphaAsSdlDoes) {
+  Image ramp(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      ramp.setPixel(
+          x, y, Color4B(uint8_t(17 * x), uint8_t(255 - 13 * y), uint8_t(31 * (x + y)), uint8_t(16 * y + x)));
+  Texture2D* alphas = keep(Texture2D::createWithImage(ramp, "alphas"));
+  Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
+  for (Color4B tint : {Color4B(255, 255, 255, 255), Color4B(200, 90, 255, 255), Color4B(255, 255, 255, 77),
+                       Color4B(120, 250, 30, 201)}) {
+    SCOPED_TRACE(str(tint));
+    const std::vector<Quad> quads = {
+        quad(back, place(0, 0, 1, 1), Color4B(), BlendMode::None), quad(alphas, place(2, 3, 2, 2), tint),
+        quad(alphas, place(30, 41, 2, 2), tint), quad(alphas, place(-7, 60, 2, 2), tint),
+        quad(alphas, place(80, 84, 2, 2), tint)};
+    const Image fast = draw(quads, true);
+    EXPECT_EQ(renderer_->pathCounts().doubledCopies, 2);  // the two inside the surface
+    EXPECT_EQ(mismatches(fast, draw(quads, false), 0), 0);
+    const Rect clip(0, 0, 50, 80);  // cuts the second quad, not the first
+    const Image clipped = draw(quads, true, &clip);
+    EXPECT_EQ(renderer_->pathCounts().doubledCopies, 1);
+    EXPECT_EQ(mismatches(clipped, draw(quads, false, &clip), 0), 0);
+  }
+}
+
+// The dims behind dialogs: translucent fills over many colours, whole, cut by a clip and by the
+// surface edge, blend as SDL's own blended fills do.
+TEST_F(Engine_RenderFastPaths, TranslucentFillsBlendAsSdlDoes) {
+  Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
+  std::vector<Quad> quads = {quad(back, place(0, 0, 1, 1), Color4B(), BlendMode::None)};
+  int alpha = 1;
+  for (Color4B c :
+       {Color4B(0, 0, 0, 0), Color4B(255, 255, 255, 0), Color4B(30, 200, 90, 0), Color4B(0, 0, 0, 0)}) {
+    for (int i = 0; i < 4; ++i, alpha += 16) {
+      Quad fill;
+      fill.size = Size(40, 30);
+      fill.transform = place(float(25 * i - 10), float(24 * (quads.size() % 4)), 1, 1);
+      fill.color = Color4B(c.r, c.g, c.b, uint8_t(alpha));
+      quads.push_back(fill);
+    }
+  }
+  Quad dim;
+  dim.size = Size(kSize, kSize);
+  dim.color = Color4B(0, 0, 0, 153);
+  quads.push_back(dim);
+  const Rect clip(7, 9, 61, 70);
+  for (const Rect* c : {static_cast<const Rect*>(nullptr), &clip}) {
+    const Image fast = draw(quads, true, c);
+    EXPECT_EQ(mismatches(fast, draw(quads, false, c), 0), 0);
+  }
+}
+
+// Hard-edged sprites (alpha 0 or 255) unscaled over many colours, whole, cut by a clip and by the
+// surface edge: their opaque pixels written straight in are SDL's blend to the bit.
+TEST_F(Engine_RenderFastPaths, HardEdgedSpritesAreCopiedAsSdlBlendsThem) {
+  Image disc(13, 11);
+  for (int y = 0; y < disc.height(); ++y)
+    for (int x = 0; x < disc.width(); ++x)
+      disc.setPixel(x, y, Color4B(uint8_t(19 * x), uint8_t(23 * y), 77, (x * x + y * y) % 3 ? 255 : 0));
+  Texture2D* hard = keep(Texture2D::createWithImage(disc, "hard"));
+  Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
+  std::vector<Quad> quads = {quad(back, place(0, 0, 1, 1), Color4B(), BlendMode::None)};
+  for (int i = 0; i < 9; ++i) quads.push_back(quad(hard, place(float(12 * i - 6), float(11 * i - 4), 1, 1)));
+  quads.push_back(quad(hard, place(50, 50, 1, 1), Color4B(255, 255, 255, 200)));  // faded: SDL's
+  const Rect clip(9, 5, 60, 70);
+  for (const Rect* c : {static_cast<const Rect*>(nullptr), &clip}) {
+    const Image fast = draw(quads, true, c);
+    EXPECT_EQ(mismatches(fast, draw(quads, false, c), 0), 0);
+  }
 }
 
 TEST_F(Engine_RenderFastPaths, AChangedImageDropsTheOpaqueFlagAndTheDoubledCopy) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "backends/headless/HeadlessRenderer.h"
 #include "backends/null/NullRenderer.h"
@@ -123,7 +124,13 @@ TEST_P(Engine_RenderPaths, TakesTheCheapestExactCallAndDrawsWhatGeometryDraws) {
   const PathCase& c = GetParam();
   // Tinted and translucent, so that colour and alpha modulation are compared too.
   const Quad q = quad(centred(c.transform), Color4B(200, 160, 120, 200));
+  // With the fast paths on, a turned quad is cut to what shows and drawn as geometry.
+  drawOne(q, false);
+  const bool turned = std::string(c.path) == "rotated copy";
+  EXPECT_STREQ(takenPath(renderer_->pathCounts()), turned ? "geometry" : c.path);
+  renderer_->setFastPaths(false);
   const Image fast = drawOne(q, false);
+  renderer_->setFastPaths(true);
   EXPECT_STREQ(takenPath(renderer_->pathCounts()), c.path);
   const Image reference = drawOne(q, true);
   ASSERT_EQ(renderer_->pathCounts().geometry, 1);
