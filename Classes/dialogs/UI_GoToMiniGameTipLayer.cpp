@@ -14,9 +14,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/UserDefault.h"
-#include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameReminder.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 using namespace engine;
 

@@ -20,7 +20,7 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/state/StoredRange.h"
+#include "state/StoredRange.h"
 
 using namespace engine;
 

@@ -26,7 +26,7 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/RenderTexture.h"
 #include "flow/ZOL_HallScene.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "flow/ZOL_MiniGameTipLayer.h"
 #include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/ZOL_SelectPersonScene.h"
-#include "flow/state/GameSharedService.h"
-#include "flow/state/StoredRange.h"
+#include "state/GameSharedService.h"
+#include "state/StoredRange.h"
 
 using engine::Vec2;
 

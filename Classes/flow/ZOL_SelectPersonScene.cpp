@@ -17,8 +17,8 @@
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_HallScene.h"
 #include "flow/ZOL_StartScene.h"
-#include "flow/state/GameSharedService.h"
-#include "flow/state/StoredRange.h"
+#include "state/GameSharedService.h"
+#include "state/StoredRange.h"
 
 namespace {
 

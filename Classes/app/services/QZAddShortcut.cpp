@@ -10,7 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/services/UserDefault.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "engine/widgets/MenuItem.h"
 #include "minigames/shell/MiniGamePopLayer.h"
 #include "minigames/shell/MiniGamePropInfo.h"
-#include "minigames/shell/MiniGameSharedService.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 

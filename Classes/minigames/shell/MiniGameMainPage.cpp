@@ -17,9 +17,9 @@
 #include "minigames/shell/MiniGameImageLabelSprite.h"
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/MiniGameScrollView.h"
-#include "minigames/shell/MiniGameSharedService.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/MiniGameSharedService.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 

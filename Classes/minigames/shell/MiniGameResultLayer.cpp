@@ -8,10 +8,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
-#include "flow/state/GameSharedService.h"
 #include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGamePopLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

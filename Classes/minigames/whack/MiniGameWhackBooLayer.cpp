@@ -15,7 +15,7 @@
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/ShellGlobals.h"
 
 int spriteTypeArry[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int MiniGameWhackBooLayer::score = 0;

@@ -13,7 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 #include "treatments/frame/TreatmentMoves.h"
 #include "treatments/frame/TreatmentPictures.h"
 

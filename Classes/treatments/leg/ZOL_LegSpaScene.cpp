@@ -19,7 +19,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/state/GameSharedService.h"
 #include "game/dialogs/DialogTest.h"
+#include "state/GameSharedService.h"
 #include "treatments/foot/ZOL_FootSpaScene.h"
 
 using engine::test::TestDriver;

@@ -1,7 +1,7 @@
-#include "minigames/shell/ShellGlobals.h"
+#include "state/ShellGlobals.h"
 
 #include "engine/base/Log.h"
-#include "minigames/shell/MiniGameSharedService.h"
+#include "state/MiniGameSharedService.h"
 
 int globle_GameId = -1;
 bool isMiniGamePractice = true;

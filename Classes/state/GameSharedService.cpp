@@ -1,4 +1,4 @@
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 #include <atomic>
 #include <cstdio>
@@ -13,8 +13,8 @@
 #include "engine/services/Device.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
-#include "flow/state/GameDataService.h"
-#include "flow/state/StoredRange.h"
+#include "state/GameDataService.h"
+#include "state/StoredRange.h"
 
 const char* const soundEffectFileNames[] = {
     "chuifeng.mp3", "main_button.mp3", "penwu.mp3",    "sub_button.mp3", "shower.mp3",     "jianzi.mp3",

@@ -1,4 +1,4 @@
-#include "minigames/shell/MiniGameSharedService.h"
+#include "state/MiniGameSharedService.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "flow/state/GameDataService.h"
+#include "state/GameDataService.h"
 
 #include "engine/base/SaturatingAdd.h"
 #include "engine/base/SessionServices.h"
