@@ -1,9 +1,13 @@
 #include "state/GameDataService.h"
 
+#include <limits>
+
 #include "engine/base/SaturatingAdd.h"
 #include "engine/base/SessionServices.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
+#include "state/StoreKeys.h"
+#include "state/StoredRange.h"
 
 namespace {
 
@@ -14,10 +18,6 @@ void dropInstance() {
   gInstance = nullptr;
   if (service != nullptr) service->release();
 }
-
-const char kCoinsKey[] = "My_Coins";
-const char kLevelKey[] = "CURRENT_LEVEL";
-const char kMiniGameCoinsKey[] = "CURRENT_MINI_GETCOINS";
 
 }  // namespace
 
@@ -30,38 +30,82 @@ GameDataService* GameDataService::getGameInstance() {
 }
 
 int GameDataService::getCurrentCoins() const {
-  return engine::UserDefault::getInstance()->getIntegerForKey(kCoinsKey, 0);
+  return engine::UserDefault::getInstance()->getIntegerForKey(StoreKeys::kCoins, 0);
 }
 
 void GameDataService::setCurrentCoins(int coins) {
   if (coins == getCurrentCoins()) return;
   engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setIntegerForKey(kCoinsKey, coins);
+  store->setIntegerForKey(StoreKeys::kCoins, coins);
   store->flush();
   engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_COINS_NUM_CHANGE");
 }
 
 int GameDataService::getCurrentLevel() const {
-  return engine::UserDefault::getInstance()->getIntegerForKey(kLevelKey, 1);
+  return engine::UserDefault::getInstance()->getIntegerForKey(StoreKeys::kPlayerLevel, 1);
 }
 
 void GameDataService::setCurrentLevel(int level) {
   if (level == getCurrentLevel()) return;
   engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setIntegerForKey(kLevelKey, level);
+  store->setIntegerForKey(StoreKeys::kPlayerLevel, level);
   store->flush();
 }
 
 int GameDataService::getCurrentMiniGameGetCoins() const {
-  return engine::UserDefault::getInstance()->getIntegerForKey(kMiniGameCoinsKey, 0);
+  return engine::UserDefault::getInstance()->getIntegerForKey(StoreKeys::kMiniGameCoins, 0);
 }
 
 void GameDataService::setCurrentMiniGameGetCoins(int coins) {
   engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setIntegerForKey(kMiniGameCoinsKey, coins);
+  store->setIntegerForKey(StoreKeys::kMiniGameCoins, coins);
   store->flush();
 }
 
 void GameDataService::levelUpInMiniGameUpLoadData() {
   setCurrentCoins(engine::saturatingAdd(getCurrentMiniGameGetCoins(), getCurrentCoins()));
 }
+
+void GameDataService::writeCoins(int coins) {
+  engine::UserDefault::getInstance()->setIntegerForKey(StoreKeys::kCoins, coins);
+}
+
+int GameDataService::getGems() const {
+  return engine::UserDefault::getInstance()->getIntegerForKey(StoreKeys::kGems, 0);
+}
+
+void GameDataService::writeGems(int gems) {
+  engine::UserDefault::getInstance()->setIntegerForKey(StoreKeys::kGems, gems);
+}
+
+bool GameDataService::spendGems(int price) {
+  const int gems = getGems();
+  if (gems < price) return false;
+  writeGems(gems - price);
+  flush();
+  return true;
+}
+
+void GameDataService::addGems(int gems) {
+  writeGems(getGems() + gems);
+  flush();
+}
+
+int GameDataService::getLevelUpLevel() const {
+  return storedIntInRange(StoreKeys::kLevelUpLevel, 1, 1, std::numeric_limits<int>::max() - 1);
+}
+
+void GameDataService::writeLevelUpLevel(int level) {
+  engine::UserDefault::getInstance()->setIntegerForKey(StoreKeys::kLevelUpLevel, level);
+}
+
+int GameDataService::getToolWinCoins() const {
+  return engine::UserDefault::getInstance()->getIntegerForKey(StoreKeys::kToolWinCoins, 0);
+}
+
+void GameDataService::setToolWinCoins(int coins) {
+  engine::UserDefault::getInstance()->setIntegerForKey(StoreKeys::kToolWinCoins, coins);
+  flush();
+}
+
+void GameDataService::flush() { engine::UserDefault::getInstance()->flush(); }

@@ -1,5 +1,5 @@
-// The persisted coin balance ("My_Coins"), player level ("CURRENT_LEVEL") and last mini-game coins
-// ("CURRENT_MINI_GETCOINS"); it keeps no data of its own. One instance per engine session: made by
+// The persisted wallet: coins, gems, player level, last mini-game coins and the dialogs' own
+// counts (keys in StoreKeys.h); it keeps no data of its own. One instance per engine session: made by
 // the first getGameInstance, dropped by Director::reset. Engine thread only.
 #pragma once
 
@@ -18,6 +18,22 @@ class GameDataService : public engine::Ref {
   void setCurrentMiniGameGetCoins(int coins);
   // Adds the last mini-game's coins to the balance.
   void levelUpInMiniGameUpLoadData();
+
+  // --- Raw writes for the dialogs that change several values at once: nothing is flushed or
+  // posted until the caller says so ---
+  void writeCoins(int coins);
+  int getGems() const;
+  void writeGems(int gems);
+  int getLevelUpLevel() const;  // the level-up dialog's level, kept below the largest int
+  void writeLevelUpLevel(int level);
+  void flush();
+
+  // Takes the price off the gems and flushes only when there are enough; posts nothing.
+  bool spendGems(int price);
+  void addGems(int gems);  // flushed; posts nothing
+  // The tool notebook's coins; every write is flushed.
+  int getToolWinCoins() const;
+  void setToolWinCoins(int coins);
 
  public:
   GameDataService() = default;  // use getGameInstance()
