@@ -33,7 +33,6 @@ class QV_GameToolsResultDialog : public engine::Layer {
   static constexpr int kCheckBoxTag = 300;  // + the item's index, on the notebook page
   static constexpr int kOneColumnMost = 5;  // more items take two columns
   static constexpr float kMarkInterval = 0.3f;
-  static constexpr const char* kWinCoinsKey = "KEY_WIN_COINS";
 
   // Builds the notebook for `parent` with the book button's right edge at `position` (parent
   // space) and adds its parts to the parent; null when the set-up fails.
