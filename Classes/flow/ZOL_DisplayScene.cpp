@@ -19,7 +19,6 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/Random.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
@@ -264,7 +263,7 @@ void ZOL_DisplayScene::removeStarCallFunc(engine::Node* star) {
 }
 
 std::string ZOL_DisplayScene::getPicturePath() {
-  return std::to_string(engine::UserDefault::getInstance()->getIntegerForKey("picture", 0)) + ".png";
+  return std::to_string(GameSharedService::getGameInstance()->getResultPicture()) + ".png";
 }
 
 void ZOL_DisplayScene::screenshotsClickCallBack(engine::Ref* /*sender*/) {

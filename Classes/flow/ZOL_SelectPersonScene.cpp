@@ -18,11 +18,9 @@
 #include "flow/ZOL_HallScene.h"
 #include "flow/ZOL_StartScene.h"
 #include "state/GameSharedService.h"
-#include "state/StoredRange.h"
 
 namespace {
 
-const char* const kPersonIndexKey = "CURRENT_PERSON_INDEX";
 const char* const kClickEffect = "sub_button.wav";
 constexpr float kBlink = 0.3f;
 
@@ -105,7 +103,7 @@ void ZOL_SelectPersonScene::initMenu() {
     rightItem_ = nullptr;
   }
 
-  personIndex_ = storedIntInRange(kPersonIndexKey, 1, 1, kClientCount);
+  personIndex_ = GameSharedService::getGameInstance()->getCurrentPersonIndex(kClientCount);
 
   char file[32];
   for (int k = 1; k <= kClientCount; ++k) {
