@@ -11,37 +11,38 @@ namespace StoreKeys {
 std::string levelPassed(int level, int client);  // bool "LEVEL_<level>_PASSED_<client>"
 std::string stopWon(int stop, int client);       // bool "LEVEL_<stop>_MINI_<client>"
 std::string carState(int client);                // int "LevelIndexCarIn_<client>"
-extern const char* const kCurrentPerson;         // int, the newest client the hall has opened
+// int, the newest client the hall has opened
+inline constexpr const char* kCurrentPerson = "CURRENT_PERSON_INDEX";
 
-// --- Wallet and levels ---
-extern const char* const kCoins;          // int
-extern const char* const kGems;           // int
-extern const char* const kPlayerLevel;    // int, the data service's level
-extern const char* const kLevelUpLevel;   // int, the level-up dialog's own level
-extern const char* const kMiniGameCoins;  // int, coins of the last mini-game
-extern const char* const kToolWinCoins;   // int, the tool notebook's coins
-extern const char* const kResultPicture;  // int, the result scene's picture number
+// --- Wallet and levels (int) ---
+inline constexpr const char* kCoins = "My_Coins";
+inline constexpr const char* kGems = "My_Gems";
+inline constexpr const char* kPlayerLevel = "CURRENT_LEVEL";            // the data service's level
+inline constexpr const char* kLevelUpLevel = "My_Level";                // the level-up dialog's own level
+inline constexpr const char* kMiniGameCoins = "CURRENT_MINI_GETCOINS";  // coins of the last mini-game
+inline constexpr const char* kToolWinCoins = "KEY_WIN_COINS";           // the tool notebook's coins
+inline constexpr const char* kResultPicture = "picture";                // the result scene's picture number
 
 // --- Mini-games ---
 // The int best-score key of game id 1..9 (MinigameHighScoreKeys); null outside.
 const char* bestScore(int gameId);
 
 // --- Tools unlocked for good (bool) ---
-extern const char* const kArmUnlock;
-extern const char* const kFootUnlock;
-extern const char* const kHandUnlock;
-extern const char* const kBackUnlock;
-extern const char* const kFaceUnlock;
-extern const char* const kLegUnlock;
-extern const char* const kFacePurchase;  // what the face scene's tool purchase stores
+inline constexpr const char* kArmUnlock = "ARM_UNLCOK_MIANMO";
+inline constexpr const char* kFootUnlock = "FOOT_UNLCOK_MAOJIN";
+inline constexpr const char* kHandUnlock = "HAND_UNLCOK_RUIFULU";
+inline constexpr const char* kBackUnlock = "UNLOCK_BACKSPA_GANLANYOU";
+inline constexpr const char* kFaceUnlock = "UNLOCK_FACECLEAN_SHUANGFUSHUI";
+inline constexpr const char* kLegUnlock = "UNLOCK_LEGSPA_XIANGSHUI";
+inline constexpr const char* kFacePurchase = "ui_js_7.png";  // what the face scene's tool purchase stores
 
 // --- App services ---
-extern const char* const kBonusTimes;          // int, daily bonuses taken
-extern const char* const kBonusPreSaveTime;    // double, when the bonus clock last started
-extern const char* const kShortcutOfferCount;  // int, comebacks counted for the shortcut prompt
-extern const char* const kHasShortcut;         // bool
-extern const char* const kConfigVersionCache;  // string
-extern const char* const kConfigCache;         // document
-extern const char* const kCustomCBCache;       // document
+inline constexpr const char* kBonusTimes = "SANDBOX_CURRENT_BONUS_TIMES";        // int, bonuses taken
+inline constexpr const char* kBonusPreSaveTime = "SANDBOX_BONUS_PRE_SAVE_TIME";  // double, clock start
+inline constexpr const char* kShortcutOfferCount = "UDK_RESUME_APP_NUM";         // int, comebacks counted
+inline constexpr const char* kHasShortcut = "UDK_HAS_ZYPHR_SHORTCUT";            // bool
+inline constexpr const char* kConfigVersionCache = "kAppConfigVersionCache";     // string
+inline constexpr const char* kConfigCache = "kAppConfigCache";                   // document
+inline constexpr const char* kCustomCBCache = "kCustomCBCache";                  // document
 
 }  // namespace StoreKeys

@@ -14,6 +14,7 @@
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
 #include "state/GameSharedService.h"
+#include "state/StoreKeys.h"
 #include "treatments/frame/TreatmentMoves.h"
 #include "treatments/frame/TreatmentPictures.h"
 
@@ -221,7 +222,7 @@ bool ZOL_BackSpaScene::initTool() {
   oil.startPosition = Vec2(1.5f * W, 0.23f * H);
   if (addTool(oil) == nullptr) return false;
 
-  addLock(toolAt(kOil), "UNLOCK_BACKSPA_GANLANYOU");
+  addLock(toolAt(kOil), StoreKeys::kBackUnlock);
   initStepState(kStepCount);
   toolAt(kBrush)->setTouchEnabled(true);
   playToolAnimation(toolAt(kBrush));
