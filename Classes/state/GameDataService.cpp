@@ -108,4 +108,20 @@ void GameDataService::setToolWinCoins(int coins) {
   flush();
 }
 
+int GameDataService::getBonusTimesTaken() const {
+  return engine::UserDefault::getInstance()->getIntegerForKey(StoreKeys::kBonusTimes, 0);
+}
+
+void GameDataService::writeBonusTimesTaken(int times) {
+  engine::UserDefault::getInstance()->setIntegerForKey(StoreKeys::kBonusTimes, times);
+}
+
+double GameDataService::getBonusStartTime() const {
+  return engine::UserDefault::getInstance()->getDoubleForKey(StoreKeys::kBonusPreSaveTime, 0);
+}
+
+void GameDataService::writeBonusStartTime(double seconds) {
+  engine::UserDefault::getInstance()->setDoubleForKey(StoreKeys::kBonusPreSaveTime, seconds);
+}
+
 void GameDataService::flush() { engine::UserDefault::getInstance()->flush(); }

@@ -31,6 +31,11 @@ class GameDataService : public engine::Ref {
   // Takes the price off the gems and flushes only when there are enough; posts nothing.
   bool spendGems(int price);
   void addGems(int gems);  // flushed; posts nothing
+  // The daily bonus: how many were taken and when its clock last started (0 when never).
+  int getBonusTimesTaken() const;
+  void writeBonusTimesTaken(int times);
+  double getBonusStartTime() const;
+  void writeBonusStartTime(double seconds);
   // The tool notebook's coins; every write is flushed.
   int getToolWinCoins() const;
   void setToolWinCoins(int coins);

@@ -7,9 +7,9 @@
 
 #include "app/config/CustomCBImageDownload.h"
 #include "engine/base/Log.h"
+#include "engine/base/SessionServices.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/base/SessionServices.h"
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
@@ -17,6 +17,7 @@
 #include "engine/services/HttpResponse.h"
 #include "engine/services/UserDefault.h"
 #include "rapidjson/document.h"
+#include "state/StoreKeys.h"
 
 // Build settings (Classes/CMakeLists.txt); empty means the document is never fetched.
 #ifndef SPA_CONFIG_ENDPOINT
@@ -29,9 +30,6 @@
 namespace {
 
 const char* const kPlatform = "android";
-const char* const kVersionCacheKey = "kAppConfigVersionCache";
-const char* const kConfigCacheKey = "kAppConfigCache";
-const char* const kCustomCBCacheKey = "kCustomCBCache";
 const char* const kConfigAsset = "Configs/JSON/appconfig.json";
 const char* const kCustomCBAsset = "Configs/JSON/ccbconfig.json";
 // More entries than any real list holds only cost icon look-ups and downloads.
@@ -284,20 +282,21 @@ void AppConfigAux::setAppVersion(std::string version) {
 std::string AppConfigAux::getLocalAppConfigVersion() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (localAppConfigVersion_.empty())
-    localAppConfigVersion_ = engine::UserDefault::getInstance()->getStringForKey(kVersionCacheKey);
+    localAppConfigVersion_ =
+        engine::UserDefault::getInstance()->getStringForKey(StoreKeys::kConfigVersionCache);
   return localAppConfigVersion_;
 }
 
 void AppConfigAux::setLocalAppConfigVersion(const std::string& version) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   localAppConfigVersion_ = version;
-  storeText(kVersionCacheKey, version, Kept::AsValue);
+  storeText(StoreKeys::kConfigVersionCache, version, Kept::AsValue);
 }
 
 AppConfigData AppConfigAux::getLocalAppConfigData() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!localAppConfigData_) {
-    std::string text = engine::UserDefault::getInstance()->getDocumentForKey(kConfigCacheKey);
+    std::string text = engine::UserDefault::getInstance()->getDocumentForKey(StoreKeys::kConfigCache);
     if (text.empty()) text = engine::FileUtils::getInstance()->getStringFromFile(kConfigAsset);
     parseAppConfig(text, localAppConfigData_);
   }
@@ -307,13 +306,13 @@ AppConfigData AppConfigAux::getLocalAppConfigData() {
 void AppConfigAux::setLocalAppConfigData(const AppConfigData& data, const std::string& raw) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   localAppConfigData_ = data;
-  storeText(kConfigCacheKey, raw, Kept::AsDocument);
+  storeText(StoreKeys::kConfigCache, raw, Kept::AsDocument);
 }
 
 std::vector<CustomCBData> AppConfigAux::getLocalCustomCBDatas() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (customCBDatas_.empty()) {
-    std::string text = engine::UserDefault::getInstance()->getDocumentForKey(kCustomCBCacheKey);
+    std::string text = engine::UserDefault::getInstance()->getDocumentForKey(StoreKeys::kCustomCBCache);
     if (text.empty()) text = engine::FileUtils::getInstance()->getStringFromFile(kCustomCBAsset);
     parseCustomCBConfig(text, customCBDatas_);
     randomCustomCBWeight();
@@ -325,7 +324,7 @@ void AppConfigAux::setLocalCustomCBDatas(const std::vector<CustomCBData>& list, 
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   customCBDatas_ = list;
   randomCustomCBWeight();
-  storeText(kCustomCBCacheKey, raw, Kept::AsDocument);
+  storeText(StoreKeys::kCustomCBCache, raw, Kept::AsDocument);
 }
 
 // --- Refresh ---

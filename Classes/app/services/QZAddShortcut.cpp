@@ -11,11 +11,10 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/services/UserDefault.h"
 #include "state/GameSharedService.h"
+#include "state/StoreKeys.h"
 
 namespace {
 
-constexpr const char* kOfferCountKey = "UDK_RESUME_APP_NUM";
-constexpr const char* kHasShortcutKey = "UDK_HAS_ZYPHR_SHORTCUT";
 constexpr int kAutoOpenEvery = 5;
 
 QZAddShortcut* gInstance = nullptr;
@@ -42,8 +41,8 @@ QZAddShortcut* QZAddShortcut::getInstance() {
 void QZAddShortcut::showDialog(bool force) {
   if (dialogNode_ != nullptr || hasShortcut()) return;
   engine::UserDefault* store = engine::UserDefault::getInstance();
-  const int count = engine::saturatingAdd(store->getIntegerForKey(kOfferCountKey, 0), 1);
-  store->setIntegerForKey(kOfferCountKey, count);
+  const int count = engine::saturatingAdd(store->getIntegerForKey(StoreKeys::kShortcutOfferCount, 0), 1);
+  store->setIntegerForKey(StoreKeys::kShortcutOfferCount, count);
   store->flush();
   if (count % kAutoOpenEvery != 0 && !force) return;
   if (!force) QKAD::logFlurryEvent("AutoDisplayZyphrInterstitial");
@@ -76,11 +75,11 @@ void QZAddShortcut::_showDialog(float /*dt*/) {
 }
 
 bool QZAddShortcut::hasShortcut() const {
-  return engine::UserDefault::getInstance()->getBoolForKey(kHasShortcutKey, false);
+  return engine::UserDefault::getInstance()->getBoolForKey(StoreKeys::kHasShortcut, false);
 }
 
 void QZAddShortcut::turnoffShortcut() {
-  engine::UserDefault::getInstance()->setBoolForKey(kHasShortcutKey, true);
+  engine::UserDefault::getInstance()->setBoolForKey(StoreKeys::kHasShortcut, true);
 }
 
 void QZAddShortcut::onRemoveDialog() {
@@ -103,5 +102,5 @@ void QZAddShortcut::visitNode(engine::Node* node) {
 }
 
 int QZAddShortcut::offerCount() const {
-  return engine::UserDefault::getInstance()->getIntegerForKey(kOfferCountKey, 0);
+  return engine::UserDefault::getInstance()->getIntegerForKey(StoreKeys::kShortcutOfferCount, 0);
 }

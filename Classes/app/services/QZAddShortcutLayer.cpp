@@ -12,6 +12,7 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "state/StoreKeys.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void QZAddShortcutLayer::menuDoneCallback(engine::Ref* /*sender*/) {
   QKSpread::addToScreen();
   engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_HIDE_ADD_SHORTCURT_MENU");
   engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setBoolForKey("UDK_HAS_ZYPHR_SHORTCUT", true);
+  store->setBoolForKey(StoreKeys::kHasShortcut, true);
   store->flush();
   menuCloseCallback(nullptr);
 }
