@@ -15,9 +15,8 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/HttpRequest.h"
 #include "engine/services/HttpResponse.h"
-#include "engine/services/UserDefault.h"
 #include "rapidjson/document.h"
-#include "state/StoreKeys.h"
+#include "state/AppServiceStore.h"
 
 // Build settings (Classes/CMakeLists.txt); empty means the document is never fetched.
 #ifndef SPA_CONFIG_ENDPOINT
@@ -210,18 +209,6 @@ const engine::HttpRequest* requestOf(engine::HttpResponse* response) {
   return response != nullptr ? response->getHttpRequest() : nullptr;
 }
 
-// Downloaded documents are the store's documents, in files of their own: however long a list is,
-// it never pushes the progress past the store's cap.
-enum class Kept { AsValue, AsDocument };
-void storeText(const char* key, const std::string& text, Kept kept) {
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  if (kept == Kept::AsDocument)
-    store->setDocumentForKey(key, text);
-  else
-    store->setStringForKey(key, text);
-  store->flush();
-}
-
 }  // namespace
 
 AppConfigAux* AppConfigAux::getInstance() {
@@ -281,22 +268,20 @@ void AppConfigAux::setAppVersion(std::string version) {
 
 std::string AppConfigAux::getLocalAppConfigVersion() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (localAppConfigVersion_.empty())
-    localAppConfigVersion_ =
-        engine::UserDefault::getInstance()->getStringForKey(StoreKeys::kConfigVersionCache);
+  if (localAppConfigVersion_.empty()) localAppConfigVersion_ = AppServiceStore::getConfigVersion();
   return localAppConfigVersion_;
 }
 
 void AppConfigAux::setLocalAppConfigVersion(const std::string& version) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   localAppConfigVersion_ = version;
-  storeText(StoreKeys::kConfigVersionCache, version, Kept::AsValue);
+  AppServiceStore::setConfigVersion(version);
 }
 
 AppConfigData AppConfigAux::getLocalAppConfigData() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!localAppConfigData_) {
-    std::string text = engine::UserDefault::getInstance()->getDocumentForKey(StoreKeys::kConfigCache);
+    std::string text = AppServiceStore::getConfigDocument();
     if (text.empty()) text = engine::FileUtils::getInstance()->getStringFromFile(kConfigAsset);
     parseAppConfig(text, localAppConfigData_);
   }
@@ -306,13 +291,13 @@ AppConfigData AppConfigAux::getLocalAppConfigData() {
 void AppConfigAux::setLocalAppConfigData(const AppConfigData& data, const std::string& raw) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   localAppConfigData_ = data;
-  storeText(StoreKeys::kConfigCache, raw, Kept::AsDocument);
+  AppServiceStore::setConfigDocument(raw);
 }
 
 std::vector<CustomCBData> AppConfigAux::getLocalCustomCBDatas() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (customCBDatas_.empty()) {
-    std::string text = engine::UserDefault::getInstance()->getDocumentForKey(StoreKeys::kCustomCBCache);
+    std::string text = AppServiceStore::getCustomCBDocument();
     if (text.empty()) text = engine::FileUtils::getInstance()->getStringFromFile(kCustomCBAsset);
     parseCustomCBConfig(text, customCBDatas_);
     randomCustomCBWeight();
@@ -324,7 +309,7 @@ void AppConfigAux::setLocalCustomCBDatas(const std::vector<CustomCBData>& list, 
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   customCBDatas_ = list;
   randomCustomCBWeight();
-  storeText(StoreKeys::kCustomCBCache, raw, Kept::AsDocument);
+  AppServiceStore::setCustomCBDocument(raw);
 }
 
 // --- Refresh ---

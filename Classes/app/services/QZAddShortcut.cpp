@@ -9,9 +9,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/services/UserDefault.h"
+#include "state/AppServiceStore.h"
 #include "state/GameSharedService.h"
-#include "state/StoreKeys.h"
 
 namespace {
 
@@ -40,10 +39,9 @@ QZAddShortcut* QZAddShortcut::getInstance() {
 
 void QZAddShortcut::showDialog(bool force) {
   if (dialogNode_ != nullptr || hasShortcut()) return;
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  const int count = engine::saturatingAdd(store->getIntegerForKey(StoreKeys::kShortcutOfferCount, 0), 1);
-  store->setIntegerForKey(StoreKeys::kShortcutOfferCount, count);
-  store->flush();
+  const int count = engine::saturatingAdd(AppServiceStore::getShortcutOfferCount(), 1);
+  AppServiceStore::writeShortcutOfferCount(count);
+  AppServiceStore::flush();
   if (count % kAutoOpenEvery != 0 && !force) return;
   if (!force) QKAD::logFlurryEvent("AutoDisplayZyphrInterstitial");
   // Scheduling it again while pending only keeps the one timer.
@@ -74,13 +72,9 @@ void QZAddShortcut::_showDialog(float /*dt*/) {
   dialogLayer_ = layer;
 }
 
-bool QZAddShortcut::hasShortcut() const {
-  return engine::UserDefault::getInstance()->getBoolForKey(StoreKeys::kHasShortcut, false);
-}
+bool QZAddShortcut::hasShortcut() const { return AppServiceStore::getHasShortcut(); }
 
-void QZAddShortcut::turnoffShortcut() {
-  engine::UserDefault::getInstance()->setBoolForKey(StoreKeys::kHasShortcut, true);
-}
+void QZAddShortcut::turnoffShortcut() { AppServiceStore::writeHasShortcut(); }
 
 void QZAddShortcut::onRemoveDialog() {
   engine::Node* holder = dialogNode_;
@@ -101,6 +95,4 @@ void QZAddShortcut::visitNode(engine::Node* node) {
   for (engine::Node* child : node->getChildren()) visitNode(child);
 }
 
-int QZAddShortcut::offerCount() const {
-  return engine::UserDefault::getInstance()->getIntegerForKey(StoreKeys::kShortcutOfferCount, 0);
-}
+int QZAddShortcut::offerCount() const { return AppServiceStore::getShortcutOfferCount(); }

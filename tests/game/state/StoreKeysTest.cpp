@@ -4,6 +4,7 @@
 
 #include "SharedStateFixture.h"
 #include "engine/services/UserDefault.h"
+#include "state/AppServiceStore.h"
 #include "state/GameDataService.h"
 #include "state/GameSharedService.h"
 #include "state/MiniGameSharedService.h"
@@ -78,6 +79,20 @@ TEST_F(Flow_SharedState, TheAccessorsWriteAndReadTheirOwnKey) {
        [] { return GameDataService::getGameInstance()->getGems(); }},
       {"KEY_WIN_COINS", [] { GameDataService::getGameInstance()->setToolWinCoins(1); },
        [] { return GameDataService::getGameInstance()->getToolWinCoins(); }},
+      {"SANDBOX_CURRENT_BONUS_TIMES",
+       [] {
+         GameDataService::getGameInstance()->writeBonusTimesTaken(1);
+         GameDataService::getGameInstance()->flush();
+       },
+       [] { return GameDataService::getGameInstance()->getBonusTimesTaken(); }},
+      {"UDK_RESUME_APP_NUM",
+       [] {
+         AppServiceStore::writeShortcutOfferCount(1);
+         AppServiceStore::flush();
+       },
+       [] { return AppServiceStore::getShortcutOfferCount(); }},
+      {"kAppConfigVersionCache", [] { AppServiceStore::setConfigVersion("1"); },
+       [] { return std::stoi(AppServiceStore::getConfigVersion()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
