@@ -22,7 +22,7 @@
 #include "engine/services/UserDefault.h"
 #include "engine/testing/TestDriver.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 #include "treatments/foot/ZOL_FootSpaScene.h"
 

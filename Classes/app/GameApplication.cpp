@@ -22,7 +22,6 @@
 #include "engine/services/TemporarySweep.h"
 #include "engine/services/UserDefault.h"
 #include "flow/ZOL_StartScene.h"
-#include "flow/state/GameSharedService.h"
 #include "minigames/birdfly/MiniGameBirdFlyScene.h"
 #include "minigames/breakout/MiniGameBreakOutScene.h"
 #include "minigames/cardmemory/MiniGameCardMemoryLayer.h"
@@ -32,9 +31,10 @@
 #include "minigames/jumpladder/MiniGameJumpLadderScene.h"
 #include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameMainPage.h"
-#include "minigames/shell/ShellGlobals.h"
 #include "minigames/sorting/MiniGameSortingScene.h"
 #include "minigames/whack/MiniGameWhackBooLayer.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "state/GameDataService.h"
 
 using namespace engine;
 
@@ -69,9 +69,7 @@ bool QV_GameToolsResultDialog::init(Node* parent, Vec2 position, const RefVector
   notebook_->setVisible(false);
   popLayer_->addChild(notebook_);
 
-  UserDefault* store = UserDefault::getInstance();
-  store->setIntegerForKey(kWinCoinsKey, 0);
-  store->flush();
+  GameDataService::getGameInstance()->setToolWinCoins(0);
 
   const int count = static_cast<int>(items_.size());
   for (int i = 0; i < count; ++i) {
@@ -164,10 +162,8 @@ void QV_GameToolsResultDialog::setHavedUsedToolItemIndex(int index) {
     logError("QV_GameToolsResultDialog: no tool item %d of %d", index, static_cast<int>(items_.size()));
     return;
   }
-  UserDefault* store = UserDefault::getInstance();
-  store->setIntegerForKey(kWinCoinsKey,
-                          store->getIntegerForKey(kWinCoinsKey, 0) + items_.at(index)->getWinCoins());
-  store->flush();
+  GameDataService* data = GameDataService::getGameInstance();
+  data->setToolWinCoins(data->getToolWinCoins() + items_.at(index)->getWinCoins());
   startAddCoinsAction();
   used_[static_cast<size_t>(index)] = true;
   if (open_) playDuigouAction();
@@ -226,7 +222,7 @@ void QV_GameToolsResultDialog::computeProgressPercent() {
     logError("QV_GameToolsResultDialog: no coin total; the progress stays");
     return;
   }
-  const int counted = UserDefault::getInstance()->getIntegerForKey(kWinCoinsKey, 0);
+  const int counted = GameDataService::getGameInstance()->getToolWinCoins();
   targetPercent_ = static_cast<int>(static_cast<double>(counted) / totalCoins_ * 100.0);
 }
 

@@ -1,6 +1,6 @@
 // The tool notebook of a treatment scene: a book button that stays on the scene, and a notebook
 // page that grows out of it over a dimmed screen, listing the scene's tools with a check box each.
-// A used tool adds its coins to "KEY_WIN_COINS" and gets its check mark at the next opening (at
+// A used tool adds its coins to StoreKeys::kToolWinCoins and gets its check mark at the next opening (at
 // once while open), each mark placed once. Opened on completion, its close button turns into an
 // exit that tells the delegate instead of closing. The parent scene holds the book menu (z 201)
 // and the notebook layer (z 200); the delegate is a plain pointer, never deleted.
@@ -33,7 +33,6 @@ class QV_GameToolsResultDialog : public engine::Layer {
   static constexpr int kCheckBoxTag = 300;  // + the item's index, on the notebook page
   static constexpr int kOneColumnMost = 5;  // more items take two columns
   static constexpr float kMarkInterval = 0.3f;
-  static constexpr const char* kWinCoinsKey = "KEY_WIN_COINS";
 
   // Builds the notebook for `parent` with the book button's right edge at `position` (parent
   // space) and adds its parts to the parent; null when the set-up fails.

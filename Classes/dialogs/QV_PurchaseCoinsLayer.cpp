@@ -13,10 +13,10 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "state/GameDataService.h"
 
 using namespace engine;
 
@@ -97,18 +97,18 @@ void QV_PurchaseCoinsLayer::clickBuyCallback(Ref* sender) {
     return;
   }
   selectedOffer_ = offer;
-  UserDefault* store = UserDefault::getInstance();
-  const int coins = store->getIntegerForKey("My_Coins", 0);
-  const int gems = store->getIntegerForKey("My_Gems", 0);
+  GameDataService* data = GameDataService::getGameInstance();
+  const int coins = data->getCurrentCoins();
+  const int gems = data->getGems();
   if (gems < gemsStr[offer]) {
     removeFromParentAndCleanup(true);
     DialogFrame::openOnRunningScene(QV_CoinsNotEnoughDialog::create(true), 140,
                                     "the coins-not-enough dialog");
     return;
   }
-  store->setIntegerForKey("My_Coins", coins + coinsNum[offer]);
-  store->setIntegerForKey("My_Gems", gems - gemsStr[offer]);
-  store->flush();
+  data->writeCoins(coins + coinsNum[offer]);
+  data->writeGems(gems - gemsStr[offer]);
+  data->flush();
   NotificationCenter::getInstance()->postNotification("NOTIFICATION_COINS_NUM_CHANGE");
   if (delegate_ != nullptr) delegate_->onPurchaseCoinsSucceeded();
 }

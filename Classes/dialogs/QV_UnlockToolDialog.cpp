@@ -10,8 +10,8 @@
 #include "dialogs/UnlockToolPanel.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
+#include "state/GameDataService.h"
 
 using namespace engine;
 
@@ -53,16 +53,12 @@ bool QV_UnlockToolDialog::init(int price, const std::string& toolPicture, int to
 }
 
 void QV_UnlockToolDialog::clickUnlock(Ref* /*sender*/) {
-  UserDefault* store = UserDefault::getInstance();
-  const int gems = store->getIntegerForKey("My_Gems", 0);
-  if (gems < price_) {
+  if (!GameDataService::getGameInstance()->spendGems(price_)) {
     DialogFrame::close(this, kClickSound);
     DialogFrame::openOnRunningScene(QV_CoinsNotEnoughDialog::create(true), 140,
                                     "the coins-not-enough dialog");
     return;
   }
-  store->setIntegerForKey("My_Gems", gems - price_);
-  store->flush();
   NotificationCenter::getInstance()->postNotification("NOTIFICATION_COINS_NUM_CHANGE");
   // Told while the dialog is still shown; the removal comes last, so the dialog lives till then.
   RefPtr<Node> keep(this);

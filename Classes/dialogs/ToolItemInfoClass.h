@@ -15,6 +15,6 @@ class ToolItemInfoClass : public engine::Ref {
   int getWinCoins() const { return winCoins; }
 
   std::string fileName;  // the tool's picture in the notebook
-  int winCoins = 0;      // added to "KEY_WIN_COINS" when the tool is used
+  int winCoins = 0;      // added to StoreKeys::kToolWinCoins when the tool is used
   bool used = false;     // the notebook keeps its own used flags; nothing reads this one
 };

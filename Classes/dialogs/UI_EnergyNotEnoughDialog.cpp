@@ -4,7 +4,7 @@
 #include "dialogs/DialogFrame.h"
 #include "dialogs/UI_NotEnoughDialog.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/state/GameDataService.h"
+#include "state/GameDataService.h"
 
 using namespace engine;
 

@@ -13,18 +13,11 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/UserDefault.h"
-#include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameReminder.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 using namespace engine;
-
-namespace {
-std::string stopKey(int stop, int client) {
-  return "LEVEL_" + std::to_string(stop) + "_MINI_" + std::to_string(client);
-}
-}  // namespace
 
 UI_GoToMiniGameTipLayer* UI_GoToMiniGameTipLayer::create(int unused, int stage) {
   UnlockChallenges::Challenge challenge;
@@ -62,7 +55,7 @@ bool UI_GoToMiniGameTipLayer::init(int /*unused*/, int stage) {
 }
 
 bool UI_GoToMiniGameTipLayer::bMiniGameLevelUnlocked(int client, int stop) {
-  return UserDefault::getInstance()->getBoolForKey(stopKey(stop, client), false);
+  return GameSharedService::getGameInstance()->getIsStopWon(stop, client);
 }
 
 bool UI_GoToMiniGameTipLayer::bNeedMiniTipLayer(int client, int stop) {
@@ -103,9 +96,8 @@ void UI_GoToMiniGameTipLayer::purchaseSucceededByVideoOrMiniGames(Ref* /*object*
                                       CallFunc::create([this]() { lockDisapareCallBack(); }), nullptr));
   }
   if (videoChosen_) {
-    UserDefault* store = UserDefault::getInstance();
-    store->setBoolForKey(stopKey(stage_ - 2, GameSharedService::getGameInstance()->getPeopleIndex()), true);
-    store->flush();
+    GameSharedService* shared = GameSharedService::getGameInstance();
+    shared->setIsStopWon(stage_ - 2, shared->getPeopleIndex());
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 #include "app/GameSizes.h"
@@ -17,10 +16,9 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/state/StoredRange.h"
+#include "state/GameDataService.h"
 
 using namespace engine;
 
@@ -58,11 +56,10 @@ bool UI_LevelUpDialog::init() {
   if (!Layer::init()) return false;
   size_ = kSizeDevice;
   scaleFactor_ = 1.0f;
-  UserDefault* store = UserDefault::getInstance();
-  coins_ = store->getIntegerForKey("My_Coins", 0);
-  gems_ = store->getIntegerForKey("My_Gems", 0);
-  // The next level is level_ + 1: the stored one is kept below the largest int.
-  level_ = storedIntInRange("My_Level", 1, 1, std::numeric_limits<int>::max() - 1);
+  GameDataService* data = GameDataService::getGameInstance();
+  coins_ = data->getCurrentCoins();
+  gems_ = data->getGems();
+  level_ = data->getLevelUpLevel();  // the next is level_ + 1
   getUpLevelCoinsNum();
 
   popLayer_ = DialogFrame::makePopLayer();
@@ -152,11 +149,11 @@ void UI_LevelUpDialog::doneAlert(Ref* /*sender*/) {
                                     "the coins-not-enough dialog");
     return;
   }
-  UserDefault* store = UserDefault::getInstance();
-  store->setIntegerForKey("My_Level", level_ + 1);
-  store->setIntegerForKey("My_Coins", coins_ - coinPrice_);
-  store->setIntegerForKey("My_Gems", gems_ - gemPrice_);
-  store->flush();
+  GameDataService* data = GameDataService::getGameInstance();
+  data->writeLevelUpLevel(level_ + 1);
+  data->writeCoins(coins_ - coinPrice_);
+  data->writeGems(gems_ - gemPrice_);
+  data->flush();
   leveledUp_ = true;
   startShow();
 }

@@ -1,7 +1,7 @@
-// The step from the stored level "My_Level" to the next for a price in coins and gems (both read
-// at set-up). Short, it gives way to the coins-not-enough dialog; paid, a 2.3 s show runs and the
-// dialog removes itself and tells the delegate. The new level's picture digits exist for "1".."6";
-// a digit without one is skipped and logged.
+// The step from the stored level StoreKeys::kLevelUpLevel to the next for a price in coins and gems (both
+// read at set-up). Short, it gives way to the coins-not-enough dialog; paid, a 2.3 s show runs and the dialog
+// removes itself and tells the delegate. The new level's picture digits exist for "1".."6"; a digit without
+// one is skipped and logged.
 #pragma once
 
 #include "engine/base/Geometry.h"

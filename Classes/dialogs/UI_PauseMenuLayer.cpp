@@ -8,7 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 #include "dialogs/UI_NotEnoughDialog.h"
 #include "dialogs/UI_PurchaseTabletDelegate.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/state/GameDataService.h"
+#include "state/GameDataService.h"
 
 using namespace engine;
 

@@ -11,7 +11,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "flow/state/GameDataService.h"
+#include "state/GameDataService.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogFrame.h"
 #include "dialogs/UI_NotEnoughDialog.h"
-#include "engine/services/UserDefault.h"
+#include "state/GameDataService.h"
 
 using namespace engine;
 
@@ -21,7 +21,7 @@ bool UI_UnlockFoodDialog::init(int price) {
 }
 
 void UI_UnlockFoodDialog::clickUnlock(Ref* /*sender*/) {
-  if (price_ <= UserDefault::getInstance()->getIntegerForKey("My_Coins", 0)) return;
+  if (price_ <= GameDataService::getGameInstance()->getCurrentCoins()) return;
   DialogFrame::close(this, kClickSound);
   DialogFrame::openOnRunningScene(UI_NotEnoughDialog::create(true), 140, "the not-enough dialog");
 }

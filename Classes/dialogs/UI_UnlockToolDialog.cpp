@@ -7,8 +7,8 @@
 #include "dialogs/UnlockToolPanel.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
+#include "state/GameDataService.h"
 
 using namespace engine;
 
@@ -52,14 +52,10 @@ bool UI_UnlockToolDialog::init(int price, const std::string& toolPicture, int to
 
 void UI_UnlockToolDialog::clickUnlock(Ref* /*sender*/) {
   RefPtr<Node> keep(this);  // the follow-up and the delegate come before the removal
-  UserDefault* store = UserDefault::getInstance();
-  const int gems = store->getIntegerForKey("My_Gems", 0);
-  if (price_ > gems) {
+  if (!GameDataService::getGameInstance()->spendGems(price_)) {
     DialogFrame::openOnRunningScene(UI_CoinsNotEnoughDialog::create(true), 140,
                                     "the coins-not-enough dialog");
   } else {
-    store->setIntegerForKey("My_Gems", gems - price_);
-    store->flush();
     NotificationCenter::getInstance()->postNotification("NOTIFICATION_COINS_NUM_CHANGE");
     if (delegate_ != nullptr) delegate_->onToolPurchaseSucceeded(tool_);
   }

@@ -19,14 +19,13 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/Random.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/RenderTexture.h"
 #include "flow/ZOL_HallScene.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 namespace {
 
@@ -264,7 +263,7 @@ void ZOL_DisplayScene::removeStarCallFunc(engine::Node* star) {
 }
 
 std::string ZOL_DisplayScene::getPicturePath() {
-  return std::to_string(engine::UserDefault::getInstance()->getIntegerForKey("picture", 0)) + ".png";
+  return std::to_string(GameSharedService::getGameInstance()->getResultPicture()) + ".png";
 }
 
 void ZOL_DisplayScene::screenshotsClickCallBack(engine::Ref* /*sender*/) {

@@ -19,21 +19,18 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_MiniGameTipLayer.h"
 #include "flow/ZOL_SelectLevelTipLayer.h"
 #include "flow/ZOL_SelectPersonScene.h"
-#include "flow/state/GameSharedService.h"
-#include "flow/state/StoredRange.h"
+#include "state/GameSharedService.h"
 
 using engine::Vec2;
 
 namespace {
 
-const char* const kCurrentPersonKey = "CURRENT_PERSON_INDEX";
 constexpr float kBlinkFrameSeconds = 0.2f;
 constexpr int kCarAtStopBase = 13;  // car state 13 + k: at stop k
 
@@ -94,7 +91,7 @@ bool ZOL_HallScene::init() {
   }
 
   // The car picture and the route are made from it: a client the game does not have is clamped.
-  newestClient_ = storedIntInRange(kCurrentPersonKey, 1, 1, ZOL_SelectPersonScene::kClientCount);
+  newestClient_ = shared()->getCurrentPersonIndex(ZOL_SelectPersonScene::kClientCount);
   shownClient_ = shared()->getPeopleIndex();
 
   const engine::Size winSize = engine::Director::getInstance()->getWinSize();
@@ -308,11 +305,7 @@ int ZOL_HallScene::getMaxLevelPassed() {
   return 0;
 }
 
-bool ZOL_HallScene::bMiniGameLevelUnlocked(int stop) {
-  char key[48];
-  std::snprintf(key, sizeof key, "LEVEL_%d_MINI_%d", stop, shownClient_);
-  return engine::UserDefault::getInstance()->getBoolForKey(key, false);
-}
+bool ZOL_HallScene::bMiniGameLevelUnlocked(int stop) { return shared()->getIsStopWon(stop, shownClient_); }
 
 // --- Talks ---
 
@@ -594,7 +587,7 @@ void ZOL_HallScene::carMoveToMiniGameCallBack() {
   shownClient_ = newestClient_;
   shared()->setPeopleIndex(shownClient_);
   // Made durable by the store's next flush.
-  engine::UserDefault::getInstance()->setIntegerForKey(kCurrentPersonKey, newestClient_);
+  shared()->setCurrentPersonIndex(newestClient_);
   setMapPicture();
   if (newestClient_ == 4 && nextClientItem_ != nullptr) nextClientItem_->setVisible(false);
   carMoving_ = false;

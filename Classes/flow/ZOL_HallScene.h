@@ -96,7 +96,7 @@ class ZOL_HallScene : public QZIAPScene, public ZOL_WelcomePlepleTalkDelegate {
   void setMapPicture();
   engine::Sprite* signPicture(int level) const;  // the visible child of a sign
 
-  int newestClient_ = 1;  // "CURRENT_PERSON_INDEX": the client whose car is on the road
+  int newestClient_ = 1;  // StoreKeys::kCurrentPerson: the client whose car is on the road
   int shownClient_ = -1;  // the client whose map is shown
   engine::Size designSize_;
   engine::Sprite* mapSprite_ = nullptr;

@@ -13,9 +13,9 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameReminder.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 int MinigameTargetScores[16] = {
     10,  3000,  300,  10,   // client 1

@@ -18,7 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
 
 namespace {

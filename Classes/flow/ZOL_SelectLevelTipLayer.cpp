@@ -17,7 +17,7 @@
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_HallScene.h"
 #include "flow/ZOL_SelectDoneOrNot.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 #include "treatments/back/ZOL_BackSpaScene.h"
 #include "treatments/face/ZOL_FaceCleanScene.h"

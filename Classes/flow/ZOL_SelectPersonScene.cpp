@@ -17,12 +17,10 @@
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_HallScene.h"
 #include "flow/ZOL_StartScene.h"
-#include "flow/state/GameSharedService.h"
-#include "flow/state/StoredRange.h"
+#include "state/GameSharedService.h"
 
 namespace {
 
-const char* const kPersonIndexKey = "CURRENT_PERSON_INDEX";
 const char* const kClickEffect = "sub_button.wav";
 constexpr float kBlink = 0.3f;
 
@@ -105,7 +103,7 @@ void ZOL_SelectPersonScene::initMenu() {
     rightItem_ = nullptr;
   }
 
-  personIndex_ = storedIntInRange(kPersonIndexKey, 1, 1, kClientCount);
+  personIndex_ = GameSharedService::getGameInstance()->getCurrentPersonIndex(kClientCount);
 
   char file[32];
   for (int k = 1; k <= kClientCount; ++k) {

@@ -17,8 +17,8 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_SelectPersonScene.h"
-#include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

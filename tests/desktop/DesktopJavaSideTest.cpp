@@ -21,8 +21,8 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/services/Device.h"
 #include "engine/services/UserDefault.h"
-#include "flow/state/GameSharedService.h"
 #include "game/app/bridge/BridgeTestSupport.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

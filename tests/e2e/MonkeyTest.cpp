@@ -18,7 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/testing/EngineTest.h"
 #include "flow/ZOL_StartScene.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 #include "treatments/foot/ZOL_FootSpaScene.h"
 

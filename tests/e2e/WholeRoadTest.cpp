@@ -26,7 +26,6 @@
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/ZOL_WelcomePlepleTalk.h"
-#include "flow/state/GameSharedService.h"
 #include "game/support/ArmPlayer.h"
 #include "game/support/BackPlayer.h"
 #include "game/support/FacePlayer.h"
@@ -38,7 +37,8 @@
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/MiniGameResult.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 #include "treatments/frame/TreatmentScene.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
 

@@ -22,10 +22,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestDriver.h"
 #include "flow/ZOL_MiniGameTipLayer.h"
-#include "flow/state/GameSharedService.h"
 #include "game/support/RoadGamePlayer.h"
 #include "minigames/shell/MiniGameReminder.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 

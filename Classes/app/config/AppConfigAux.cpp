@@ -7,16 +7,16 @@
 
 #include "app/config/CustomCBImageDownload.h"
 #include "engine/base/Log.h"
+#include "engine/base/SessionServices.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/base/SessionServices.h"
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/HttpRequest.h"
 #include "engine/services/HttpResponse.h"
-#include "engine/services/UserDefault.h"
 #include "rapidjson/document.h"
+#include "state/AppServiceStore.h"
 
 // Build settings (Classes/CMakeLists.txt); empty means the document is never fetched.
 #ifndef SPA_CONFIG_ENDPOINT
@@ -29,9 +29,6 @@
 namespace {
 
 const char* const kPlatform = "android";
-const char* const kVersionCacheKey = "kAppConfigVersionCache";
-const char* const kConfigCacheKey = "kAppConfigCache";
-const char* const kCustomCBCacheKey = "kCustomCBCache";
 const char* const kConfigAsset = "Configs/JSON/appconfig.json";
 const char* const kCustomCBAsset = "Configs/JSON/ccbconfig.json";
 // More entries than any real list holds only cost icon look-ups and downloads.
@@ -212,18 +209,6 @@ const engine::HttpRequest* requestOf(engine::HttpResponse* response) {
   return response != nullptr ? response->getHttpRequest() : nullptr;
 }
 
-// Downloaded documents are the store's documents, in files of their own: however long a list is,
-// it never pushes the progress past the store's cap.
-enum class Kept { AsValue, AsDocument };
-void storeText(const char* key, const std::string& text, Kept kept) {
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  if (kept == Kept::AsDocument)
-    store->setDocumentForKey(key, text);
-  else
-    store->setStringForKey(key, text);
-  store->flush();
-}
-
 }  // namespace
 
 AppConfigAux* AppConfigAux::getInstance() {
@@ -283,21 +268,20 @@ void AppConfigAux::setAppVersion(std::string version) {
 
 std::string AppConfigAux::getLocalAppConfigVersion() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (localAppConfigVersion_.empty())
-    localAppConfigVersion_ = engine::UserDefault::getInstance()->getStringForKey(kVersionCacheKey);
+  if (localAppConfigVersion_.empty()) localAppConfigVersion_ = AppServiceStore::getConfigVersion();
   return localAppConfigVersion_;
 }
 
 void AppConfigAux::setLocalAppConfigVersion(const std::string& version) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   localAppConfigVersion_ = version;
-  storeText(kVersionCacheKey, version, Kept::AsValue);
+  AppServiceStore::setConfigVersion(version);
 }
 
 AppConfigData AppConfigAux::getLocalAppConfigData() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!localAppConfigData_) {
-    std::string text = engine::UserDefault::getInstance()->getDocumentForKey(kConfigCacheKey);
+    std::string text = AppServiceStore::getConfigDocument();
     if (text.empty()) text = engine::FileUtils::getInstance()->getStringFromFile(kConfigAsset);
     parseAppConfig(text, localAppConfigData_);
   }
@@ -307,13 +291,13 @@ AppConfigData AppConfigAux::getLocalAppConfigData() {
 void AppConfigAux::setLocalAppConfigData(const AppConfigData& data, const std::string& raw) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   localAppConfigData_ = data;
-  storeText(kConfigCacheKey, raw, Kept::AsDocument);
+  AppServiceStore::setConfigDocument(raw);
 }
 
 std::vector<CustomCBData> AppConfigAux::getLocalCustomCBDatas() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (customCBDatas_.empty()) {
-    std::string text = engine::UserDefault::getInstance()->getDocumentForKey(kCustomCBCacheKey);
+    std::string text = AppServiceStore::getCustomCBDocument();
     if (text.empty()) text = engine::FileUtils::getInstance()->getStringFromFile(kCustomCBAsset);
     parseCustomCBConfig(text, customCBDatas_);
     randomCustomCBWeight();
@@ -325,7 +309,7 @@ void AppConfigAux::setLocalCustomCBDatas(const std::vector<CustomCBData>& list, 
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   customCBDatas_ = list;
   randomCustomCBWeight();
-  storeText(kCustomCBCacheKey, raw, Kept::AsDocument);
+  AppServiceStore::setCustomCBDocument(raw);
 }
 
 // --- Refresh ---

@@ -9,13 +9,11 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/services/UserDefault.h"
-#include "flow/state/GameSharedService.h"
+#include "state/AppServiceStore.h"
+#include "state/GameSharedService.h"
 
 namespace {
 
-constexpr const char* kOfferCountKey = "UDK_RESUME_APP_NUM";
-constexpr const char* kHasShortcutKey = "UDK_HAS_ZYPHR_SHORTCUT";
 constexpr int kAutoOpenEvery = 5;
 
 QZAddShortcut* gInstance = nullptr;
@@ -41,10 +39,9 @@ QZAddShortcut* QZAddShortcut::getInstance() {
 
 void QZAddShortcut::showDialog(bool force) {
   if (dialogNode_ != nullptr || hasShortcut()) return;
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  const int count = engine::saturatingAdd(store->getIntegerForKey(kOfferCountKey, 0), 1);
-  store->setIntegerForKey(kOfferCountKey, count);
-  store->flush();
+  const int count = engine::saturatingAdd(AppServiceStore::getShortcutOfferCount(), 1);
+  AppServiceStore::writeShortcutOfferCount(count);
+  AppServiceStore::flush();
   if (count % kAutoOpenEvery != 0 && !force) return;
   if (!force) QKAD::logFlurryEvent("AutoDisplayZyphrInterstitial");
   // Scheduling it again while pending only keeps the one timer.
@@ -75,13 +72,9 @@ void QZAddShortcut::_showDialog(float /*dt*/) {
   dialogLayer_ = layer;
 }
 
-bool QZAddShortcut::hasShortcut() const {
-  return engine::UserDefault::getInstance()->getBoolForKey(kHasShortcutKey, false);
-}
+bool QZAddShortcut::hasShortcut() const { return AppServiceStore::getHasShortcut(); }
 
-void QZAddShortcut::turnoffShortcut() {
-  engine::UserDefault::getInstance()->setBoolForKey(kHasShortcutKey, true);
-}
+void QZAddShortcut::turnoffShortcut() { AppServiceStore::writeHasShortcut(); }
 
 void QZAddShortcut::onRemoveDialog() {
   engine::Node* holder = dialogNode_;
@@ -102,6 +95,4 @@ void QZAddShortcut::visitNode(engine::Node* node) {
   for (engine::Node* child : node->getChildren()) visitNode(child);
 }
 
-int QZAddShortcut::offerCount() const {
-  return engine::UserDefault::getInstance()->getIntegerForKey(kOfferCountKey, 0);
-}
+int QZAddShortcut::offerCount() const { return AppServiceStore::getShortcutOfferCount(); }

@@ -1,4 +1,4 @@
-// The home-screen shortcut prompt: counts the offers in "UDK_RESUME_APP_NUM", opens the dialog on
+// The home-screen shortcut prompt: counts the offers in StoreKeys::kShortcutOfferCount, opens the dialog on
 // the notification node on every fifth offer (at once when forced) and takes it down again. One
 // instance per engine session, made on first use; the open dialog belongs to the notification node.
 #pragma once

@@ -9,9 +9,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "state/AppServiceStore.h"
 
 namespace {
 
@@ -102,8 +102,7 @@ void QZAddShortcutLayer::menuDoneCallback(engine::Ref* /*sender*/) {
   QKAD::logFlurryEvent("ClickZyphrOK");
   QKSpread::addToScreen();
   engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_HIDE_ADD_SHORTCURT_MENU");
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setBoolForKey("UDK_HAS_ZYPHR_SHORTCUT", true);
-  store->flush();
+  AppServiceStore::writeHasShortcut();
+  AppServiceStore::flush();
   menuCloseCallback(nullptr);
 }

@@ -11,13 +11,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Clock.h"
 #include "engine/services/NotificationCenter.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Label.h"
+#include "state/GameDataService.h"
 
 namespace {
 
-const char kBonusTimesKey[] = "SANDBOX_CURRENT_BONUS_TIMES";
-const char kPreSaveTimeKey[] = "SANDBOX_BONUS_PRE_SAVE_TIME";
 const char kRefreshNotification[] = "NOTIFICATION_BONUSBUTTON_REFRESH";
 const int kFirstCountdown = 3600;
 const int kLaterCountdown = 86400;
@@ -26,7 +24,7 @@ const float kRefreshInterval = 0.1f;
 // A stored start below this counts as "nothing stored yet".
 const double kNoStartStored = 0.125;
 
-int bonusTimesTaken() { return engine::UserDefault::getInstance()->getIntegerForKey(kBonusTimesKey, 0); }
+int bonusTimesTaken() { return GameDataService::getGameInstance()->getBonusTimesTaken(); }
 
 // Seconds kept in range: a corrupt stored start must not overflow the conversion.
 unsigned toSeconds(double value) {
@@ -61,13 +59,13 @@ VQBonusMenuItem* VQBonusMenuItem::create(const char* normalImage, const char* se
 }
 
 int VQBonusMenuItem::getLastTimeCountdown(unsigned& remaining) {
-  engine::UserDefault* store = engine::UserDefault::getInstance();
+  GameDataService* data = GameDataService::getGameInstance();
   const int length = bonusTimesTaken() == 0 ? kFirstCountdown : kLaterCountdown;
-  double start = store->getDoubleForKey(kPreSaveTimeKey, 0);
+  double start = data->getBonusStartTime();
   if (start < kNoStartStored) {
     start = static_cast<double>(engine::Clock::now());
-    store->setDoubleForKey(kPreSaveTimeKey, start);
-    store->flush();
+    data->writeBonusStartTime(start);
+    data->flush();
     QZUtilities::sendLifeFullNotification(length);
   }
   // In doubles: a stored start far outside the clock's range stays a plain comparison.

@@ -21,16 +21,13 @@
 #include "engine/services/Clock.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/Random.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "state/GameDataService.h"
 
 namespace {
 
-const char kBonusTimesKey[] = "SANDBOX_CURRENT_BONUS_TIMES";
-const char kPreSaveTimeKey[] = "SANDBOX_BONUS_PRE_SAVE_TIME";
 const char kRefreshNotification[] = "NOTIFICATION_BONUSBUTTON_REFRESH";
-const char kCoinsKey[] = "My_Coins";
 const char kCoinsChangedNotification[] = "NOTIFICATION_COINS_NUM_CHANGE";
 const char kChestPicture[] = "box1.png";
 const int kChestCount = 3;
@@ -161,7 +158,7 @@ void VQ_BonusLayer::OpenBox(engine::Ref* sender) {
   }
   chest->setVisible(false);
 
-  const int taken = engine::UserDefault::getInstance()->getIntegerForKey(kBonusTimesKey, 0);
+  const int taken = GameDataService::getGameInstance()->getBonusTimesTaken();
   const int r = createRandomInt(1, 100);
   if (taken == 0)
     reward_ = r <= 50 ? 100 : 200;
@@ -183,18 +180,17 @@ void VQ_BonusLayer::OpenBox(engine::Ref* sender) {
   }
   // The coins go into the claim's own flush: a pop-up taken down (or an app killed) before the
   // chest has opened must not leave a counted bonus unpaid. The balance is announced at the opening.
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setIntegerForKey(kCoinsKey, engine::saturatingAdd(store->getIntegerForKey(kCoinsKey, 0), reward_));
+  GameDataService* data = GameDataService::getGameInstance();
+  data->writeCoins(engine::saturatingAdd(data->getCurrentCoins(), reward_));
   CountDownAgain();
   if (openedChest_ == nullptr) boxOpenEnd(nullptr);
 }
 
 void VQ_BonusLayer::CountDownAgain() {
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setDoubleForKey(kPreSaveTimeKey, static_cast<double>(engine::Clock::now()));
-  store->setIntegerForKey(kBonusTimesKey,
-                          engine::saturatingAdd(store->getIntegerForKey(kBonusTimesKey, 0), 1));
-  store->flush();
+  GameDataService* data = GameDataService::getGameInstance();
+  data->writeBonusStartTime(static_cast<double>(engine::Clock::now()));
+  data->writeBonusTimesTaken(engine::saturatingAdd(data->getBonusTimesTaken(), 1));
+  data->flush();
   engine::NotificationCenter::getInstance()->postNotification(kRefreshNotification);
 }
 

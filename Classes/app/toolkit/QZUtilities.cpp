@@ -9,8 +9,8 @@
 #include "engine/scene/View.h"
 #include "engine/services/Device.h"
 #include "engine/services/NotificationCenter.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/RenderTexture.h"
+#include "state/GameDataService.h"
 
 namespace {
 
@@ -19,9 +19,7 @@ const int kLevelUpNeedGems[] = {0, 30, 90};
 const int kFirstCostLevel = 2;
 const int kLastCostLevel = 4;
 
-const char kBonusTimesKey[] = "SANDBOX_CURRENT_BONUS_TIMES";
 const int kLastBonusWithReminder = 9;
-const char kCoinsKey[] = "My_Coins";
 const char kCoinsChanged[] = "NOTIFICATION_COINS_NUM_CHANGE";
 
 // A text handed to the autorelease pool, so a returned pointer stays valid until the frame ends.
@@ -172,18 +170,18 @@ VQImageLabelSpriteFormated* QZUtilities::font_coins_number(VQImageLabelSpriteFil
 }
 
 void QZUtilities::sendLifeFullNotification(int value) {
-  const int taken = engine::UserDefault::getInstance()->getIntegerForKey(kBonusTimesKey, 0);
+  const int taken = GameDataService::getGameInstance()->getBonusTimesTaken();
   if (taken <= kLastBonusWithReminder)
     QKSpread::scheduleBonusNotification(value);
   else
     QKSpread::cancelBonusNotification();
 }
 
-int QZUtilities::getMyCoins() { return engine::UserDefault::getInstance()->getIntegerForKey(kCoinsKey, 0); }
+int QZUtilities::getMyCoins() { return GameDataService::getGameInstance()->getCurrentCoins(); }
 
 void QZUtilities::setMyCoins(int coins) {
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setIntegerForKey(kCoinsKey, coins);
-  store->flush();
+  GameDataService* data = GameDataService::getGameInstance();
+  data->writeCoins(coins);
+  data->flush();
   engine::NotificationCenter::getInstance()->postNotification(kCoinsChanged);
 }

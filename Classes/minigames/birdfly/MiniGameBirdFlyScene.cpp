@@ -6,7 +6,6 @@
 #include "app/GameSizes.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "minigames/birdfly/Bird.h"
 #include "minigames/birdfly/BirdFlyElement.h"
@@ -16,6 +15,7 @@
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameTapLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 engine::Scene* MiniGameBirdFlyScene::scene() {
   engine::Scene* scene = engine::Scene::create();
@@ -37,7 +37,7 @@ MiniGameBirdFlyScene* MiniGameBirdFlyScene::create() {
 
 bool MiniGameBirdFlyScene::init() {
   if (!MiniGameBaseLayer::init()) return false;
-  bestScore_ = engine::UserDefault::getInstance()->getIntegerForKey("GAME_SIX_HIGHSCORE", 0);
+  bestScore_ = MiniGameSharedService::getGameInstance()->getBestScore(kGameId);
   gameSize_ = kMiniGameSizeDevice;
   parallax_ = engine::Layer::create();
   if (parallax_ == nullptr) return false;

@@ -10,7 +10,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/UserDefault.h"
 #include "minigames/breakout/Ball.h"
 #include "minigames/breakout/BreakOutLayouts.h"
 #include "minigames/breakout/Brick.h"
@@ -20,6 +19,7 @@
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ int MiniGameBreakOutScene::confirmColorId() {
 
 bool MiniGameBreakOutScene::init() {
   if (!MiniGameBaseLayer::init()) return false;
-  bestScore_ = engine::UserDefault::getInstance()->getIntegerForKey("GAME_HITBRICK_HIGHSCORE", 0);
+  bestScore_ = MiniGameSharedService::getGameInstance()->getBestScore(kGameId);
   const float w = kMiniGameSizeDevice.width;
   brickSize_ = sizeOf("zhuankuai1.png");
   wallBarSize_ = sizeOf("tiao.png");

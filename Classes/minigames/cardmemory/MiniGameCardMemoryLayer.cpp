@@ -7,13 +7,13 @@
 #include "app/bridge/QKAD.h"
 #include "engine/base/Log.h"
 #include "engine/services/Random.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGamePurchasePopLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 int cardMemoryPicTypeArry[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int MiniGameCardMemoryLayer::score = MiniGameCardMemoryLayer::kBudget;
@@ -51,7 +51,7 @@ MiniGameCardMemoryLayer::~MiniGameCardMemoryLayer() = default;
 bool MiniGameCardMemoryLayer::init() {
   if (!MiniGameBaseLayer::init()) return false;
   QKAD::showAD(true);
-  bestScore_ = engine::UserDefault::getInstance()->getIntegerForKey("GAME_TWO_HIGHSCORE", 0);
+  bestScore_ = MiniGameSharedService::getGameInstance()->getBestScore(kGameId);
   designSize_ = kMiniGameSizeDevice;
   expectingFirst_ = true;
   first_ = second_ = nullptr;

@@ -8,10 +8,10 @@
 #include "engine/events/Touch.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/services/UserDefault.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ MiniGameFindDiffScene* MiniGameFindDiffScene::create() {
 
 MiniGameFindDiffScene::MiniGameFindDiffScene() {
   engine::TextureCache::getInstance()->getImageSize(findDiffPicture(1), cellSize_);
-  bestScore_ = engine::UserDefault::getInstance()->getIntegerForKey("GAME_ONE_HIGHSCORE", 0);
+  bestScore_ = MiniGameSharedService::getGameInstance()->getBestScore(kGameId);
 }
 
 bool MiniGameFindDiffScene::init() {

@@ -10,13 +10,13 @@
 #include "engine/scene/Animation.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
-#include "engine/services/UserDefault.h"
 #include "minigames/fishing/BubbleTag.h"
 #include "minigames/fishing/FishTag.h"
 #include "minigames/fishing/ShellTag.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ MiniGameFishingScene* MiniGameFishingScene::create() {
 }
 
 MiniGameFishingScene::MiniGameFishingScene()
-    : bestScore(engine::UserDefault::getInstance()->getIntegerForKey("GAME_FISHING_HIGHSCORE", 0)),
+    : bestScore(MiniGameSharedService::getGameInstance()->getBestScore(kGameId)),
       specialWait(createRandomInt(5, 15) * 60),
       shellWait(createRandomInt(3, 8) * 60),
       bubbleWait(createRandomInt(3, 6) * 60) {}

@@ -4,13 +4,13 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/UserDefault.h"
 #include "minigames/jump/JumpGameLayer.h"
 #include "minigames/jump/Jumper.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameTapLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 engine::Scene* MiniGameJumpScene::scene() {
   engine::Scene* scene = engine::Scene::create();
@@ -28,7 +28,7 @@ MiniGameJumpScene* MiniGameJumpScene::create() { return engine::createAutoreleas
 bool MiniGameJumpScene::init() {
   if (!MiniGameBaseLayer::init()) return false;
   const engine::Size design = kMiniGameSizeDevice;
-  bestScore_ = engine::UserDefault::getInstance()->getIntegerForKey("GAME_FIVE_HIGHSCORE", 0);
+  bestScore_ = MiniGameSharedService::getGameInstance()->getBestScore(kGameId);
   skyStrip_ = engine::Sprite::create(MiniGameUtil::getJumpPath("bj1.png"));
   if (skyStrip_ != nullptr) {
     // Linear filters, clamp across (it is exactly one picture wide), repeat upward over a hundred

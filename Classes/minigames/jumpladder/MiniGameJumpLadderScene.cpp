@@ -10,7 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
@@ -20,6 +19,7 @@
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int MiniGameJumpLadderScene::random() { return engine::Random::instance().nextIn
 bool MiniGameJumpLadderScene::init() {
   if (!MiniGameBaseLayer::init()) return false;
   gameSize_ = kMiniGameSizeDevice;
-  bestScore_ = engine::UserDefault::getInstance()->getIntegerForKey("GAME_JUMPLADDER_HIGHSCORE", 0);
+  bestScore_ = MiniGameSharedService::getGameInstance()->getBestScore(kGameId);
   playLayer_ = engine::Layer::create();
   buttonLayer_ = engine::Layer::create();
   sceneryLayer_ = engine::Layer::create();

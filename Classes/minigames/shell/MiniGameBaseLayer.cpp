@@ -5,14 +5,14 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/UserDefault.h"
 #include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/MiniGameSharedService.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 
@@ -68,13 +68,11 @@ bool MiniGameBaseLayer::tickClock(int& elapsedFrames, int totalFrames, int score
 int MiniGameBaseLayer::finishGame(int gameId, int score, bool bestOnEqual) {
   int best = score;
   if (isMiniGameId(gameId)) {
-    engine::UserDefault* store = engine::UserDefault::getInstance();
-    const char* key = MinigameHighScoreKeys[gameId - 1];
-    best = store->getIntegerForKey(key, 0);
+    MiniGameSharedService* service = MiniGameSharedService::getGameInstance();
+    best = service->getBestScore(gameId);
     if (score > best || (bestOnEqual && score == best)) {
       best = score;
-      store->setIntegerForKey(key, best);
-      store->flush();
+      service->setBestScore(gameId, best);
     }
   } else {
     engine::logError("MiniGameBaseLayer: no game %d, best score not kept", gameId);

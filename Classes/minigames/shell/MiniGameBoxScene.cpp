@@ -9,13 +9,13 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "minigames/shell/MiniGamePopLayer.h"
 #include "minigames/shell/MiniGamePropInfo.h"
-#include "minigames/shell/MiniGameSharedService.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/GameSharedService.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 
@@ -184,9 +184,7 @@ void MiniGameBoxScene::showResult() {
       if (prize->getKeyName().empty()) {
         logError("MiniGameBoxScene: the prize names no key, nothing stored");
       } else {
-        UserDefault* store = UserDefault::getInstance();
-        store->setBoolForKey(prize->getKeyName().c_str(), true);
-        store->flush();
+        GameSharedService::getGameInstance()->setUnlocked(prize->getKeyName());
       }
     }
   }

@@ -10,7 +10,7 @@
 #include "minigames/shell/MiniGameImageLabelSprite.h"
 #include "minigames/shell/MiniGamePause.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/widgets/MenuItem.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGamePopLayer.h"
-#include "minigames/shell/MiniGameSharedService.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "engine/widgets/Menu.h"
 #include "minigames/shell/MiniGameGameOverDelegate.h"
 #include "minigames/shell/MiniGamePopLayer.h"
-#include "minigames/shell/MiniGameSharedService.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 

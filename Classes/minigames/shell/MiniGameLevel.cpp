@@ -9,7 +9,7 @@
 #include "minigames/shell/MiniGameImageLabelSprite.h"
 #include "minigames/shell/MiniGamePopLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 

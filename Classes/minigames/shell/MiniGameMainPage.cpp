@@ -10,16 +10,16 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "minigames/shell/MiniGameImageLabelSprite.h"
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/MiniGameScrollView.h"
-#include "minigames/shell/MiniGameSharedService.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameDataService.h"
+#include "state/MiniGameSharedService.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ engine::Scene* MiniGameMainPage::scene(int /*unused*/, bool keepProp) {
 MiniGameMainPage* MiniGameMainPage::create() { return engine::createAutoreleased<MiniGameMainPage>(); }
 
 MiniGameMainPage::MiniGameMainPage() {
-  shownCoins_ = engine::UserDefault::getInstance()->getIntegerForKey("My_Coins", 0) - getCoin;
+  shownCoins_ = GameDataService::getGameInstance()->getCurrentCoins() - getCoin;
   settled_ = getCoin == 0;
   isMiniGamePractice = true;
 }
@@ -207,7 +207,7 @@ void MiniGameMainPage::moveCoinToAim(float /*dt*/) {
 }
 
 void MiniGameMainPage::addCoinUpdate(float /*dt*/) {
-  const int balance = engine::UserDefault::getInstance()->getIntegerForKey("My_Coins", 0);
+  const int balance = GameDataService::getGameInstance()->getCurrentCoins();
   if (shownCoins_ < balance) {
     shownCoins_ = shownCoins_ + countStep_ < balance ? shownCoins_ + countStep_ : balance;
     if (coinLabel_ != nullptr) coinLabel_->showNumber(shownCoins_, kVQImageLabelSpriteTextAlignmentLeft);

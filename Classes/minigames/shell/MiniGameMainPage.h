@@ -5,7 +5,7 @@
 //
 // When built while getCoin is not 0 (coins still to count in), a coin leaves the cell of
 // globle_GameId, flies to the coin plate with a sparkle and the plate's number counts up to
-// "My_Coins"; cells and close are inert until the count ends. The plate itself stays hidden.
+// StoreKeys::kCoins; cells and close are inert until the count ends. The plate itself stays hidden.
 // The layer retains its top layer until scene() placed it.
 #pragma once
 

@@ -10,7 +10,7 @@
 #include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 

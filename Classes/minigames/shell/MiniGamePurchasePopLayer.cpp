@@ -7,21 +7,18 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
 #include "minigames/shell/MiniGameImageLabelSprite.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGamePopLayer.h"
 #include "minigames/shell/MiniGamePurchaseFinishedDelegate.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/GameDataService.h"
 
 namespace {
 
-constexpr const char* kGemsKey = "My_Gems";
 constexpr float kDimTime = 0.5f;
 constexpr int kFromUnlock = 4;  // the catalogue's unread int
-
-int storedGems() { return engine::UserDefault::getInstance()->getIntegerForKey(kGemsKey, 0); }
 
 }  // namespace
 
@@ -43,7 +40,7 @@ MiniGamePurchasePopLayer* MiniGamePurchasePopLayer::create() {
 
 bool MiniGamePurchasePopLayer::init() {
   if (!Layer::init()) return false;
-  gems_ = storedGems();
+  gems_ = GameDataService::getGameInstance()->getGems();
   popLayer_ = MINIGAMEUI::MiniGamePopLayer::createBlocker(this);
   return popLayer_ != nullptr;
 }
@@ -111,14 +108,13 @@ void MiniGamePurchasePopLayer::unlockCallback(engine::Ref* /*sender*/) {
   // Everything needed is taken before the close: the pop-up may be gone after it.
   const int price = price_;
   MiniGamePurchaseFinishedDelegate* delegate = delegate_;
-  const int gems = storedGems();
+  GameDataService* data = GameDataService::getGameInstance();
+  const int gems = data->getGems();
   close();
   if (price < 0 || gems < price) {
     engine::logError("MiniGamePurchasePopLayer: %d gems do not pay %d, nothing spent", gems, price);
     return;
   }
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setIntegerForKey(kGemsKey, gems - price);
-  store->flush();
+  data->spendGems(price);
   if (delegate != nullptr) delegate->purchaseFinished(nullptr);
 }

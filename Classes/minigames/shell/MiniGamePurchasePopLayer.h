@@ -1,4 +1,4 @@
-// The gem-unlock pop-up: the gem balance ("My_Gems") and a price, with close, play (pushes the
+// The gem-unlock pop-up: the gem balance (StoreKeys::kGems) and a price, with close, play (pushes the
 // practice catalogue) and unlock, which spends the price and tells the delegate. Unlock is off
 // while the balance is below the price, and the balance is read again at the press, so a change
 // made elsewhere while the pop-up was open is neither lost nor overdrawn. Every button closes the

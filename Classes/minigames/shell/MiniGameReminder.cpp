@@ -9,11 +9,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
-#include "flow/state/GameSharedService.h"
 #include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameImageLabelSprite.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 

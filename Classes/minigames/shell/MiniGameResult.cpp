@@ -8,13 +8,13 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/widgets/Menu.h"
-#include "flow/state/GameDataService.h"
 #include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameBoxScene.h"
 #include "minigames/shell/MiniGamePopLayer.h"
 #include "minigames/shell/MiniGamePropInfo.h"
-#include "minigames/shell/MiniGameSharedService.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/GameDataService.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 

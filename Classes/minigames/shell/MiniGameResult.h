@@ -21,7 +21,7 @@ class MiniGameResult : public ResultScreenFrame {
   void Quit(engine::Ref* sender);
   void Restart(engine::Ref* sender);
   void QuitAndLevelUp(engine::Ref* sender);
-  void upLoadData();    // the credit step: getCoin and "My_Coins"
+  void upLoadData();    // the credit step: getCoin and StoreKeys::kCoins
   void initGameOver();  // a "game over" picture animation
 
   engine::MenuItem* getDoneButton() const { return done_; }

@@ -6,12 +6,12 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
-#include "flow/state/GameSharedService.h"
 #include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGamePopLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/GameDataService.h"
+#include "state/GameSharedService.h"
 
 namespace {
 
@@ -78,9 +78,7 @@ void MiniGameResultLayer::Done(engine::Ref* /*sender*/) {
   const int client = shared->getPeopleIndex();
   // The tool-unlock way in plays with stop 0: there is no stop to record then.
   if (stop >= 1 && stop <= kStops && client >= 1 && client <= kClients) {
-    engine::UserDefault* store = engine::UserDefault::getInstance();
-    store->setBoolForKey(("LEVEL_" + std::to_string(stop) + "_MINI_" + std::to_string(client)).c_str(), true);
-    store->flush();
+    shared->setIsStopWon(stop, client);
   } else {
     engine::logError("MiniGameResultLayer: stop %d of client %d is no hall stop, no key written", stop,
                      client);
@@ -105,7 +103,5 @@ void MiniGameResultLayer::Restart(engine::Ref* /*sender*/) {
 
 void MiniGameResultLayer::upLoadData() {
   getCoin = coins_;
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setIntegerForKey("My_Gems", store->getIntegerForKey("My_Gems", 0) + coins_);
-  store->flush();
+  GameDataService::getGameInstance()->addGems(coins_);
 }

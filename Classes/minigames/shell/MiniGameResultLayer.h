@@ -1,5 +1,5 @@
 // The challenge result over the finished game: success or failure, the target, the score and the
-// best score. Passed, done records the won stop ("LEVEL_<stop>_MINI_<client>", for stops 1 to 4
+// best score. Passed, done records the won stop (StoreKeys::stopWon, for stops 1 to 4
 // only) and pops back to the scene that pushed the rules screen; failed, quit pops back and
 // restart starts the same challenge anew. None waits for the ready counter.
 #pragma once
@@ -21,7 +21,7 @@ class MiniGameResultLayer : public ResultScreenFrame {
   void Done(engine::Ref* sender);     // passed only
   void Quit(engine::Ref* sender);     // failed only
   void Restart(engine::Ref* sender);  // failed only
-  void upLoadData();                  // the credit step: getCoin and "My_Gems"; called by nothing
+  void upLoadData();                  // the credit step: getCoin and StoreKeys::kGems; called by nothing
 
   engine::Menu* getButtons() const { return buttons_; }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/widgets/Layer.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/ShellGlobals.h"
 
 class MiniGameImageLabelSprite;
 namespace MINIGAMEUI {

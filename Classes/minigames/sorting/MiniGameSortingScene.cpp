@@ -7,10 +7,10 @@
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/services/UserDefault.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ MiniGameSortingScene* MiniGameSortingScene::create() {
 }
 
 MiniGameSortingScene::MiniGameSortingScene()
-    : bestScore(engine::UserDefault::getInstance()->getIntegerForKey("GAME_THREE_HIGHSCORE", 0)) {}
+    : bestScore(MiniGameSharedService::getGameInstance()->getBestScore(kGameId)) {}
 
 bool MiniGameSortingScene::init() {
   if (!MiniGameBaseLayer::init()) return false;

@@ -8,14 +8,14 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Menu.h"
 #include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/MiniGameSharedService.h"
+#include "state/ShellGlobals.h"
 
 int spriteTypeArry[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int MiniGameWhackBooLayer::score = 0;
@@ -34,7 +34,6 @@ constexpr int kOverlayZ = 10;
 constexpr int kLayerZ = 4;
 constexpr int kTopBarZ = 3;
 constexpr int kTopBarSeconds = 60;
-const char* const kBestScoreKey = "GAME_FOUR_HIGHSCORE";
 
 // The first second of each phase's band; a band ends where the next begins, the last at 55 s.
 constexpr int kBandStarts[] = {1, 6, 16, 26, 36, 46, 56};
@@ -81,7 +80,7 @@ bool MiniGameWhackBooLayer::init() {
   QKAD::showAD(true);
   addTouchHandlerListener(false);
 
-  bestScore_ = engine::UserDefault::getInstance()->getIntegerForKey(kBestScoreKey, 0);
+  bestScore_ = MiniGameSharedService::getGameInstance()->getBestScore(kGameId);
   width_ = kMiniGameSizeDevice.width;
   height_ = kMiniGameSizeDevice.height;
   score = 0;

@@ -37,8 +37,6 @@ Vec2 fromTop(float x, float yDown, float bodyHeight) {
 
 }  // namespace
 
-const char* const ZOL_ArmSpaScene::kUnlockKey = "ARM_UNLCOK_MIANMO";
-
 ZOL_ArmSpaScene* ZOL_ArmSpaScene::create() { return engine::createAutoreleased<ZOL_ArmSpaScene>(); }
 
 engine::Scene* ZOL_ArmSpaScene::scene() { return assembleScene(create(), "ui_bg_6.jpg"); }

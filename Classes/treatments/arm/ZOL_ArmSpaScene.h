@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/base/RefContainers.h"
+#include "state/StoreKeys.h"
 #include "treatments/frame/DeskReturnTreatmentScene.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ class ZOL_ArmSpaScene : public DeskReturnTreatmentScene {
   // A mask piece waits for the brush unseen; the brush's hit marks it before it fades in.
   static constexpr uint8_t kMaskWaiting = 0;
   static constexpr uint8_t kBrushed = 1;
-  static const char* const kUnlockKey;
+  static constexpr const char* kUnlockKey = StoreKeys::kArmUnlock;
 
   static engine::Scene* scene();
   static ZOL_ArmSpaScene* create();

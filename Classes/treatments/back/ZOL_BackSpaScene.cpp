@@ -13,7 +13,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
+#include "state/StoreKeys.h"
 #include "treatments/frame/TreatmentMoves.h"
 #include "treatments/frame/TreatmentPictures.h"
 
@@ -221,7 +222,7 @@ bool ZOL_BackSpaScene::initTool() {
   oil.startPosition = Vec2(1.5f * W, 0.23f * H);
   if (addTool(oil) == nullptr) return false;
 
-  addLock(toolAt(kOil), "UNLOCK_BACKSPA_GANLANYOU");
+  addLock(toolAt(kOil), StoreKeys::kBackUnlock);
   initStepState(kStepCount);
   toolAt(kBrush)->setTouchEnabled(true);
   playToolAnimation(toolAt(kBrush));

@@ -12,9 +12,10 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/Random.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/ParticleSystem.h"
+#include "state/GameSharedService.h"
+#include "state/StoreKeys.h"
 #include "treatments/frame/TreatmentPictures.h"
 
 namespace {
@@ -235,7 +236,7 @@ bool ZOL_FaceCleanScene::initTool() {
     if (addTool(*t) == nullptr) return false;
   }
 
-  addLock(toolAt(kToner), "UNLOCK_FACECLEAN_SHUANGFUSHUI");
+  addLock(toolAt(kToner), StoreKeys::kFaceUnlock);
   initStepState(13);
   toolAt(kCleanser)->setTouchEnabled(true);
   playToolAnimation(toolAt(kCleanser));
@@ -1022,8 +1023,6 @@ void ZOL_FaceCleanScene::CheerfulBalloonActionEnd() {
 void ZOL_FaceCleanScene::onAllToolsHavedUsed() { changePrompt(0, nullptr); }
 
 void ZOL_FaceCleanScene::onToolPurchaseSucceeded(int /*tool*/) {
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setBoolForKey("ui_js_7.png", true);
-  store->flush();
+  GameSharedService::getGameInstance()->setUnlocked(StoreKeys::kFacePurchase);
   engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_COINS_NUM_CHANGE");
 }

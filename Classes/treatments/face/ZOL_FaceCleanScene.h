@@ -47,7 +47,7 @@ class ZOL_FaceCleanScene : public AfterUseTreatmentScene {
   void setToolStatus(bool on, VQTouchableSprite* tool) override;
   void moveInPenTou() override;
   void setSpriteTouchEnable(engine::Node* node) override;
-  // The dialogs' answers: every prompt removed; the purchase stores "ui_js_7.png" as
+  // The dialogs' answers: every prompt removed; the purchase stores StoreKeys::kFacePurchase as
   // true, flushes the store and posts "NOTIFICATION_COINS_NUM_CHANGE" (the tool is not used).
   void onAllToolsHavedUsed() override;
   void onToolPurchaseSucceeded(int tool) override;

@@ -26,8 +26,6 @@ using engine::Node;
 using engine::Sprite;
 using engine::Vec2;
 
-const char* const ZOL_FootSpaScene::kUnlockKey = "FOOT_UNLCOK_MAOJIN";
-
 namespace {
 
 constexpr float kFootAnchorY = 132.0f / 355.0f;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/base/RefContainers.h"
+#include "state/StoreKeys.h"
 #include "treatments/frame/DeskReturnTreatmentScene.h"
 #include "treatments/frame/TreatmentSoakClock.h"
 
@@ -23,7 +24,7 @@ class ZOL_FootSpaScene : public DeskReturnTreatmentScene {
   static constexpr int kDropTagBase = 1000;  // the three water drops on the foot
   static constexpr int kBasinTag = 2000;     // the soak basin copy in the body node
   static constexpr int kClockTag = TreatmentSoakClock::kClockTag;
-  static const char* const kUnlockKey;
+  static constexpr const char* kUnlockKey = StoreKeys::kFootUnlock;
 
   static engine::Scene* scene();
   static ZOL_FootSpaScene* create();

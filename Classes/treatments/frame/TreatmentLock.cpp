@@ -5,10 +5,10 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
-#include "engine/services/UserDefault.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "state/GameSharedService.h"
 
 namespace {
 
@@ -68,14 +68,12 @@ void TreatmentLock::removeBadge() {
 
 bool TreatmentLock::isUnlocked() const {
   if (step_ < 0) return true;
-  return engine::UserDefault::getInstance()->getBoolForKey(key_, false);
+  return GameSharedService::getGameInstance()->getIsUnlocked(key_);
 }
 
 void TreatmentLock::setUnlocked() {
   if (key_.empty()) return;
-  engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setBoolForKey(key_, true);
-  store->flush();
+  GameSharedService::getGameInstance()->setUnlocked(key_);
 }
 
 void TreatmentLock::showDoneButton(bool show) {

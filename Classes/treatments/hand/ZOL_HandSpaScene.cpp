@@ -30,8 +30,6 @@ using engine::Node;
 using engine::Sprite;
 using engine::Vec2;
 
-const char* const ZOL_HandSpaScene::kUnlockKey = "HAND_UNLCOK_RUIFULU";
-
 namespace {
 
 constexpr float kBowlRestScale = 0.4f;

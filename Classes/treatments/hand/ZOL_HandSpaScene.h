@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/RefContainers.h"
+#include "state/StoreKeys.h"
 #include "treatments/frame/DeskReturnTreatmentScene.h"
 #include "treatments/frame/TreatmentSoakClock.h"
 
@@ -32,7 +33,7 @@ class ZOL_HandSpaScene : public DeskReturnTreatmentScene {
   static constexpr int kStainTagBase = 1100;  // the five milk stains on the hand
   static constexpr int kBowlCopyTag = 2000;   // the bowl the hand dips into, in the body node
   static constexpr int kClockTag = TreatmentSoakClock::kClockTag;
-  static const char* const kUnlockKey;
+  static constexpr const char* kUnlockKey = StoreKeys::kHandUnlock;
 
   static engine::Scene* scene();
   static ZOL_HandSpaScene* create();

@@ -19,7 +19,8 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
+#include "state/StoreKeys.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ bool ZOL_LegSpaScene::initTool() {
   const engine::Size sh = showerTool->getContentSize();
   showerTool->setRect(engine::Rect(0, 390 * sizeScale, sh.width, 343 * sizeScale));
 
-  addLock(toolAt(kPerfume), "UNLOCK_LEGSPA_XIANGSHUI");
+  addLock(toolAt(kPerfume), StoreKeys::kLegUnlock);
   initStepState(10);
   setToolStatus(true, toolAt(kSoap));
   return true;

@@ -20,7 +20,7 @@
 #include "engine/services/UserDefault.h"
 #include "engine/testing/EngineTest.h"
 #include "flow/ZOL_StartScene.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/state/GameSharedService.h"
 #include "game/dialogs/DialogTest.h"
+#include "state/GameSharedService.h"
 #include "treatments/foot/ZOL_FootSpaScene.h"
 
 using engine::test::TestDriver;
@@ -88,10 +88,10 @@ TEST_F(Dialog_Notebook, FiveItemsInOneColumnSixInTwo) {
 }
 
 TEST_F(Dialog_Notebook, MarksArePlacedOnceEachHalfASecondApartAndCoinsCounted) {
-  driver().store()->setIntegerForKey(QV_GameToolsResultDialog::kWinCoinsKey, 99);
+  driver().store()->setIntegerForKey("KEY_WIN_COINS", 99);
   QV_GameToolsResultDialog* book = openBook(5);
   ASSERT_NE(book, nullptr);
-  EXPECT_EQ(driver().reloadStore()->getIntegerForKey(QV_GameToolsResultDialog::kWinCoinsKey, -1), 0);
+  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("KEY_WIN_COINS", -1), 0);
 
   book->setHavedUsedToolItemIndex(1);
   book->setHavedUsedToolItemIndex(3);
@@ -99,7 +99,7 @@ TEST_F(Dialog_Notebook, MarksArePlacedOnceEachHalfASecondApartAndCoinsCounted) {
   EXPECT_NE(book->getBookButton()->getRotation(), 0.0f) << "the book spins";
   driver().stepSeconds(0.5);
   EXPECT_EQ(marks(book), 0) << "shown at the next opening";
-  EXPECT_EQ(driver().reloadStore()->getIntegerForKey(QV_GameToolsResultDialog::kWinCoinsKey, 0), 20 + 40);
+  EXPECT_EQ(driver().reloadStore()->getIntegerForKey("KEY_WIN_COINS", 0), 20 + 40);
 
   book->showDialog(false);
   driver().stepSeconds(0.55);  // the opening ends, the first mark grows
@@ -132,7 +132,7 @@ TEST_F(Dialog_Notebook, AnIndexOutsideTheItemsIsLoggedAndIgnored) {
   ASSERT_NE(book, nullptr);
   for (int bad : {-1, 3, 40}) book->setHavedUsedToolItemIndex(bad);
   EXPECT_TRUE(driver().logContains("no tool item 3 of 3"));
-  EXPECT_EQ(driver().store()->getIntegerForKey(QV_GameToolsResultDialog::kWinCoinsKey, 0), 0);
+  EXPECT_EQ(driver().store()->getIntegerForKey("KEY_WIN_COINS", 0), 0);
   book->showDialog(false);
   driver().stepSeconds(1.0);
   EXPECT_EQ(marks(book), 0);

@@ -18,10 +18,10 @@
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/state/GameSharedService.h"
 #include "game/dialogs/DialogTest.h"
 #include "minigames/shell/MiniGameReminder.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 using engine::test::TestDriver;
 

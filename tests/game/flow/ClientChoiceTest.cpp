@@ -16,7 +16,7 @@
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_SelectDoneOrNot.h"
 #include "flow/ZOL_SelectLevelTipLayer.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 #include "treatments/back/ZOL_BackSpaScene.h"
 #include "treatments/face/ZOL_FaceCleanScene.h"

@@ -10,9 +10,9 @@
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/Layer.h"
 #include "flow/ZOL_MiniGameTipLayer.h"
-#include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameReminder.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 

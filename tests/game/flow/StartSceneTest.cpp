@@ -28,8 +28,8 @@
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
-#include "flow/state/GameSharedService.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_SelectDoneOrNot.h"
 #include "flow/ZOL_SelectLevelTipLayer.h"
-#include "flow/state/GameSharedService.h"
 #include "game/support/ScenePlayer.h"
+#include "state/GameSharedService.h"
 
 bool LevelIntroEntry::open(engine::test::TestDriver& driver, int level, int client,
                            const std::function<bool()>& levelRuns) {

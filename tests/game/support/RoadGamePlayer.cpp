@@ -14,7 +14,7 @@
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/ShellGlobals.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "engine/testing/EngineTest.h"
 #include "engine/testing/TestDriver.h"
-#include "flow/state/GameSharedService.h"
 #include "game/support/ScenePlayer.h"
+#include "state/GameSharedService.h"
 
 class SceneTest : public engine::test::EngineTest {
  protected:

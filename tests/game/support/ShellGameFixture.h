@@ -12,12 +12,12 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/EngineTest.h"
-#include "flow/state/GameSharedService.h"
 #include "game/support/ShellPlayer.h"
 #include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 class ShellGameFixture : public engine::test::EngineTest {
  protected:

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/state/GameSharedService.h"
 #include "game/minigames/shell/ShellTestGame.h"
 #include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 ShellPlayer::ShellPlayer(engine::test::TestDriver& driver, std::initializer_list<int> gameIds)
     : driver_(driver), ids_(gameIds) {

@@ -13,7 +13,7 @@
 #include "engine/services/JavaBridge.h"
 #include "engine/testing/TestDriver.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 #include "treatments/frame/TreatmentScene.h"
 
 using engine::Vec2;

@@ -18,7 +18,7 @@
 #include "engine/testing/EngineTest.h"
 #include "engine/testing/TouchCounter.h"
 #include "engine/widgets/Menu.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "engine/testing/TouchCounter.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

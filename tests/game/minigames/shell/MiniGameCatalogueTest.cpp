@@ -18,8 +18,8 @@
 #include "minigames/shell/MiniGamePropInfo.h"
 #include "minigames/shell/MiniGameScrollView.h"
 #include "minigames/shell/MiniGameScrollViewDelegate.h"
-#include "minigames/shell/MiniGameSharedService.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 

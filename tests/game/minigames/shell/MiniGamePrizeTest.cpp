@@ -9,7 +9,7 @@
 #include "minigames/shell/MiniGameCommomPopLayer.h"
 #include "minigames/shell/MiniGamePropInfo.h"
 #include "minigames/shell/MiniGameResult.h"
-#include "minigames/shell/MiniGameSharedService.h"
+#include "state/MiniGameSharedService.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
-// The mini-games' shared helpers: random integers, the coin rule, scales and anchoring, path
-// builders, and the shared service's prize record.
+// The mini-games' shared helpers: random integers, scales and anchoring, path builders.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,10 +10,7 @@
 #include "engine/services/Random.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/Layer.h"
-#include "minigames/shell/MiniGamePropInfo.h"
-#include "minigames/shell/MiniGameSharedService.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
 
 namespace {
 
@@ -69,27 +65,6 @@ TEST_F(MiniGame_Util, CreateRandomIntWithMaxBelowMinGivesMinAndSaysSo) {
   EXPECT_TRUE(driver().logContains("createRandomInt: max 2 below min 7"));
 }
 
-TEST_F(MiniGame_Util, TheCoinRuleOverScoresAndGames) {
-  struct Case {
-    int game, score, coins;
-  };
-  const Case cases[] = {
-      {1, 0, 0},     {1, 60, 25},   {1, 119, 49},  {1, 120, 50},   {1, 121, 50},   {1, 10000, 50},
-      {2, 1100, 25}, {2, 2199, 49}, {2, 2200, 50}, {3, 29999, 49}, {3, 30000, 50}, {4, 99, 49},
-      {5, 35, 25},   {5, 69, 49},   {6, 27, 25},   {6, 53, 49},    {8, 45, 25},    {8, 89, 49},
-      {9, 4000, 25}, {9, 7999, 49}, {9, 8000, 50}, {9, -40, 0},  // a bomb at 0 leaves it negative
-      {7, 0, 0},     {7, 40, 0},    {7, 41, 3},    {7, 48, 25},    {7, 55, 46},    {7, 56, 50},
-      {7, 57, 50},   {0, 100, 0},   {10, 100, 0},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(miniGameCoinsForScore(c.game, c.score), c.coins) << "game " << c.game << " score " << c.score;
-  for (int game = 1; game <= kMiniGameCount; ++game) {
-    const int full = static_cast<int>(MinigameFullCoinScores[game - 1]);
-    EXPECT_EQ(miniGameCoinsForScore(game, full), 50) << game;
-    EXPECT_EQ(miniGameCoinsForScore(game, full + 1), 50) << game;
-  }
-}
-
 TEST_F(MiniGame_Util, ScalesAnchorsAndPaths) {
   const engine::Size win = engine::Director::getInstance()->getWinSize();
   EXPECT_FLOAT_EQ(MiniGameUtil::calculateFitScaleTimes(win), 1.0f);
@@ -110,26 +85,6 @@ TEST_F(MiniGame_Util, ScalesAnchorsAndPaths) {
   EXPECT_EQ(MiniGameUtil::getFindDiffPath("a.png"), "MiniGames/FindDifferences/a.png");
   EXPECT_EQ(MiniGameUtil::convertIntToString(-12), "-12");
   EXPECT_FALSE(MiniGameUtil::isIpad());
-}
-
-// Handing the service the record it already holds, while it holds the only reference, must not
-// free it (the sanitized run catches a use after free).
-TEST_F(MiniGame_Util, ThePrizeRecordSurvivesBeingSetAgain) {
-  MiniGameSharedService* service = MiniGameSharedService::getGameInstance();
-  MiniGamePropInfo* made = MiniGamePropInfo::create();
-  ASSERT_NE(made, nullptr);
-  made->setBoxNum(3);
-  service->setPropInfoNode(made);
-  driver().step();  // the autorelease pool lets go: the service's is the only reference
-  MiniGamePropInfo* prize = service->getPropInfoNode();
-  ASSERT_NE(prize, nullptr);
-  ASSERT_EQ(prize->getReferenceCount(), 1u);
-  service->setPropInfoNode(prize);
-  ASSERT_EQ(service->getPropInfoNode(), prize);
-  EXPECT_EQ(prize->getReferenceCount(), 1u);
-  EXPECT_EQ(prize->getBoxNum(), 3);
-  service->setPropInfoNode(nullptr);
-  EXPECT_EQ(service->getPropInfoNode(), nullptr);
 }
 
 }  // namespace

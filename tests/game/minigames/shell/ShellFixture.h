@@ -11,12 +11,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/testing/EngineTest.h"
-#include "flow/state/GameSharedService.h"
 #include "game/minigames/shell/ShellTestGame.h"
 #include "game/support/ShellPlayer.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 class MiniGame_Shell : public engine::test::EngineTest {
  protected:

@@ -6,7 +6,7 @@
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameTapLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
+#include "state/ShellGlobals.h"
 
 ShellTestGame::Start ShellTestGame::startMode = ShellTestGame::Start::CountDown;
 int ShellTestGame::timeLimitSeconds = 5;

@@ -10,15 +10,15 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/EngineTest.h"
-#include "flow/state/GameSharedService.h"
 #include "game/support/ShellPlayer.h"
 #include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
 #include "minigames/whack/MiniGameWhackBooLayer.h"
 #include "minigames/whack/MiniGameWhackItem.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 
 class Whack_Game : public engine::test::EngineTest {
  protected:

@@ -24,10 +24,10 @@
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/state/GameSharedService.h"
 #include "game/support/ArmPlayer.h"
 #include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
+#include "state/GameSharedService.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 
 namespace {

@@ -26,11 +26,11 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/state/GameSharedService.h"
 #include "game/support/BackPlayer.h"
 #include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "state/GameSharedService.h"
 #include "treatments/back/ZOL_BackSpaScene.h"
 
 namespace {

@@ -23,9 +23,9 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/state/GameSharedService.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "state/GameSharedService.h"
 #include "treatments/frame/AfterUseTreatmentScene.h"
 
 namespace {

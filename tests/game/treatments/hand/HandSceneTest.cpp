@@ -29,11 +29,11 @@
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
 #include "flow/ZOL_DisplayScene.h"
-#include "flow/state/GameSharedService.h"
 #include "game/support/HandPlayer.h"
 #include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "state/GameSharedService.h"
 #include "treatments/hand/ZOL_HandSpaScene.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/RecordingJavaBackend.h"
 #include "engine/testing/EngineTest.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

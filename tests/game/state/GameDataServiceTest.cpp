@@ -6,7 +6,7 @@
 #include "SharedStateFixture.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
-#include "flow/state/GameDataService.h"
+#include "state/GameDataService.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
-#include "flow/state/GameDataService.h"
-#include "flow/state/GameSharedService.h"
+#include "state/GameDataService.h"
+#include "state/GameSharedService.h"
 
 namespace {
 

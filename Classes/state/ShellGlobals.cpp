@@ -1,7 +1,7 @@
-#include "minigames/shell/ShellGlobals.h"
+#include "state/ShellGlobals.h"
 
 #include "engine/base/Log.h"
-#include "minigames/shell/MiniGameSharedService.h"
+#include "state/MiniGameSharedService.h"
 
 int globle_GameId = -1;
 bool isMiniGamePractice = true;
@@ -12,11 +12,6 @@ int miniGameUnlockState = 0;
 const int target[kMiniGameCount] = {80, 1300, 10000, 80, 70, 40, 50, 80, 5500};
 const int needLevel[kMiniGameCount] = {1, 3, 5, 6, 7, 8, 9, 10, 0};
 const float MinigameFullCoinScores[kMiniGameCount] = {120, 2200, 30000, 100, 70, 54, 56, 90, 8000};
-const char* const MinigameHighScoreKeys[kMiniGameCount] = {
-    "GAME_JUMPLADDER_HIGHSCORE", "GAME_SIX_HIGHSCORE",     "GAME_FIVE_HIGHSCORE",
-    "GAME_HITBRICK_HIGHSCORE",   "GAME_FISHING_HIGHSCORE", "GAME_ONE_HIGHSCORE",
-    "GAME_TWO_HIGHSCORE",        "GAME_THREE_HIGHSCORE",   "GAME_FOUR_HIGHSCORE",
-};
 
 namespace {
 

@@ -50,7 +50,7 @@ class GameSharedService : public engine::Ref {
   void resetPart() {}
   void resetAll() { peopleIndex_ = 0; }
 
-  // --- Persisted progress ("LEVEL_n_PASSED_<client>", "LevelIndexCarIn_<client>") ---
+  // --- Persisted progress (keys in StoreKeys.h) ---
   void setIsPassLevelFirst(bool passed, int client);
   void setIsPassLevelSecond(bool passed, int client);
   void setIsPassLevelThird(bool passed, int client);
@@ -72,6 +72,17 @@ class GameSharedService : public engine::Ref {
   static constexpr int kMaxCarState = 17;
   void setLevelIndexCarIn(int state, int client);
   int getlevelIndexCarIn(int client) const;
+  // Whether the client has won mini-game stop 1..4; the win is flushed at once.
+  bool getIsStopWon(int stop, int client) const;
+  void setIsStopWon(int stop, int client);
+  // The newest client the hall has opened, read within 1..clientCount; the write waits for the
+  // store's next flush.
+  int getCurrentPersonIndex(int clientCount) const;
+  void setCurrentPersonIndex(int client);
+  int getResultPicture() const;  // the result scene's picture number; nothing writes it
+  // A bool key set for good (a tool or prize unlocked, by a StoreKeys name); flushed at once.
+  bool getIsUnlocked(const std::string& key) const;
+  void setUnlocked(const std::string& key);
 
   // --- Sounds: "game.mp3" at once, then one effect every 0.1 s on the director's scheduler ---
   void preloadSoundEffect();

@@ -1,4 +1,4 @@
-#include "flow/state/GameSharedService.h"
+#include "state/GameSharedService.h"
 
 #include <atomic>
 #include <cstdio>
@@ -13,8 +13,9 @@
 #include "engine/services/Device.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
-#include "flow/state/GameDataService.h"
-#include "flow/state/StoredRange.h"
+#include "state/GameDataService.h"
+#include "state/StoreKeys.h"
+#include "state/StoredRange.h"
 
 const char* const soundEffectFileNames[] = {
     "chuifeng.mp3", "main_button.mp3", "penwu.mp3",    "sub_button.mp3", "shower.mp3",     "jianzi.mp3",
@@ -33,24 +34,14 @@ void dropInstance() {
   service->release();
 }
 
-std::string clientKey(const char* format, int client) {
-  char key[64];
-  std::snprintf(key, sizeof key, format, client);
-  return key;
-}
-
 void setPassed(int level, bool passed, int client) {
-  char format[32];
-  std::snprintf(format, sizeof format, "LEVEL_%d_PASSED_%%d", level);
   engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setBoolForKey(clientKey(format, client), passed);
+  store->setBoolForKey(StoreKeys::levelPassed(level, client), passed);
   store->flush();
 }
 
 bool isPassed(int level, int client) {
-  char format[32];
-  std::snprintf(format, sizeof format, "LEVEL_%d_PASSED_%%d", level);
-  return engine::UserDefault::getInstance()->getBoolForKey(clientKey(format, client), false);
+  return engine::UserDefault::getInstance()->getBoolForKey(StoreKeys::levelPassed(level, client), false);
 }
 
 constexpr int kAddedCoins = 100;
@@ -97,12 +88,44 @@ bool GameSharedService::getIsPassLevelSeventh(int client) const { return isPasse
 
 void GameSharedService::setLevelIndexCarIn(int state, int client) {
   engine::UserDefault* store = engine::UserDefault::getInstance();
-  store->setIntegerForKey(clientKey("LevelIndexCarIn_%d", client), state);
+  store->setIntegerForKey(StoreKeys::carState(client), state);
   store->flush();
 }
 
 int GameSharedService::getlevelIndexCarIn(int client) const {
-  return storedIntInRange(clientKey("LevelIndexCarIn_%d", client), 0, 0, kMaxCarState);
+  return storedIntInRange(StoreKeys::carState(client), 0, 0, kMaxCarState);
+}
+
+bool GameSharedService::getIsStopWon(int stop, int client) const {
+  return engine::UserDefault::getInstance()->getBoolForKey(StoreKeys::stopWon(stop, client), false);
+}
+
+void GameSharedService::setIsStopWon(int stop, int client) {
+  engine::UserDefault* store = engine::UserDefault::getInstance();
+  store->setBoolForKey(StoreKeys::stopWon(stop, client), true);
+  store->flush();
+}
+
+int GameSharedService::getCurrentPersonIndex(int clientCount) const {
+  return storedIntInRange(StoreKeys::kCurrentPerson, 1, 1, clientCount);
+}
+
+void GameSharedService::setCurrentPersonIndex(int client) {
+  engine::UserDefault::getInstance()->setIntegerForKey(StoreKeys::kCurrentPerson, client);
+}
+
+int GameSharedService::getResultPicture() const {
+  return engine::UserDefault::getInstance()->getIntegerForKey(StoreKeys::kResultPicture, 0);
+}
+
+bool GameSharedService::getIsUnlocked(const std::string& key) const {
+  return engine::UserDefault::getInstance()->getBoolForKey(key, false);
+}
+
+void GameSharedService::setUnlocked(const std::string& key) {
+  engine::UserDefault* store = engine::UserDefault::getInstance();
+  store->setBoolForKey(key, true);
+  store->flush();
 }
 
 // --- Sounds ---

@@ -14,6 +14,11 @@ class MiniGameSharedService : public engine::Ref {
 
   int getMaxCoins() const { return 50; }  // the most coins one game can earn
 
+  // A game's best score by id 1..9 (0 for any other id); the write is flushed, and an id
+  // outside 1..9 is logged and kept nowhere.
+  int getBestScore(int gameId) const;
+  void setBestScore(int gameId, int score);
+
   MiniGamePropInfo* getPropInfoNode() const { return propInfo_; }
   // Retains the new record before letting go of the held one, so passing the held record keeps it.
   void setPropInfoNode(MiniGamePropInfo* prize);

@@ -1,4 +1,4 @@
-#include "flow/state/StoredRange.h"
+#include "state/StoredRange.h"
 
 #include <algorithm>
 
