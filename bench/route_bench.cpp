@@ -67,7 +67,6 @@
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
 #include "flow/ZOL_WelcomePlepleTalk.h"
-#include "flow/state/GameSharedService.h"
 #include "game/support/ArmPlayer.h"
 #include "game/support/BackPlayer.h"
 #include "game/support/FacePlayer.h"
@@ -89,11 +88,12 @@
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
-#include "minigames/shell/ShellGlobals.h"
 #include "minigames/sorting/MiniGameSortingScene.h"
 #include "minigames/sorting/SortActor.h"
 #include "minigames/whack/MiniGameWhackBooLayer.h"
 #include "minigames/whack/MiniGameWhackItem.h"
+#include "state/GameSharedService.h"
+#include "state/ShellGlobals.h"
 #include "treatments/frame/TreatmentScene.h"
 
 using engine::Node;
