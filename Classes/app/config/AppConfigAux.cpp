@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/config/CustomCBImageDownload.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/base/SessionServices.h"
 #include "engine/scene/Director.h"
@@ -119,6 +120,10 @@ bool parseDocument(const std::string& text, rapidjson::Document& doc, const char
   }
   if (!withinDepth(text, AppConfigAux::kMaxDocumentDepth)) {
     engine::logError("AppConfigAux: %s document refused, nested too deep", what);
+    return false;
+  }
+  if (!engine::jsonExponentsInRange(text)) {
+    engine::logError("AppConfigAux: %s document refused, a number's exponent is out of range", what);
     return false;
   }
   doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/skeleton/SkeletonAtlas.h"
@@ -443,6 +444,10 @@ std::shared_ptr<SkeletonData> SkeletonJson::readFile(const std::string& file) co
 
 std::shared_ptr<SkeletonData> SkeletonJson::read(const std::string& json,
                                                  const std::string& fileForLog) const {
+  if (!jsonExponentsInRange(json)) {
+    log("Skeleton file %s: a number's exponent is out of range", fileForLog.c_str());
+    return nullptr;
+  }
   rapidjson::Document doc;
   doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
   if (doc.HasParseError()) {

@@ -1,0 +1,17 @@
+// Checks on JSON text made before it reaches rapidjson, for what its 1.1 release handles unsafely.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// The most significant digits an exponent may have; 1e999 already lies beyond every double.
+constexpr int kMaxJsonExponentDigits = 4;
+
+// False when a number outside the strings has an exponent of more than kMaxJsonExponentDigits
+// significant digits. rapidjson adds such an exponent to its count of fraction digits as int
+// without a check: near INT_MIN the sum wraps and the power-of-ten table is read out of its
+// bounds. Leading zeros of an exponent do not count.
+bool jsonExponentsInRange(const std::string& text);
+
+}  // namespace engine
