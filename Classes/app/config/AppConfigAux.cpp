@@ -88,29 +88,6 @@ std::string escapePathElement(const std::string& text) {
   return out;
 }
 
-// Bracket depth outside strings; the parse below never sees deeper documents.
-bool withinDepth(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 // A usable document: not empty, not too big or deep, valid JSON, not null.
 bool parseDocument(const std::string& text, rapidjson::Document& doc, const char* what) {
   if (text.empty()) return false;
@@ -118,7 +95,8 @@ bool parseDocument(const std::string& text, rapidjson::Document& doc, const char
     engine::logError("AppConfigAux: %s document refused, %zu bytes", what, text.size());
     return false;
   }
-  if (!withinDepth(text, AppConfigAux::kMaxDocumentDepth)) {
+  // The parse below never sees deeper documents.
+  if (!engine::jsonDepthWithin(text, AppConfigAux::kMaxDocumentDepth)) {
     engine::logError("AppConfigAux: %s document refused, nested too deep", what);
     return false;
   }

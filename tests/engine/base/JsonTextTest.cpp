@@ -1,4 +1,5 @@
-// Exponents that rapidjson 1.1 would wrap are found before it parses; everything else passes.
+// Nesting too deep and exponents that rapidjson 1.1 would wrap are found before it parses;
+// brackets and exponents inside strings never count.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +26,13 @@ TEST(Engine_JsonText, ExponentsBeyondFourSignificantDigitsAreFoundOutsideStrings
       {"1e", true},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::jsonExponentsInRange(c.text), c.inRange) << c.text;
+}
+
+TEST(Engine_JsonText, DepthCountsBracketsOutsideStringsOnly) {
+  EXPECT_TRUE(engine::jsonDepthWithin(R"({"a":[{"b":[]}]})", 4));
+  EXPECT_FALSE(engine::jsonDepthWithin(R"({"a":[{"b":[]}]})", 3));
+  EXPECT_TRUE(engine::jsonDepthWithin(R"({"a":"[[[[\"[[["})", 1));
+  EXPECT_TRUE(engine::jsonDepthWithin("", 0));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Checks on JSON text made before it reaches rapidjson, for what its 1.1 release handles unsafely.
+// Checks on JSON text made before it reaches rapidjson: how deep it nests, and number exponents
+// that rapidjson 1.1 would wrap.
 #pragma once
 
 #include <string>
@@ -7,6 +8,9 @@ namespace engine {
 
 // The most significant digits an exponent may have; 1e999 already lies beyond every double.
 constexpr int kMaxJsonExponentDigits = 4;
+
+// False when brackets outside the strings nest deeper than `limit`.
+bool jsonDepthWithin(const std::string& text, int limit);
 
 // False when a number outside the strings has an exponent of more than kMaxJsonExponentDigits
 // significant digits. rapidjson adds such an exponent to its count of fraction digits as int
