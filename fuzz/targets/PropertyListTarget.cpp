@@ -44,6 +44,10 @@ void propertyList(const std::string& input) {
   // (gravity and radius), from the start again.
   engine::RefPtr<engine::ParticleSystem> system(new engine::ParticleSystem());
   system->release();  // the RefPtr holds the one reference
+  // As a frame would: an embedded picture's autorelease ends with this input, not with the run.
+  struct DrainAtEnd {
+    ~DrainAtEnd() { engine::AutoreleasePool::instance().drain(); }
+  } drainAtEnd;
   if (!system->initWithDictionary(value, "fuzz.plist")) return;
   check(system->getTotalParticles() <= engine::ParticleSystem::kMaxParticles, kTarget, "too many particles");
   engine::DrawContext context;
