@@ -18,41 +18,45 @@ class AfterUseTreatmentScene : public TreatmentScene {
  public:
   static constexpr int kPromptSlots = 8;
 
-  // --- Engine calls ---
+  // --- Build ---
   void onEnter() override;  // the unlocked tool's re-entry rule
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // the badged tool's tap
 
-  // --- Tool call-backs ---
-  void didStartMovingSprite(VQTouchableSprite* sprite) override;
-  void afterPlayVideo(engine::Ref* object) override;
-  void doneMenuCallback(engine::Ref* sender) override;  // the level passed at once, no balloons
-  // The dialogs' answers: the level goes on (the face removes its prompts); the notebook, when a
-  // scene has one, opens with the scene's completion flag.
-  void onAllToolsHavedUsed() override {}
-  void okCongratulationsAlert() override;
-
-  // --- Frame operations ---
+  // --- Active tool ---
   // `tool` is a tool or the holder that draws it: the tool is switched on (not while badged), the
   // holder (else the tool) pulses, and both are tinted white. `on` false does nothing.
   void setToolStatus(bool on, VQTouchableSprite* tool) override;
   void playToolAnimation(engine::Sprite* sprite) override;
+
+  // --- Pick-up ---
+  void didStartMovingSprite(VQTouchableSprite* sprite) override;
   void removeIconPicture() override;  // at once, or faded out first (tipFadesOut)
   // The fade's end for the tip picture; any other node is removed.
   virtual void removeSp(engine::Node* node);
+  // 0 with an arrow: the slot holding it; 0 without: every slot; 1..8: that slot.
+  void changePrompt(int slot, engine::Node* arrow);
+  using TreatmentScene::changePrompt;
 
-  // --- Step machine ---
+  // --- Step done, follow-up ---
   // The step check for the step of `tool` (node unused); a finished step changes nothing.
   virtual void afterToolMoveToTarget(engine::Node* node, void* tool);
   virtual void moveInTool();  // page one out to the left, page two to its desk places
   virtual void moveInPenTou();
   virtual void moveOutPenTou();
   virtual void setSpriteTouchEnable(engine::Node* node);
-  // 0 with an arrow: the slot holding it; 0 without: every slot; 1..8: that slot.
-  void changePrompt(int slot, engine::Node* arrow);
-  using TreatmentScene::changePrompt;
+
+  // --- Result ---
+  void doneMenuCallback(engine::Ref* sender) override;  // the level passed at once, no balloons
+
+  // --- Beside the steps: the badged tool's tap and video, the dialogs' answers ---
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // the badged tool's tap
+  void afterPlayVideo(engine::Ref* object) override;
   // Locks `tool` under `unlockKey` unless the store has it true: badge at (0.8 w, 0.2 h).
   void addLock(VQTouchableSprite* tool, const char* unlockKey);
   void unlockFuncCallBack();  // asks for a rewarded video
+  // The dialogs' answers: the level goes on (the face removes its prompts); the notebook, when a
+  // scene has one, opens with the scene's completion flag.
+  void onAllToolsHavedUsed() override {}
+  void okCongratulationsAlert() override;
 
   // --- State, for the scenes and for tests ---
   bool isStepDone(int step) const;
@@ -67,29 +71,37 @@ class AfterUseTreatmentScene : public TreatmentScene {
   AfterUseTreatmentScene() = default;
 
  protected:
-  // --- What each scene supplies ---
-  // The step check's test; false leaves the step pending (default: the caller counted).
-  virtual bool stepCompletes(int /*step*/) const { return true; }
-  virtual void onStepDone(int step) = 0;  // the follow-up of a completed step
-  virtual bool switchesOffAtCompletion(int /*step*/) const { return true; }
-  virtual void onPageTwoArrived() {}            // moveInTool's last link (the leg: the ointment active)
+  // --- What the kind fixes ---
+  engine::Vec2 giftMenuPosition(const engine::Size& item) const override;         // left, 200 up
+  engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const override;  // left, under the ad
+  float tipPictureSeconds() const override { return 0.5f; }
+
+  // --- What each scene supplies, by phase ---
+  // Build:
+  virtual int unlockAfterStep() const = 0;  // its completion lets the unlocked tool on
+  virtual int badgeTag() const = 0;
+  virtual int showerStep() const { return 1; }  // -1: no shower
+  // Active tool:
+  virtual bool pulsesFromOwnScale() const { return false; }  // else between 1.0 and 0.7
+  // Pick-up:
+  virtual float pickUpRaise() const { return 0.f; }  // points, before sizeScale
+  virtual int pickUpZ() const { return 5; }
   virtual void showStepPrompt(int /*step*/) {}  // first pick-up of a step's tool
   void onPickedUp(int /*step*/, VQTouchableSprite* /*tool*/) override {}
+  virtual bool tipFadesOut() const { return false; }
+  // Release:
+  virtual int releaseZ() const { return 2; }
   virtual void onReleased(int /*step*/, VQTouchableSprite* /*tool*/) {}  // after the glide home starts
-  virtual int showerStep() const { return 1; }                           // -1: no shower
+  // Step done:
+  // The step check's test; false leaves the step pending (default: the caller counted).
+  virtual bool stepCompletes(int /*step*/) const { return true; }
+  virtual bool switchesOffAtCompletion(int /*step*/) const { return true; }
+  // Follow-up:
+  virtual void onStepDone(int step) = 0;  // the follow-up of a completed step
+  virtual void onPageTwoArrived() {}      // moveInTool's last link (the leg: the ointment active)
   // Whether the shower's way out clears its done flag (once out, it waits); else it keeps sending
   // itself out every 0.3 s until the next pass clears the flag.
   virtual bool showerOutClearsDone() const { return true; }
-  virtual int unlockAfterStep() const = 0;  // its completion lets the unlocked tool on
-  virtual int badgeTag() const = 0;
-  virtual float pickUpRaise() const { return 0.f; }  // points, before sizeScale
-  virtual int pickUpZ() const { return 5; }
-  virtual int releaseZ() const { return 2; }
-  virtual bool pulsesFromOwnScale() const { return false; }  // else between 1.0 and 0.7
-  virtual bool tipFadesOut() const { return false; }
-  engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const override;  // left, under the ad
-  engine::Vec2 giftMenuPosition(const engine::Size& item) const override;         // left, 200 up
-  float tipPictureSeconds() const override { return 0.5f; }
 
   // --- Helpers the scenes call ---
   // The per-step vectors, `steps` entries each (at least the tool count).

@@ -7,6 +7,42 @@
 // shower's water and sound) and the locked tool (TreatmentLock: key, badge, video, done button).
 // The sub-layers are held as unplaced until scene() has placed them; the tools, holders, badge,
 // arrows and tip picture are children of those layers (plain pointers here).
+//
+// A treatment calls its hooks in this order, one step after another; the headers below group
+// them so (D: the desk-return kind, A: the after-use kind):
+//   build      scene() -> create() -> init: layout, showBanner, analyticsEvent, initBody, initTool
+//              (addTool in desk order, then setToolStatus on the first tool), setUpAfterTools,
+//              giftMenuPosition; then onEnter (banner again, the kind's locked-tool rule)
+//   active     setToolStatus(true, tool) -> playToolAnimation (pulse and burst); a locked tool
+//              still waiting for its video shows the done button instead of taking the touch
+//   pick-up    didStartMovingSprite -> replaceIconPicture (tipPictureFor, tipPicturePosition)
+//              -> D: showPrompt (targetWaits, addStepPrompts) unless showsPromptAtPickUp says no
+//              -> pickUpLook -> A: showStepPrompt on the step's first pick-up -> the shower's
+//              water (waterPoint) -> onPickedUp
+//   move       didMoveSprite -> moveTool(step); by default findHitTarget (hitPointWorld,
+//              targetWaits), A: findShownTarget
+//   target     a hit: D: markHit, A: hitTarget; the tool is switched off, so its drag ends with
+//              no release
+//   work       D: runWorkAnimation(step, target); A: the scene's own sequence; both end in a
+//              call-back that works the target and sends the tool home (glideHomeAction, sendHome)
+//   release    didEndMovingSprite -> releaseTool(step) (keepsPromptAtRelease, removeIconPicture,
+//              the shower's stop: onShowerReleased, A: its step check at once) -> glide home
+//              -> A: onReleased
+//   home       D: toolMoveToDeskCallback -> restoreDeskLook, toolBusy cleared -> deskCheck;
+//              A: the scene's return call-back restores the look and counts the uses
+//   step done  D: onFamilyTreated -> afterMovetooTarget (stepMayComplete,
+//              switchesOffAtCompletion); A: afterToolMoveToTarget (stepCompletes,
+//              switchesOffAtCompletion); a step completes once
+//   follow-up  D: continueAfterStep -> setToolStatus(next) or a page's ...PageToolsMoveIn ->
+//              ...PageToolsMoveToDeskCallBack; A: onStepDone -> drops, moveInTool
+//              (onPageTwoArrived), setToolStatus(next), the done button; the shower's passes:
+//              moveInPenTou, moveOutPenTou, setSpriteTouchEnable
+//   all done   after the last step onToolBarClickNextCoins -> raiseBalloons -> (balloons)
+//              -> CheerfulBalloonActionEnd
+//   result     endLevelAtOnce: scene id, markLevelPassed (levelNumber), replaceWithResultScene;
+//              the done button (doneMenuCallback -> onAllToolsHavedUsed) comes here at once
+// Beside the steps, at any time: afterPlayVideo (the video notice), onTouchBegan (the locked
+// tool's tap), onExit, and the dialogs' answers (onToolPurchaseSucceeded ... okCongratulationsAlert).
 #pragma once
 
 #include <cstdint>
@@ -112,42 +148,53 @@ class TreatmentScene : public QZIAPScene,
 
   ~TreatmentScene() override;
 
-  // --- Engine calls ---
+  // --- Build ---
   // Builds the sub-layers, the ad strip, the body, the desk strip and tools, the gift button and
   // the done button, then takes the touches no tool claims.
   bool init() override;
   void onEnter() override;  // the banner again; the kinds add their locked-tool rule
   void onExit() override;   // stops the video watch unless the kind keeps it for its whole life
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // claims every touch
-  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
-  // --- Tool call-backs, purchase and result-dialog answers ---
-  void didStartMovingSprite(VQTouchableSprite* sprite) override;  // pick-up
-  void didMoveSprite(VQTouchableSprite* sprite) override;         // the tool's move handler
-  void didEndMovingSprite(VQTouchableSprite* sprite) override;    // release without a hit
-  void CheerfulBalloonActionEnd() override;
-  virtual void onToolPurchaseSucceeded(int /*tool*/) {}
-  virtual void onToolClosePurchaseCoins() {}
-  virtual void onToolBarClickAddCoins() {}
-  virtual void onToolBarClickSkipCoins();  // "sub_button.wav"; nothing calls it
-  virtual void onToolBarClickNextCoins();  // the balloons (the result scene at once without them)
-  void onAllToolsHavedUsed() override;     // level passed, result scene at once
-  virtual void closeCongratulationsAlert() {}
-  virtual void okCongratulationsAlert();  // opens notebookDialog_ on completion when set
-
-  // --- Frame operations ---
+  // --- Active tool ---
   virtual void setToolStatus(bool on, VQTouchableSprite* tool) = 0;
   virtual void playToolAnimation(engine::Sprite* sprite);
+
+  // --- Pick-up ---
+  void didStartMovingSprite(VQTouchableSprite* sprite) override;
   virtual void replaceIconPicture(engine::Sprite* tool);
   virtual void removeIconPicture();
   virtual void showPrompt(VQTouchableSprite* tool);
   virtual void changePrompt();
+  void waterEffect();  // more water on the shower in hand
+
+  // --- Move, then a hit's work ---
+  void didMoveSprite(VQTouchableSprite* sprite) override;  // the tool's move handler
+
+  // --- Release and home ---
+  void didEndMovingSprite(VQTouchableSprite* sprite) override;  // release without a hit
   // The desk return after a glide home; here only clears toolBusy (the variants decide steps).
   virtual void toolMoveToDeskCallback(engine::Node* tool);
-  virtual void afterPlayVideo(engine::Ref* object) = 0;  // "NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL"
+
+  // --- All done, result ---
+  virtual void onToolBarClickNextCoins();  // the balloons (the result scene at once without them)
+  void CheerfulBalloonActionEnd() override;
   virtual void doneMenuCallback(engine::Ref* sender);
-  void waterEffect();  // more water on the shower in hand
+  void onAllToolsHavedUsed() override;  // level passed, result scene at once
+
+  // --- Beside the steps: the locked tool's tap and video, the dialogs' answers ---
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;  // claims every touch
+  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+  virtual void afterPlayVideo(engine::Ref* object) = 0;  // "NOTIFICATION_VIDEO_COMPLETED_UNLOCK_TOOL"
+  virtual void onToolPurchaseSucceeded(int /*tool*/) {}
+  virtual void onToolClosePurchaseCoins() {}
+  virtual void onToolBarClickAddCoins() {}
+  virtual void onToolBarClickSkipCoins();  // "sub_button.wav"; nothing calls it
+  virtual void closeCongratulationsAlert() {}
+  virtual void okCongratulationsAlert();  // opens notebookDialog_ on completion when set
+  // Switches the tools the scene groups together (toolsSwitchedTogether_) but `except`, and takes
+  // this layer's touches off. Nothing calls it.
+  void setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except);
 
   // --- State, for the scenes and for tests ---
   int toolCount() const { return static_cast<int>(tools_.size()); }
@@ -170,9 +217,6 @@ class TreatmentScene : public QZIAPScene,
   engine::RefVector<engine::Node>& getFoamList() { return water_.foam(); }
   bool isToolBusy() const { return toolBusy_; }
   unsigned getShowerEffectId() const { return water_.soundId(); }
-  // Switches the tools the scene groups together (toolsSwitchedTogether_) but `except`, and takes
-  // this layer's touches off. Nothing calls it.
-  void setAllToolsTouchEnableWithOut(bool on, VQTouchableSprite* except);
 
   // --- Points and boxes ---
   // Whether `node`'s box (in its parent's space) holds the world point; false off the tree.
@@ -185,48 +229,55 @@ class TreatmentScene : public QZIAPScene,
   TreatmentScene();  // use a scene's create()
 
  protected:
-  // --- What each kind supplies ---
+  // --- What each kind supplies, by phase ---
+  // Build:
   virtual const Layout& layout() const = 0;
   virtual void showBanner() const;                                // in init and on entry
   virtual const char* analyticsEvent() const { return nullptr; }  // sent once in init
   // The gift button's menu, given the item's size (default: left, 0.6 of the window height).
   virtual engine::Vec2 giftMenuPosition(const engine::Size& item) const;
+  // Pick-up:
   virtual float tipPictureSeconds() const { return 0.3f; }
   virtual SubLayer tipPictureLayer() const { return kTopLayer; }
   virtual int tipPictureZ() const { return 7; }
-  void dropIconPicture();  // at once, whatever removeIconPicture would do
-  // The balloons, delegate this scene, where the layout puts them; false when none could be made.
-  bool raiseBalloons();
 
-  // --- What each scene supplies ---
+  // --- What each scene supplies, by phase ---
+  // Build:
   virtual const char* analyticsName() const = 0;  // the scene's class name
   virtual int levelNumber() const = 0;            // scene id 1 leg .. 6 arm
   virtual bool initBody() = 0;                    // sets bodyNode_ (makeBodyNode) and bodySprite_
   virtual bool initTool() = 0;                    // the tool set-ups added in desk order, then setToolStatus
   virtual void setUpAfterTools() {}               // e.g. the arm's blink, before the gift button
-  // The tool's move handler; the default is the common hit rule on the tool's family.
-  virtual void moveTool(int step, VQTouchableSprite* tool);
-  // Whether a target of a tool's family waits for its step (default: marked kWaiting).
-  virtual bool targetWaits(int step, engine::Node* target) const;
-  // The tool's hit point in world space (default: its anchor point, i.e. its position).
-  virtual engine::Vec2 hitPointWorld(int step) const;
-  // The tool's work on a hit target; must end by sending it home (sendHome).
-  virtual void runWorkAnimation(int step, engine::Node* target);
-  // Pick-up look of the tool (default: hand picture or out of its holder).
-  virtual void pickUpLook(int step, VQTouchableSprite* tool);
-  virtual void onPickedUp(int /*step*/, VQTouchableSprite* /*tool*/) {}  // after the frame's pick-up
-  virtual bool showsPromptAtPickUp(int /*step*/) const { return true; }  // vessels: already showing
-  virtual void addStepPrompts(int /*step*/) {}  // further prompts (finger) after the arrows
-  virtual engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const;
-  virtual const char* tipPictureFor(int step) const;        // default: the set-up's tipPicture
   virtual float deskStripScaleX(float pictureWidth) const;  // default: across the window
   virtual const char* deskStripPicture() const { return "ui_bg_tz.png"; }
+  // Pick-up:
+  virtual const char* tipPictureFor(int step) const;  // default: the set-up's tipPicture
+  virtual engine::Vec2 tipPicturePosition(int step, engine::Sprite* tip) const;
+  virtual bool showsPromptAtPickUp(int /*step*/) const { return true; }  // vessels: already showing
+  virtual void addStepPrompts(int /*step*/) {}  // further prompts (finger) after the arrows
+  // Pick-up look of the tool (default: hand picture or out of its holder).
+  virtual void pickUpLook(int step, VQTouchableSprite* tool);
+  // Where the water comes out of a held shower, in its own space (default: its anchor point).
+  virtual engine::Vec2 waterPoint(const VQTouchableSprite* shower) const;
+  virtual void onPickedUp(int /*step*/, VQTouchableSprite* /*tool*/) {}  // after the frame's pick-up
+  // Move and reaching a target:
+  // The tool's move handler; the default is the common hit rule on the tool's family.
+  virtual void moveTool(int step, VQTouchableSprite* tool);
+  // The tool's hit point in world space (default: its anchor point, i.e. its position).
+  virtual engine::Vec2 hitPointWorld(int step) const;
+  // Whether a target of a tool's family waits for its step (default: marked kWaiting).
+  virtual bool targetWaits(int step, engine::Node* target) const;
+  // Work:
+  // The tool's work on a hit target; must end by sending it home (sendHome).
+  virtual void runWorkAnimation(int step, engine::Node* target);
+  // Release:
   // Release without a hit (default: prompts, tip, shower stop, glide home in 0.3 s + callback).
   virtual void releaseTool(int step, VQTouchableSprite* tool);
   virtual bool keepsPromptAtRelease(int /*step*/) const { return false; }
   virtual void onShowerReleased(int /*step*/) {}  // the foot's water drops
-  // Where the water comes out of a held shower, in its own space (default: its anchor point).
-  virtual engine::Vec2 waterPoint(const VQTouchableSprite* shower) const;
+  // Home:
+  // Desk picture, restRotation, opacity 0 in a holder (and the holder's full picture), restScale.
+  virtual void restoreDeskLook(int step);
 
   // --- Helpers the scenes call ---
   // The engine scene: the background, this layer, its sub-layers; null when anything is missing.
@@ -257,8 +308,7 @@ class TreatmentScene : public QZIAPScene,
   engine::FiniteTimeAction* glideHomeAction(int step, float seconds, bool withCallback = true);
   void sendHome(int step, float seconds, bool withCallback = true);
   void setToolPicture(engine::Sprite* sprite, const char* picture);  // a new frame, whole picture
-  // Desk picture, restRotation, opacity 0 in a holder (and the holder's full picture), restScale.
-  virtual void restoreDeskLook(int step);
+  void dropIconPicture();  // at once, whatever removeIconPicture would do
   void addPromptArrow(engine::Node* target, float rotation);
   // The same arrow at a point of `on`'s own space.
   void addPromptArrowAt(const engine::Node* on, const engine::Vec2& local, float rotation);
@@ -271,6 +321,8 @@ class TreatmentScene : public QZIAPScene,
   const TreatmentLock& lock() const { return lock_; }
   // "jilu_ok.plist" at the centre of `node`, z 11, gone when it finishes.
   static void addBurst(engine::Node* node);
+  // The balloons, delegate this scene, where the layout puts them; false when none could be made.
+  bool raiseBalloons();
   void replaceWithResultScene();     // once only
   void markLevelPassed(int client);  // the level's setter, by levelNumber()
   void endLevelAtOnce();             // scene id, level passed, result scene
