@@ -954,37 +954,18 @@ bool ZOL_BackSpaScene::stepCompletes(int step) const {
   }
 }
 
-void ZOL_BackSpaScene::onStepDone(int step) {
-  switch (step) {
-    case kBrush:
-      setToolStatus(true, toolAt(kShower));
-      break;
-    case kShower:
-      dropsAppears();
-      setToolStatus(true, toolAt(kTowel));
-      break;
-    case kTowel:
-      setToolStatus(true, toolAt(kStrip));
-      break;
-    case kStrip:
-      setToolStatus(true, toolAt(kPimpleTool));
-      break;
-    case kPimpleTool:
-      moveInTool();
-      break;
-    case kUvLamp:
-      setToolStatus(true, toolAt(kStones));
-      break;
-    case kStones:
-      setToolStatus(true, toolAt(kOil));
-      if (isBadged()) lock().showDoneButton(true);
-      break;
-    case kOil:
-      onToolBarClickNextCoins();
-      break;
-    default:
-      break;
-  }
+const std::vector<AfterUseTreatmentScene::FollowUp>& ZOL_BackSpaScene::followUps() const {
+  static const std::vector<FollowUp> kRows = {
+      {kBrush, 0, FollowUp::kNextTool, kShower},
+      {kShower, 0, FollowUp::kNextTool, kTowel, true},
+      {kTowel, 0, FollowUp::kNextTool, kStrip},
+      {kStrip, 0, FollowUp::kNextTool, kPimpleTool},
+      {kPimpleTool, 0, FollowUp::kPageTwo, kUvLamp},
+      {kUvLamp, 0, FollowUp::kNextTool, kStones},
+      {kStones, 0, FollowUp::kNextTool, kOil, false, true},
+      {kOil, 0, FollowUp::kBalloons},
+  };
+  return kRows;
 }
 
 void ZOL_BackSpaScene::moveInTool() {

@@ -44,7 +44,7 @@ class ZOL_BackSpaScene : public AfterUseTreatmentScene {
   void showhandAnimation1();
   void playZhaYanAnimation();
   void playZhengYanAnimation();
-  void dropsAppears();
+  void dropsAppears() override;
   void dropsDisAppear();
   void moveInPanZi();
   void moveOutPanZi();
@@ -99,8 +99,7 @@ class ZOL_BackSpaScene : public AfterUseTreatmentScene {
   void onPickedUp(int step, VQTouchableSprite* tool) override;
   void releaseTool(int step, VQTouchableSprite* tool) override;
   bool stepCompletes(int step) const override;
-  void onStepDone(int step) override;
-  void onPageTwoArrived() override { setToolStatus(true, toolAt(kUvLamp)); }
+  const std::vector<FollowUp>& followUps() const override;
 
  private:
   void initIll();

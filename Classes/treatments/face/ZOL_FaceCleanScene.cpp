@@ -973,44 +973,21 @@ bool ZOL_FaceCleanScene::switchesOffAtCompletion(int step) const {
   return step != kNeedle && step != kLotion && step != kToner;
 }
 
-void ZOL_FaceCleanScene::onStepDone(int step) {
-  switch (step) {
-    case kShower:
-      if (useCountAt(kShower) >= 3) {
-        setToolStatus(true, toolAt(kLotion));
-      } else if (useCountAt(kShower) == 2) {
-        setToolStatus(true, toolAt(kBrush2));
-      } else {
-        dropsAppears();
-        setToolStatus(true, toolAt(kTowel));
-      }
-      break;
-    case kTowel:
-      setToolStatus(true, toolAt(kNeedle));
-      break;
-    case kNeedle:
-      setToolStatus(true, toolAt(kSwab));
-      break;
-    case kSwab:
-      setToolStatus(true, toolAt(kPen));
-      break;
-    case kPen:
-      moveInTool();
-      setToolStatus(true, toolAt(kNoseStrip));
-      break;
-    case kNoseStrip:
-      setToolStatus(true, toolAt(kBrush1));
-      break;
-    case kLotion:
-      setToolStatus(true, toolAt(kToner));
-      if (isBadged()) lock().showDoneButton(true);
-      break;
-    case kToner:
-      onToolBarClickNextCoins();
-      break;
-    default:
-      break;
-  }
+const std::vector<AfterUseTreatmentScene::FollowUp>& ZOL_FaceCleanScene::followUps() const {
+  // The cleanser and the two mask brushes go on from their returns.
+  static const std::vector<FollowUp> kRows = {
+      {kShower, 0, FollowUp::kNextTool, kTowel, true},
+      {kShower, 2, FollowUp::kNextTool, kBrush2},
+      {kShower, 3, FollowUp::kNextTool, kLotion},
+      {kTowel, 0, FollowUp::kNextTool, kNeedle},
+      {kNeedle, 0, FollowUp::kNextTool, kSwab},
+      {kSwab, 0, FollowUp::kNextTool, kPen},
+      {kPen, 0, FollowUp::kPageTwo, kNoseStrip},
+      {kNoseStrip, 0, FollowUp::kNextTool, kBrush1},
+      {kLotion, 0, FollowUp::kNextTool, kToner, false, true},
+      {kToner, 0, FollowUp::kBalloons},
+  };
+  return kRows;
 }
 
 void ZOL_FaceCleanScene::CheerfulBalloonActionEnd() {

@@ -61,7 +61,7 @@ class ZOL_FaceCleanScene : public AfterUseTreatmentScene {
   void playZhengYan();
   void xiangShuiEffect();
   void scheduleXiangshuiSound(float dt);
-  void dropsAppears();
+  void dropsAppears() override;
   void dropsDisAppear();
   // A uniform draw over [min, max]; min when the range is empty.
   static int getRandom(int min, int max);
@@ -107,7 +107,7 @@ class ZOL_FaceCleanScene : public AfterUseTreatmentScene {
   void releaseTool(int step, VQTouchableSprite* tool) override;
   bool stepCompletes(int step) const override;
   bool switchesOffAtCompletion(int step) const override;
-  void onStepDone(int step) override;
+  const std::vector<FollowUp>& followUps() const override;
 
  private:
   void initIll();

@@ -218,6 +218,27 @@ void AfterUseTreatmentScene::afterToolMoveToTarget(engine::Node* /*node*/, void*
   onStepDone(step);
 }
 
+const std::vector<AfterUseTreatmentScene::FollowUp>& AfterUseTreatmentScene::followUps() const {
+  static const std::vector<FollowUp> kNone;
+  return kNone;
+}
+
+void AfterUseTreatmentScene::onStepDone(int step) {
+  const FollowUp* row = nullptr;
+  for (const FollowUp& r : followUps()) {
+    if (r.step == step && r.pass <= useCountAt(step)) row = &r;
+  }
+  if (row == nullptr) return;
+  if (row->then == FollowUp::kBalloons) {
+    onToolBarClickNextCoins();
+    return;
+  }
+  if (row->dropsFirst) dropsAppears();
+  if (row->then == FollowUp::kPageTwo) moveInTool();
+  if (row->next >= 0) setToolStatus(true, toolAt(row->next));
+  if (row->doneWhenBadged && isBadged()) lock().showDoneButton(true);
+}
+
 void AfterUseTreatmentScene::moveInTool() {
   using namespace engine;
   const float away = -1.5f * size_.width;

@@ -18,6 +18,19 @@ class AfterUseTreatmentScene : public TreatmentScene {
  public:
   static constexpr int kPromptSlots = 8;
 
+  // What comes after a completed step, one row per step (a shower pass has a row of its own):
+  // the frame's onStepDone reads the scene's rows, in this order: the drops, the next desk page,
+  // the next tool, the done button. A step without a row goes on through its own call-backs.
+  struct FollowUp {
+    enum Then { kNextTool, kPageTwo, kBalloons };
+    int step = -1;
+    int pass = 0;  // the row holds from this pass of the step on (useCountAt), 0: any pass
+    Then then = kNextTool;
+    int next = -1;                // the tool made active, -1: none
+    bool dropsFirst = false;      // water drops appear on the body first (a shower pass)
+    bool doneWhenBadged = false;  // the done button, while the locked tool still carries its badge
+  };
+
   // --- Build ---
   void onEnter() override;  // the unlocked tool's re-entry rule
 
@@ -97,8 +110,10 @@ class AfterUseTreatmentScene : public TreatmentScene {
   virtual bool stepCompletes(int /*step*/) const { return true; }
   virtual bool switchesOffAtCompletion(int /*step*/) const { return true; }
   // Follow-up:
-  virtual void onStepDone(int step) = 0;  // the follow-up of a completed step
-  virtual void onPageTwoArrived() {}      // moveInTool's last link (the leg: the ointment active)
+  virtual const std::vector<FollowUp>& followUps() const;  // default: none
+  virtual void onStepDone(int step);  // default: the step's row of followUps(), the last that holds
+  virtual void dropsAppears() {}      // a row's dropsFirst
+  virtual void onPageTwoArrived() {}  // moveInTool's last link (the leg: the ointment active)
   // Whether the shower's way out clears its done flag (once out, it waits); else it keeps sending
   // itself out every 0.3 s until the next pass clears the flag.
   virtual bool showerOutClearsDone() const { return true; }

@@ -34,9 +34,10 @@
 //              switchesOffAtCompletion); A: afterToolMoveToTarget (stepCompletes,
 //              switchesOffAtCompletion); a step completes once
 //   follow-up  D: continueAfterStep -> setToolStatus(next) or a page's ...PageToolsMoveIn ->
-//              ...PageToolsMoveToDeskCallBack; A: onStepDone -> drops, moveInTool
-//              (onPageTwoArrived), setToolStatus(next), the done button; the shower's passes:
-//              moveInPenTou, moveOutPenTou, setSpriteTouchEnable
+//              ...PageToolsMoveToDeskCallBack; A: onStepDone reads the scene's followUps() row:
+//              dropsAppears, moveInTool (onPageTwoArrived), setToolStatus(next), the done
+//              button, or the balloons; the shower's passes: moveInPenTou, moveOutPenTou,
+//              setSpriteTouchEnable
 //   all done   after the last step onToolBarClickNextCoins -> raiseBalloons -> (balloons)
 //              -> CheerfulBalloonActionEnd
 //   result     endLevelAtOnce: scene id, markLevelPassed (levelNumber), replaceWithResultScene;

@@ -928,33 +928,16 @@ bool ZOL_LegSpaScene::stepCompletes(int step) const {
   }
 }
 
-void ZOL_LegSpaScene::onStepDone(int step) {
-  switch (step) {
-    case kShower:
-      if (useCountAt(kShower) >= 2) {
-        if (isBadged()) lock().showDoneButton(true);
-        setToolStatus(true, toolAt(kPerfume));
-      } else {
-        dropsAppears();
-        setToolStatus(true, toolAt(kTowel));
-      }
-      break;
-    case kTowel:
-      setToolStatus(true, toolAt(kTweezers));
-      break;
-    case kTweezers:
-      setToolStatus(true, toolAt(kHairStrip));
-      break;
-    case kOintment:
-      setToolStatus(true, toolAt(kBandAid));
-      break;
-    case kBandAid:
-      setToolStatus(true, toolAt(kMaskBrush));
-      break;
-    case kPerfume:
-      onToolBarClickNextCoins();
-      break;
-    default:
-      break;
-  }
+const std::vector<AfterUseTreatmentScene::FollowUp>& ZOL_LegSpaScene::followUps() const {
+  // The soap, the hair strip and the mask brush go on from their returns.
+  static const std::vector<FollowUp> kRows = {
+      {kShower, 0, FollowUp::kNextTool, kTowel, true},
+      {kShower, 2, FollowUp::kNextTool, kPerfume, false, true},
+      {kTowel, 0, FollowUp::kNextTool, kTweezers},
+      {kTweezers, 0, FollowUp::kNextTool, kHairStrip},
+      {kOintment, 0, FollowUp::kNextTool, kBandAid},
+      {kBandAid, 0, FollowUp::kNextTool, kMaskBrush},
+      {kPerfume, 0, FollowUp::kBalloons},
+  };
+  return kRows;
 }

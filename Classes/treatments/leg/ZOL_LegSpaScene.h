@@ -41,7 +41,7 @@ class ZOL_LegSpaScene : public AfterUseTreatmentScene, public VQShakeAccelerateS
   // --- Prompts and effects ---
   using TreatmentScene::showPrompt;
   void showPrompt(int step);
-  void dropsAppears();
+  void dropsAppears() override;
   void leghairAnimation();
   void beginShakeAction();
   void beginShakeCallBack(engine::Node* node);
@@ -85,7 +85,7 @@ class ZOL_LegSpaScene : public AfterUseTreatmentScene, public VQShakeAccelerateS
   void onPickedUp(int step, VQTouchableSprite* tool) override;
   void onReleased(int step, VQTouchableSprite* tool) override;
   bool stepCompletes(int step) const override;
-  void onStepDone(int step) override;
+  const std::vector<FollowUp>& followUps() const override;
   void onPageTwoArrived() override { setToolStatus(true, toolAt(kOintment)); }
 
  private:

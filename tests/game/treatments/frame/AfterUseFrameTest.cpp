@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/GameApplication.h"
 #include "app/GameSizes.h"
@@ -168,28 +169,22 @@ class AfterUseTestScene : public AfterUseTreatmentScene {
     return true;
   }
 
+  // The frame's onStepDone reads these; the page-two tool's follow-up is the one exception.
+  const std::vector<FollowUp>& followUps() const override {
+    static const std::vector<FollowUp> kRows = {
+        {kShower, 0, FollowUp::kNextTool, kHeld},
+        {kShower, 2, FollowUp::kNextTool, kLocked, false, true},
+        {kHeld, 0, FollowUp::kPageTwo},
+        {kLocked, 0, FollowUp::kBalloons},
+    };
+    return kRows;
+  }
   void onStepDone(int step) override {
-    switch (step) {
-      case kShower:
-        if (useCountAt(kShower) == 1) {
-          setToolStatus(true, toolAt(kHeld));
-        } else {
-          if (isBadged()) lock().showDoneButton(true);
-          setToolStatus(true, toolAt(kLocked));
-        }
-        break;
-      case kHeld:
-        moveInTool();
-        break;
-      case kPageTwo:
-        moveInPenTou();
-        break;
-      case kLocked:
-        onToolBarClickNextCoins();
-        break;
-      default:
-        break;
+    if (step == kPageTwo) {
+      moveInPenTou();
+      return;
     }
+    AfterUseTreatmentScene::onStepDone(step);
   }
   void onPageTwoArrived() override { setToolStatus(true, toolAt(kPageTwo)); }
 
