@@ -232,7 +232,308 @@ void ZOL_FootSpaScene::secondPageToolsMoveToDeskCallBack() {
   DeskReturnTreatmentScene::secondPageToolsMoveToDeskCallBack();
 }
 
-// --- Soak clock ---
+// --- The frame's hooks, through each step's part ---
+
+const ZOL_FootSpaScene::StepPart& ZOL_FootSpaScene::stepPart(int step) {
+  using F = ZOL_FootSpaScene;
+  static const StepPart kParts[kStepCount] = {
+      // move, pick-up, prompts, work, release, desk check
+      {nullptr, nullptr, nullptr, &F::soapWork, nullptr, nullptr},
+      {&F::moveShower, &F::showerPickedUp, nullptr, nullptr, &F::showerReleased, nullptr},
+      {&F::clipperMove, nullptr, nullptr, &F::clipperWork, &F::clipperReleased, nullptr},
+      {nullptr, &F::nailWashPickedUp, nullptr, &F::nailWashWork, nullptr, nullptr},
+      {nullptr, nullptr, nullptr, &F::hangnailWork, nullptr, nullptr},
+      {&F::moveFishTank, nullptr, &F::fishTankPrompts, nullptr, nullptr, nullptr},
+      {&F::moveBucket, nullptr, &F::bucketPrompts, nullptr, nullptr, nullptr},
+      {&F::wipeDrops, nullptr, nullptr, nullptr, nullptr, &F::towelDeskCheck},
+  };
+  static const StepPart kNone{};
+  return step >= 0 && step < kStepCount ? kParts[step] : kNone;
+}
+
+void ZOL_FootSpaScene::moveTool(int step, VQTouchableSprite* tool) {
+  if (auto move = stepPart(step).move) {
+    (this->*move)(tool);
+    return;
+  }
+  DeskReturnTreatmentScene::moveTool(step, tool);
+}
+
+void ZOL_FootSpaScene::onPickedUp(int step, VQTouchableSprite* tool) {
+  if (auto pickedUp = stepPart(step).pickedUp) (this->*pickedUp)(tool);
+}
+
+void ZOL_FootSpaScene::addStepPrompts(int step) {
+  if (auto prompts = stepPart(step).prompts) (this->*prompts)();
+}
+
+void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
+  VQTouchableSprite* tool = toolAt(step);
+  if (tool == nullptr || target == nullptr || target->getParent() == nullptr) return;
+  if (auto work = stepPart(step).work) {
+    (this->*work)(tool, target);
+    return;
+  }
+  DeskReturnTreatmentScene::runWorkAnimation(step, target);
+}
+
+void ZOL_FootSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
+  if (auto released = stepPart(step).released) {
+    (this->*released)(tool);
+    return;
+  }
+  DeskReturnTreatmentScene::releaseTool(step, tool);
+}
+
+DeskReturnTreatmentScene::DeskCheck ZOL_FootSpaScene::deskCheck(int step) const {
+  if (auto check = stepPart(step).deskCheck) return (this->*check)();
+  return DeskReturnTreatmentScene::deskCheck(step);
+}
+
+// --- Step 0, the soap (xiangZao): foam on each dirt patch ---
+
+void ZOL_FootSpaScene::soapWork(VQTouchableSprite* tool, Node* target) {
+  using namespace engine;
+  const float s = sizeScale;
+  Node* desk = tool->getParent();
+  tool->runAction(Sequence::create(
+      MoveTo::create(0.1f, pointIn(target->getParent(), target->getPosition(), desk)),
+      MoveBy::create(0.3f, Vec2(0, 50 * s)), MoveBy::create(0.3f, Vec2(0, -100 * s)),
+      MoveBy::create(0.3f, Vec2(0, 100 * s)), MoveBy::create(0.3f, Vec2(0, -50 * s)),
+      CallFuncN::create([this, target](Node* soap) { xiangZaoAnimationEndCallback(soap, target); }),
+      nullptr));
+}
+
+void ZOL_FootSpaScene::xiangZaoAnimationEndCallback(Node* soap, void* patchPtr) {
+  auto* patch = static_cast<Node*>(patchPtr);
+  if (patch != nullptr && patch->getParent() != nullptr) {
+    water().addFoamAround(pointIn(patch->getParent(), patch->getPosition(), bodyNode_));
+  }
+  toolBusy_ = false;
+  if (soap != nullptr) soap->setRotation(0);
+  sendHome(kSoap, 0.5f, true);
+}
+
+// --- Step 1, the shower: rinses the foam and the soaped dirt, drops on release ---
+
+void ZOL_FootSpaScene::moveShower(VQTouchableSprite* shower) {
+  using namespace engine;
+  // The bottom of the shower picture never rises above the bottom edge of the screen.
+  const float limit = shower->getContentSize().height * shower->getAnchorPoint().y;
+  if (shower->getPositionY() > limit) shower->setPositionY(limit);
+  if (!isStepPending(kShower)) return;
+  const Vec2 world = worldOf(shower);
+  water().rinseFoamAt(world, [this, shower](Node* b) { afterMovetooTarget(b, shower); });
+
+  std::vector<Node*> washed;
+  for (Node* patch : dirt_) {
+    if (patch->getOpacity() >= kHit && boxHolds(patch, world)) washed.push_back(patch);
+  }
+  for (Node* patch : washed) {
+    patch->setOpacity(kHitAgain);
+    patch->runAction(FadeOut::create(0.3f));
+    dirt_.eraseObject(patch);
+  }
+}
+
+void ZOL_FootSpaScene::showerPickedUp(VQTouchableSprite* /*shower*/) { dropsDisAppear(); }
+
+void ZOL_FootSpaScene::showerReleased(VQTouchableSprite* shower) {
+  DeskReturnTreatmentScene::releaseTool(kShower, shower);
+  // With no foam left the shower's pass is over for good.
+  if (water().foam().empty()) shower->setTouchEnabled(false);
+}
+
+void ZOL_FootSpaScene::dropsAppears(bool fadeAway) { water().putDrops(kDropTagBase, fadeAway); }
+
+void ZOL_FootSpaScene::dropsDisAppear() { water().fadeDrops(kDropTagBase); }
+
+// --- Step 2, the nail clipper (zhiJiaDao): cuts each long nail ---
+
+void ZOL_FootSpaScene::clipperMove(VQTouchableSprite* clipper) {
+  if (toolBusy_) return;
+  DeskReturnTreatmentScene::moveTool(kClipper, clipper);
+}
+
+void ZOL_FootSpaScene::clipperWork(VQTouchableSprite* tool, Node* target) {
+  using namespace engine;
+  const float s = sizeScale;
+  Node* desk = tool->getParent();
+  const int k = target->getTag() - kNailTagBase;
+  const Spot cut = k >= 1 && k <= 10 ? kCuttingPoints[k - 1] : Spot{0, 0};
+  const Vec2 there = pointIn(target, Vec2(cut.x * s, cut.y * s), desk);
+  tool->runAction(Sequence::create(
+      MoveTo::create(0.2f, there),
+      CallFuncN::create([this, target](Node* clipper) { zhiJiaDaoMoveToTargetCallback(clipper, target); }),
+      nullptr));
+}
+
+void ZOL_FootSpaScene::zhiJiaDaoMoveToTargetCallback(Node* clipper, void* nailPtr) {
+  using namespace engine;
+  auto* nail = static_cast<Node*>(nailPtr);
+  const int k = nail != nullptr ? nail->getTag() - kNailTagBase : 0;
+  const float s = sizeScale;
+  const Vec2 d = k == 1   ? Vec2(8 * s, 2 * s)
+                 : k <= 5 ? Vec2(2 * s, 0)
+                 : k == 6 ? Vec2(15 * s, 2 * s)
+                          : Vec2(2 * s, 2 * s);
+  Animation* snip = TreatmentPictures::animation(
+      {"foot_tool_zjq_3.png", "foot_tool_zjq_2.png", "foot_tool_zjq_3.png"}, 0.2f);
+  auto a = [snip]() -> FiniteTimeAction* {
+    return snip != nullptr ? static_cast<FiniteTimeAction*>(Animate::create(snip)) : DelayTime::create(0.6f);
+  };
+  auto t = [d]() { return Spawn::create(RotateBy::create(0.2f, -10), MoveBy::create(0.2f, d), nullptr); };
+  clipper->runAction(Sequence::create(
+      a(), t(), a(), t(), a(), CallFuncN::create([this, nail](Node* c) { jianZhiJiaEndCallback(c, nail); }),
+      nullptr));
+}
+
+void ZOL_FootSpaScene::jianZhiJiaEndCallback(Node* /*clipper*/, void* nailPtr) {
+  auto* nail = dynamic_cast<Sprite*>(static_cast<Node*>(nailPtr));
+  if (nail != nullptr) {
+    const int k = nail->getTag() - kNailTagBase;
+    if (k >= 1 && k <= 10) setToolPicture(nail, nailPicture(k, false).c_str());
+  }
+  sendHome(kClipper, 0.3f, true);
+}
+
+void ZOL_FootSpaScene::clipperReleased(VQTouchableSprite* clipper) {
+  changePrompt();
+  removeIconPicture();
+  setToolPicture(clipper, setUpAt(kClipper)->deskPicture);
+  sendHome(kClipper, 0.3f, false);
+}
+
+// --- Step 3, the nail wash (xiJia): rubs each stain away ---
+
+void ZOL_FootSpaScene::nailWashPickedUp(VQTouchableSprite* tool) {
+  const float s = sizeScale;
+  tool->setPosition(tool->getPosition() + Vec2(-10 * s, 40 * s));
+}
+
+void ZOL_FootSpaScene::nailWashWork(VQTouchableSprite* tool, Node* target) {
+  using namespace engine;
+  Node* desk = tool->getParent();
+  const float h = target->getContentSize().height;
+  tool->runAction(
+      TreatmentMoves::rubOver(pointIn(target->getParent(), target->getPosition(), desk), h,
+                              CallFuncN::create(this, &ZOL_FootSpaScene::xiJiaAnimationEndCallback)));
+  target->runAction(Sequence::create(DelayTime::create(0.3f), FadeOut::create(1.0f), nullptr));
+}
+
+void ZOL_FootSpaScene::xiJiaAnimationEndCallback(Node* /*tool*/) { sendHome(kNailWash, 0.3f, true); }
+
+// --- Step 4, the hangnail tool (tiRouCi): each hangnail (rouCi) jumps off ---
+
+void ZOL_FootSpaScene::hangnailWork(VQTouchableSprite* tool, Node* target) {
+  TreatmentMoves::pullUp(tool, target, engine::CallFuncN::create([this, target](Node* t) {
+                           tiRouCiAnimationEndCallback(t, target);
+                         }));
+}
+
+void ZOL_FootSpaScene::tiRouCiAnimationEndCallback(Node* /*tool*/, void* hangnailPtr) {
+  using namespace engine;
+  TreatmentMoves::jumpAway(static_cast<Node*>(hangnailPtr), [this](Node* h) { rouCiFadeOutCallBack(h); });
+  sendHome(kHangnail, 0.3f, true);
+}
+
+void ZOL_FootSpaScene::rouCiFadeOutCallBack(Node* hangnail) {
+  // The sequence's RemoveSelf takes it off the desk next.
+  hangnails_.eraseObject(hangnail);
+}
+
+// --- Steps 5 and 6, the fish tank (yuGang) and the bucket (shuiTong): a soak each ---
+
+void ZOL_FootSpaScene::moveFishTank(VQTouchableSprite* tank) { moveVessel(kFishTank, tank); }
+
+void ZOL_FootSpaScene::moveBucket(VQTouchableSprite* bucket) { moveVessel(kBucket, bucket); }
+
+void ZOL_FootSpaScene::moveVessel(int step, VQTouchableSprite* vessel) {
+  if (!isStepPending(step) || dropMarker_ == nullptr) return;
+  if (TreatmentMoves::withinReach(dropMarker_, vessel)) vesselHit(step, vessel);
+}
+
+void ZOL_FootSpaScene::vesselHit(int step, VQTouchableSprite* vessel) {
+  using namespace engine;
+  vessel->setTouchEnabled(false);
+  removeIconPicture();
+  changePrompt();
+  const float s = sizeScale;
+  const Vec2 there =
+      pointIn(foot_, Vec2(319 * s, foot_->getContentSize().height - 520 * s), vessel->getParent());
+  vessel->runAction(Sequence::create(MoveTo::create(0.3f, there),
+                                     CallFuncN::create(this, &ZOL_FootSpaScene::toolMoveToTargetCallback),
+                                     nullptr));
+  const float lift = 0.8f * vessel->getContentSize().height;
+  const bool tank = step == kFishTank;
+  foot_->runAction(
+      Sequence::create(MoveBy::create(0.3f, Vec2(0, lift)),
+                       tank ? CallFuncN::create(this, &ZOL_FootSpaScene::footTaiQiEndCallback)
+                            : CallFuncN::create(this, &ZOL_FootSpaScene::footTaiQiUseShuiTongEndCallback),
+                       DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(0, -lift)),
+                       tank ? CallFuncN::create(this, &ZOL_FootSpaScene::footResetEndCallback)
+                            : CallFuncN::create(this, &ZOL_FootSpaScene::footResetUseShuiTongEndCallback),
+                       nullptr));
+  if (carpet_ != nullptr) carpet_->runAction(MoveBy::create(0.3f, Vec2(-1.2f * size_.width, 0)));
+}
+
+void ZOL_FootSpaScene::fishTankPrompts() { vesselPrompts(kFishTank); }
+
+void ZOL_FootSpaScene::bucketPrompts() { vesselPrompts(kBucket); }
+
+void ZOL_FootSpaScene::vesselPrompts(int step) {
+  VQTouchableSprite* vessel = toolAt(step);
+  if (vessel == nullptr || dropMarker_ == nullptr) return;
+  Node* desk = getSubLayer(kDeskLayer);
+  dropMarker_->setPosition(pointIn(foot_, Vec2(foot_->getContentSize().width * 0.5f, 282 * sizeScale), desk));
+  Vec2 from;
+  Vec2 to;
+  TreatmentMoves::fingerPath(vessel, desk, dropMarker_->getPosition(), &from, &to);
+  showPromptFinger(from, to);
+}
+
+void ZOL_FootSpaScene::toolMoveToTargetCallback(Node* /*vessel*/) {
+  changePrompt();
+  removeIconPicture();
+}
+
+void ZOL_FootSpaScene::footTaiQiEndCallback(Node* /*foot*/) {
+  VQTouchableSprite* tank = toolAt(kFishTank);
+  tank->setOpacity(0);  // its water and the fish stay in front of the foot
+  if (Sprite* basin = Sprite::create("foot_tool_sp.png")) {
+    basin->setPosition(pointIn(tank->getParent(), tank->getPosition(), bodyNode_));
+    bodyNode_->addChild(basin, foot_->getLocalZOrder() - 1, kBasinTag);
+  }
+}
+
+void ZOL_FootSpaScene::footResetEndCallback(Node* /*foot*/) {
+  initTime(toolAt(kFishTank));
+  for (Node* patch : deadSkin_) patch->runAction(engine::FadeOut::create(3.0f));
+}
+
+void ZOL_FootSpaScene::yuGangFinishfootResetEndCallback(Node* /*foot*/) {
+  afterMovetooTarget(nullptr, toolAt(kFishTank));
+}
+
+void ZOL_FootSpaScene::footTaiQiUseShuiTongEndCallback(Node* /*foot*/) {
+  VQTouchableSprite* bucket = toolAt(kBucket);
+  bucket->setOpacity(0);
+  if (bucketWater_ != nullptr) bucketWater_->setOpacity(0);
+  if (Sprite* basin = Sprite::create("foot_tool_mt.png")) {
+    if (Sprite* water = Sprite::create("foot_tool_hbd_1.png")) {
+      water->setPosition(basin->getContentSize().width * 0.5f, basin->getContentSize().height * 0.5f);
+      basin->addChild(water, 1);
+    }
+    basin->setPosition(pointIn(bucket->getParent(), bucket->getPosition(), bodyNode_));
+    bodyNode_->addChild(basin, foot_->getLocalZOrder() - 1, kBasinTag);
+  }
+}
+
+void ZOL_FootSpaScene::footResetUseShuiTongEndCallback(Node* /*foot*/) { initTime(toolAt(kBucket)); }
+
+void ZOL_FootSpaScene::shuiTongFinishfootResetEndCallback(Node* /*foot*/) {
+  afterMovetooTarget(nullptr, toolAt(kBucket));
+}
 
 void ZOL_FootSpaScene::initTime(Node* vessel) {
   soakClock_.show(getSubLayer(kTopLayer), 0.4f * size_.height,
@@ -283,278 +584,18 @@ void ZOL_FootSpaScene::toolMoveOutRemoveCallback(Node* node, void* vesselPtr) {
   soakClock_.remove();
 }
 
-// --- Moves ---
-
-void ZOL_FootSpaScene::moveTool(int step, VQTouchableSprite* tool) {
-  switch (step) {
-    case kShower:
-      moveShower(tool);
-      return;
-    case kClipper:
-      if (toolBusy_) return;
-      break;
-    case kFishTank:
-    case kBucket:
-      moveVessel(step, tool);
-      return;
-    case kTowel:
-      wipeDrops(tool);
-      return;
-    default:
-      break;
-  }
-  DeskReturnTreatmentScene::moveTool(step, tool);
-}
-
-void ZOL_FootSpaScene::moveShower(VQTouchableSprite* shower) {
-  using namespace engine;
-  // The bottom of the shower picture never rises above the bottom edge of the screen.
-  const float limit = shower->getContentSize().height * shower->getAnchorPoint().y;
-  if (shower->getPositionY() > limit) shower->setPositionY(limit);
-  if (!isStepPending(kShower)) return;
-  const Vec2 world = worldOf(shower);
-  water().rinseFoamAt(world, [this, shower](Node* b) { afterMovetooTarget(b, shower); });
-
-  std::vector<Node*> washed;
-  for (Node* patch : dirt_) {
-    if (patch->getOpacity() >= kHit && boxHolds(patch, world)) washed.push_back(patch);
-  }
-  for (Node* patch : washed) {
-    patch->setOpacity(kHitAgain);
-    patch->runAction(FadeOut::create(0.3f));
-    dirt_.eraseObject(patch);
-  }
-}
-
-void ZOL_FootSpaScene::moveVessel(int step, VQTouchableSprite* vessel) {
-  if (!isStepPending(step) || dropMarker_ == nullptr) return;
-  if (TreatmentMoves::withinReach(dropMarker_, vessel)) vesselHit(step, vessel);
-}
-
-void ZOL_FootSpaScene::vesselHit(int step, VQTouchableSprite* vessel) {
-  using namespace engine;
-  vessel->setTouchEnabled(false);
-  removeIconPicture();
-  changePrompt();
-  const float s = sizeScale;
-  const Vec2 there =
-      pointIn(foot_, Vec2(319 * s, foot_->getContentSize().height - 520 * s), vessel->getParent());
-  vessel->runAction(Sequence::create(MoveTo::create(0.3f, there),
-                                     CallFuncN::create(this, &ZOL_FootSpaScene::toolMoveToTargetCallback),
-                                     nullptr));
-  const float lift = 0.8f * vessel->getContentSize().height;
-  const bool tank = step == kFishTank;
-  foot_->runAction(
-      Sequence::create(MoveBy::create(0.3f, Vec2(0, lift)),
-                       tank ? CallFuncN::create(this, &ZOL_FootSpaScene::footTaiQiEndCallback)
-                            : CallFuncN::create(this, &ZOL_FootSpaScene::footTaiQiUseShuiTongEndCallback),
-                       DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(0, -lift)),
-                       tank ? CallFuncN::create(this, &ZOL_FootSpaScene::footResetEndCallback)
-                            : CallFuncN::create(this, &ZOL_FootSpaScene::footResetUseShuiTongEndCallback),
-                       nullptr));
-  if (carpet_ != nullptr) carpet_->runAction(MoveBy::create(0.3f, Vec2(-1.2f * size_.width, 0)));
-}
-
-void ZOL_FootSpaScene::toolMoveToTargetCallback(Node* /*vessel*/) {
-  changePrompt();
-  removeIconPicture();
-}
-
-void ZOL_FootSpaScene::footTaiQiEndCallback(Node* /*foot*/) {
-  VQTouchableSprite* tank = toolAt(kFishTank);
-  tank->setOpacity(0);  // its water and the fish stay in front of the foot
-  if (Sprite* basin = Sprite::create("foot_tool_sp.png")) {
-    basin->setPosition(pointIn(tank->getParent(), tank->getPosition(), bodyNode_));
-    bodyNode_->addChild(basin, foot_->getLocalZOrder() - 1, kBasinTag);
-  }
-}
-
-void ZOL_FootSpaScene::footResetEndCallback(Node* /*foot*/) {
-  initTime(toolAt(kFishTank));
-  for (Node* patch : deadSkin_) patch->runAction(engine::FadeOut::create(3.0f));
-}
-
-void ZOL_FootSpaScene::yuGangFinishfootResetEndCallback(Node* /*foot*/) {
-  afterMovetooTarget(nullptr, toolAt(kFishTank));
-}
-
-void ZOL_FootSpaScene::footTaiQiUseShuiTongEndCallback(Node* /*foot*/) {
-  VQTouchableSprite* bucket = toolAt(kBucket);
-  bucket->setOpacity(0);
-  if (bucketWater_ != nullptr) bucketWater_->setOpacity(0);
-  if (Sprite* basin = Sprite::create("foot_tool_mt.png")) {
-    if (Sprite* water = Sprite::create("foot_tool_hbd_1.png")) {
-      water->setPosition(basin->getContentSize().width * 0.5f, basin->getContentSize().height * 0.5f);
-      basin->addChild(water, 1);
-    }
-    basin->setPosition(pointIn(bucket->getParent(), bucket->getPosition(), bodyNode_));
-    bodyNode_->addChild(basin, foot_->getLocalZOrder() - 1, kBasinTag);
-  }
-}
-
-void ZOL_FootSpaScene::footResetUseShuiTongEndCallback(Node* /*foot*/) { initTime(toolAt(kBucket)); }
-
-void ZOL_FootSpaScene::shuiTongFinishfootResetEndCallback(Node* /*foot*/) {
-  afterMovetooTarget(nullptr, toolAt(kBucket));
-}
-
-// --- Work animations ---
-
-void ZOL_FootSpaScene::runWorkAnimation(int step, Node* target) {
-  using namespace engine;
-  VQTouchableSprite* tool = toolAt(step);
-  if (tool == nullptr || target == nullptr || target->getParent() == nullptr) return;
-  const float s = sizeScale;
-  Node* desk = tool->getParent();
-  switch (step) {
-    case kSoap: {
-      tool->runAction(Sequence::create(
-          MoveTo::create(0.1f, pointIn(target->getParent(), target->getPosition(), desk)),
-          MoveBy::create(0.3f, Vec2(0, 50 * s)), MoveBy::create(0.3f, Vec2(0, -100 * s)),
-          MoveBy::create(0.3f, Vec2(0, 100 * s)), MoveBy::create(0.3f, Vec2(0, -50 * s)),
-          CallFuncN::create([this, target](Node* soap) { xiangZaoAnimationEndCallback(soap, target); }),
-          nullptr));
-      return;
-    }
-    case kClipper: {
-      const int k = target->getTag() - kNailTagBase;
-      const Spot cut = k >= 1 && k <= 10 ? kCuttingPoints[k - 1] : Spot{0, 0};
-      const Vec2 there = pointIn(target, Vec2(cut.x * s, cut.y * s), desk);
-      tool->runAction(Sequence::create(MoveTo::create(0.2f, there),
-                                       CallFuncN::create([this, target](Node* clipper) {
-                                         zhiJiaDaoMoveToTargetCallback(clipper, target);
-                                       }),
-                                       nullptr));
-      return;
-    }
-    case kNailWash: {
-      const float h = target->getContentSize().height;
-      tool->runAction(
-          TreatmentMoves::rubOver(pointIn(target->getParent(), target->getPosition(), desk), h,
-                                  CallFuncN::create(this, &ZOL_FootSpaScene::xiJiaAnimationEndCallback)));
-      target->runAction(Sequence::create(DelayTime::create(0.3f), FadeOut::create(1.0f), nullptr));
-      return;
-    }
-    case kHangnail: {
-      // Off the foot into the desk layer, at the same place on screen.
-      TreatmentMoves::reparentKeepingPlace(target, desk, tool->getLocalZOrder() + 1);
-      const Vec2 there = pointIn(target, Vec2(7 * s, 9 * s), desk);
-      tool->runAction(Sequence::create(
-          MoveTo::create(0.1f, there), MoveBy::create(0.2f, Vec2(0, target->getContentSize().height / 2)),
-          CallFuncN::create([this, target](Node* t) { tiRouCiAnimationEndCallback(t, target); }), nullptr));
-      return;
-    }
-    default:
-      DeskReturnTreatmentScene::runWorkAnimation(step, target);
-      return;
-  }
-}
-
-void ZOL_FootSpaScene::xiangZaoAnimationEndCallback(Node* soap, void* patchPtr) {
-  auto* patch = static_cast<Node*>(patchPtr);
-  if (patch != nullptr && patch->getParent() != nullptr) {
-    water().addFoamAround(pointIn(patch->getParent(), patch->getPosition(), bodyNode_));
-  }
-  toolBusy_ = false;
-  if (soap != nullptr) soap->setRotation(0);
-  sendHome(kSoap, 0.5f, true);
-}
-
-void ZOL_FootSpaScene::zhiJiaDaoMoveToTargetCallback(Node* clipper, void* nailPtr) {
-  using namespace engine;
-  auto* nail = static_cast<Node*>(nailPtr);
-  const int k = nail != nullptr ? nail->getTag() - kNailTagBase : 0;
-  const float s = sizeScale;
-  const Vec2 d = k == 1   ? Vec2(8 * s, 2 * s)
-                 : k <= 5 ? Vec2(2 * s, 0)
-                 : k == 6 ? Vec2(15 * s, 2 * s)
-                          : Vec2(2 * s, 2 * s);
-  Animation* snip = TreatmentPictures::animation(
-      {"foot_tool_zjq_3.png", "foot_tool_zjq_2.png", "foot_tool_zjq_3.png"}, 0.2f);
-  auto a = [snip]() -> FiniteTimeAction* {
-    return snip != nullptr ? static_cast<FiniteTimeAction*>(Animate::create(snip)) : DelayTime::create(0.6f);
-  };
-  auto t = [d]() { return Spawn::create(RotateBy::create(0.2f, -10), MoveBy::create(0.2f, d), nullptr); };
-  clipper->runAction(Sequence::create(
-      a(), t(), a(), t(), a(), CallFuncN::create([this, nail](Node* c) { jianZhiJiaEndCallback(c, nail); }),
-      nullptr));
-}
-
-void ZOL_FootSpaScene::jianZhiJiaEndCallback(Node* /*clipper*/, void* nailPtr) {
-  auto* nail = dynamic_cast<Sprite*>(static_cast<Node*>(nailPtr));
-  if (nail != nullptr) {
-    const int k = nail->getTag() - kNailTagBase;
-    if (k >= 1 && k <= 10) setToolPicture(nail, nailPicture(k, false).c_str());
-  }
-  sendHome(kClipper, 0.3f, true);
-}
-
-void ZOL_FootSpaScene::xiJiaAnimationEndCallback(Node* /*tool*/) { sendHome(kNailWash, 0.3f, true); }
-
-void ZOL_FootSpaScene::tiRouCiAnimationEndCallback(Node* /*tool*/, void* hangnailPtr) {
-  using namespace engine;
-  TreatmentMoves::jumpAway(static_cast<Node*>(hangnailPtr), [this](Node* h) { rouCiFadeOutCallBack(h); });
-  sendHome(kHangnail, 0.3f, true);
-}
-
-void ZOL_FootSpaScene::rouCiFadeOutCallBack(Node* hangnail) {
-  // The sequence's RemoveSelf takes it off the desk next.
-  hangnails_.eraseObject(hangnail);
-}
-
-// --- Pick-up, prompts, release, desk return ---
-
-void ZOL_FootSpaScene::onPickedUp(int step, VQTouchableSprite* tool) {
-  if (step == kShower) {
-    dropsDisAppear();
-  } else if (step == kNailWash) {
-    const float s = sizeScale;
-    tool->setPosition(tool->getPosition() + Vec2(-10 * s, 40 * s));
-  }
-}
-
-void ZOL_FootSpaScene::addStepPrompts(int step) {
-  if (step != kFishTank && step != kBucket) return;
-  VQTouchableSprite* vessel = toolAt(step);
-  if (vessel == nullptr || dropMarker_ == nullptr) return;
-  Node* desk = getSubLayer(kDeskLayer);
-  dropMarker_->setPosition(pointIn(foot_, Vec2(foot_->getContentSize().width * 0.5f, 282 * sizeScale), desk));
-  Vec2 from;
-  Vec2 to;
-  TreatmentMoves::fingerPath(vessel, desk, dropMarker_->getPosition(), &from, &to);
-  showPromptFinger(from, to);
-}
-
-void ZOL_FootSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
-  if (step == kClipper) {
-    changePrompt();
-    removeIconPicture();
-    setToolPicture(tool, setUpAt(step)->deskPicture);
-    sendHome(step, 0.3f, false);
-    return;
-  }
-  DeskReturnTreatmentScene::releaseTool(step, tool);
-  // With no foam left the shower's pass is over for good.
-  if (step == kShower && water().foam().empty()) tool->setTouchEnabled(false);
-}
-
-DeskReturnTreatmentScene::DeskCheck ZOL_FootSpaScene::deskCheck(int step) const {
-  if (step == kTowel) return anyDropShown() ? DeskCheck::kFamilyWaits : DeskCheck::kFamilyTreated;
-  return DeskReturnTreatmentScene::deskCheck(step);
-}
-
-// --- Water drops and towel ---
-
-bool ZOL_FootSpaScene::anyDropShown() const { return water().anyDropShown(kDropTagBase); }
-
-void ZOL_FootSpaScene::dropsAppears(bool fadeAway) { water().putDrops(kDropTagBase, fadeAway); }
-
-void ZOL_FootSpaScene::dropsDisAppear() { water().fadeDrops(kDropTagBase); }
+// --- Step 7, the towel (maoJin): wipes the drops ---
 
 void ZOL_FootSpaScene::wipeDrops(VQTouchableSprite* towel) {
   const Vec2 at = worldOf(towel);
   water().fadeDrops(kDropTagBase, &at, [this](Node* drop) { dropsFadeOutCallBack(drop); });
 }
+
+DeskReturnTreatmentScene::DeskCheck ZOL_FootSpaScene::towelDeskCheck() const {
+  return anyDropShown() ? DeskCheck::kFamilyWaits : DeskCheck::kFamilyTreated;
+}
+
+bool ZOL_FootSpaScene::anyDropShown() const { return water().anyDropShown(kDropTagBase); }
 
 void ZOL_FootSpaScene::moveMaoJin(VQTouchableSprite* towel) {
   if (isStepPending(kTowel)) wipeDrops(towel);

@@ -96,6 +96,34 @@ class ZOL_FootSpaScene : public DeskReturnTreatmentScene {
   void secondPageToolsMoveToDeskCallBack() override;
 
  private:
+  // One step's own part in the frame's hooks, by step; a null entry leaves the frame's way.
+  struct StepPart {
+    void (ZOL_FootSpaScene::*move)(VQTouchableSprite*) = nullptr;
+    void (ZOL_FootSpaScene::*pickedUp)(VQTouchableSprite*) = nullptr;
+    void (ZOL_FootSpaScene::*prompts)() = nullptr;
+    void (ZOL_FootSpaScene::*work)(VQTouchableSprite*, engine::Node*) = nullptr;
+    void (ZOL_FootSpaScene::*released)(VQTouchableSprite*) = nullptr;  // in place of the frame's release
+    DeskCheck (ZOL_FootSpaScene::*deskCheck)() const = nullptr;
+  };
+  static const StepPart& stepPart(int step);
+
+  // Each step's parts, in desk order.
+  void soapWork(VQTouchableSprite* tool, engine::Node* target);
+  void showerPickedUp(VQTouchableSprite* shower);
+  void showerReleased(VQTouchableSprite* shower);
+  void clipperMove(VQTouchableSprite* clipper);
+  void clipperWork(VQTouchableSprite* tool, engine::Node* target);
+  void clipperReleased(VQTouchableSprite* clipper);
+  void nailWashPickedUp(VQTouchableSprite* tool);
+  void nailWashWork(VQTouchableSprite* tool, engine::Node* target);
+  void hangnailWork(VQTouchableSprite* tool, engine::Node* target);
+  void moveFishTank(VQTouchableSprite* tank);
+  void moveBucket(VQTouchableSprite* bucket);
+  void fishTankPrompts();
+  void bucketPrompts();
+  void vesselPrompts(int step);  // the finger from the vessel to the drop marker
+  DeskCheck towelDeskCheck() const;
+
   void moveShower(VQTouchableSprite* shower);
   void moveVessel(int step, VQTouchableSprite* vessel);
   void vesselHit(int step, VQTouchableSprite* vessel);

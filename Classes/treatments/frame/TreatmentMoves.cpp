@@ -51,6 +51,17 @@ engine::FiniteTimeAction* TreatmentMoves::rubOver(const engine::Vec2& onTarget, 
                           MoveBy::create(0.2f, Vec2(0, -h / 2)), then, nullptr);
 }
 
+void TreatmentMoves::pullUp(engine::Node* tool, engine::Node* pulled, engine::FiniteTimeAction* then) {
+  using namespace engine;
+  Node* desk = tool->getParent();
+  const float s = sizeScale;
+  reparentKeepingPlace(pulled, desk, tool->getLocalZOrder() + 1);
+  const Vec2 grip = TreatmentScene::pointIn(pulled, Vec2(7 * s, 9 * s), desk);
+  tool->runAction(Sequence::create(MoveTo::create(0.1f, grip),
+                                   MoveBy::create(0.2f, Vec2(0, pulled->getContentSize().height / 2)), then,
+                                   nullptr));
+}
+
 void TreatmentMoves::jumpAway(engine::Node* pulled, const std::function<void(engine::Node*)>& faded) {
   using namespace engine;
   if (pulled == nullptr) return;

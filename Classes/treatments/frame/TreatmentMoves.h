@@ -30,6 +30,10 @@ class TreatmentMoves {
   // To `onTarget` in 0.1 s, then up half of `h`, down `h`, up `h`, down half of it, then `then`.
   static engine::FiniteTimeAction* rubOver(const engine::Vec2& onTarget, float h,
                                            engine::FiniteTimeAction* then);
+  // `tool` grips `pulled` and pulls it up: `pulled` leaves the body for the tool's parent (just
+  // above the tool, at its place on the screen), the tool goes to the grip point (7, 9 of
+  // `pulled`, scaled) in 0.1 s and up half of `pulled`'s height in 0.2 s, then `then`.
+  static void pullUp(engine::Node* tool, engine::Node* pulled, engine::FiniteTimeAction* then);
   // What a tool pulled off jumps down and aside, fades, tells `faded` and leaves the scene.
   static void jumpAway(engine::Node* pulled, const std::function<void(engine::Node*)>& faded);
   // Whether the tool stands within 1.5 marker widths of the marker on both axes.

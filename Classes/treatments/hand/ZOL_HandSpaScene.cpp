@@ -318,12 +318,230 @@ void ZOL_HandSpaScene::fourthPageToolsMoveIn() {
 
 void ZOL_HandSpaScene::fourthPageToolsMoveToDeskCallBack() { setToolStatus(true, toolAt(kTowel)); }
 
+// --- The frame's hooks, through each step's part ---
+
+const ZOL_HandSpaScene::StepPart& ZOL_HandSpaScene::stepPart(int step) {
+  using H = ZOL_HandSpaScene;
+  static const StepPart kParts[kStepCount] = {
+      // move, pick-up, prompts, on the drop point, work, release, desk check, back home
+      {&H::moveXiShouYe, &H::soapPickedUp, &H::soapPrompts, &H::soapArrived, nullptr, nullptr,
+       &H::soapDeskCheck, nullptr},
+      {&H::movePenTou, &H::showerPickedUp, nullptr, nullptr, nullptr, &H::showerReleased, nullptr, nullptr},
+      {&H::moveMilk, nullptr, &H::milkPrompts, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {&H::wipenaiZi, nullptr, nullptr, nullptr, nullptr, nullptr, &H::towelDeskCheck, nullptr},
+      {&H::moveZhiJiaDao, nullptr, nullptr, nullptr, &H::clipperWork, &H::clipperReleased, nullptr, nullptr},
+      {&H::moveXiJia, nullptr, nullptr, nullptr, &H::removerWork, nullptr, nullptr, nullptr},
+      {&H::moveZhiJiaYou, &H::polishPickedUp, nullptr, nullptr, &H::polishWork, nullptr, &H::polishDeskCheck,
+       nullptr},
+      {&H::moveTiRouCi, nullptr, nullptr, nullptr, &H::hangnailWork, nullptr, nullptr, nullptr},
+      {&H::moveRuiFuRu, nullptr, &H::lotionPrompts, &H::placeLotionBlob, nullptr, nullptr, nullptr,
+       &H::lotionReturned},
+  };
+  static const StepPart kNone{};
+  return step >= 0 && step < kStepCount ? kParts[step] : kNone;
+}
+
+void ZOL_HandSpaScene::moveTool(int step, VQTouchableSprite* tool) {
+  if (auto move = stepPart(step).move) (this->*move)(tool);
+}
+
+void ZOL_HandSpaScene::onPickedUp(int step, VQTouchableSprite* tool) {
+  if (auto pickedUp = stepPart(step).pickedUp) (this->*pickedUp)(tool);
+}
+
+void ZOL_HandSpaScene::addStepPrompts(int step) {
+  if (auto prompts = stepPart(step).prompts) (this->*prompts)();
+}
+
+// The soap and the lotion at their drop point (the milk bowl's call-back comes here too).
+void ZOL_HandSpaScene::toolMoveToTargetCallback(Node* tool) {
+  changePrompt();
+  removeIconPicture();
+  const int step = stepOf(tool);
+  if (auto arrived = stepPart(step).arrived) (this->*arrived)(toolAt(step));
+}
+
+void ZOL_HandSpaScene::runWorkAnimation(int step, Node* target) {
+  VQTouchableSprite* tool = toolAt(step);
+  if (tool == nullptr || target == nullptr || target->getParent() == nullptr) return;
+  auto work = stepPart(step).work;
+  if (work == nullptr) {
+    DeskReturnTreatmentScene::runWorkAnimation(step, target);
+    return;
+  }
+  Node* desk = tool->getParent();
+  const WorkPlace place{tool, target, desk, pointIn(target->getParent(), target->getPosition(), desk),
+                        target->getContentSize().height};
+  (this->*work)(place);
+}
+
+void ZOL_HandSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
+  if (auto released = stepPart(step).released) {
+    (this->*released)(tool);
+    return;
+  }
+  DeskReturnTreatmentScene::releaseTool(step, tool);
+}
+
+DeskReturnTreatmentScene::DeskCheck ZOL_HandSpaScene::deskCheck(int step) const {
+  if (auto check = stepPart(step).deskCheck) return (this->*check)();
+  return DeskReturnTreatmentScene::deskCheck(step);
+}
+
+void ZOL_HandSpaScene::toolMoveToDeskCallback(Node* tool) {
+  DeskReturnTreatmentScene::toolMoveToDeskCallback(tool);
+  if (tool == nullptr) return;
+  if (auto returned = stepPart(stepOf(tool)).returned) (this->*returned)();
+}
+
+// --- Step 0, the soap (xiShouYe): three drops on the dirt, foam each time ---
+
+void ZOL_HandSpaScene::moveXiShouYe(VQTouchableSprite* soap) {
+  if (!isStepPending(kSoap) || dropMarker_ == nullptr) return;
+  if (!boxHolds(dropMarker_, worldOf(soap))) return;
+  using namespace engine;
+  soap->setTouchEnabled(false);
+  removeIconPicture();
+  changePrompt();
+  const Vec2 m = pointIn(dropMarker_->getParent(), dropMarker_->getPosition(), soap->getParent());
+  soap->runAction(
+      Sequence::create(MoveTo::create(0.1f, Vec2(m.x, m.y + 30 * sizeScale)), RotateBy::create(0.2f, -45),
+                       TreatmentPictures::playOrWait({"hand_tool_xsy_1.png", "hand_tool_xsy_2.png"}, 0.3f),
+                       CallFuncN::create(this, &ZOL_HandSpaScene::toolMoveToTargetCallback), nullptr));
+}
+
+void ZOL_HandSpaScene::soapPickedUp(VQTouchableSprite* tool) { tool->stopAllActions(); }
+
+Vec2 ZOL_HandSpaScene::tipPicturePosition(int step, Sprite* tip) const {
+  Vec2 at = DeskReturnTreatmentScene::tipPicturePosition(step, tip);
+  if (step == kSoap) at.x = tip->getContentSize().width * 0.5f;
+  return at;
+}
+
+void ZOL_HandSpaScene::soapPrompts() {
+  const float s = sizeScale;
+  if (soapUseCount_ < 3 && handDirt_ != nullptr) {
+    const Spot& p = kSoapDrops[soapUseCount_];
+    const Vec2 local(p.x * s, p.y * s);
+    if (dropMarker_ != nullptr) dropMarker_->setPosition(pointIn(handDirt_, local, getSubLayer(kDeskLayer)));
+    addPromptArrowAt(handDirt_, local, 0);
+  }
+}
+
+void ZOL_HandSpaScene::soapArrived(VQTouchableSprite* soap) {
+  ++soapUseCount_;
+  xiFaShuiEndCallback(nullptr, static_cast<Node*>(soap));
+}
+
+void ZOL_HandSpaScene::xiFaShuiEndCallback(Node* /*node*/, void* soapPtr) {
+  auto* soap = static_cast<Node*>(soapPtr);
+  if (soap == nullptr) return;
+  water().addFoamAround(pointIn(soap->getParent(), soap->getPosition(), bodyNode_),
+                        TreatmentWater::FoamSpread::kBelow);
+  soap->setRotation(0);
+  soap->runAction(
+      engine::Sequence::create(engine::DelayTime::create(0.5f), glideHomeAction(kSoap, 0.3f), nullptr));
+}
+
+DeskReturnTreatmentScene::DeskCheck ZOL_HandSpaScene::soapDeskCheck() const {
+  return soapUseCount_ >= 3 ? DeskCheck::kFamilyTreated : DeskCheck::kFamilyWaits;
+}
+
+// --- Step 1, the shower (penTou): rinses the foam, the dirt fades when it is done ---
+
+void ZOL_HandSpaScene::movePenTou(VQTouchableSprite* shower) {
+  // The shower's far end always lies a tenth of its width beyond the right edge.
+  const float w = shower->getContentSize().width;
+  const float limit = size_.width - w * ((1 - shower->getAnchorPoint().x) - 0.1f);
+  if (shower->getPositionX() < limit) shower->setPositionX(limit);
+  if (!isStepPending(kShower)) return;
+  const float s = sizeScale;
+  water().rinseFoamAt(pointIn(shower, Vec2(60 * s, 545 * s), nullptr));
+}
+
+void ZOL_HandSpaScene::pickUpLook(int step, VQTouchableSprite* tool) {
+  DeskReturnTreatmentScene::pickUpLook(step, tool);
+  if (step == kShower) tool->setAnchorPoint(Vec2(0.147343f, 0.63666666f));
+}
+
+void ZOL_HandSpaScene::showerPickedUp(VQTouchableSprite* /*shower*/) { dropsDisAppear(); }
+
+Vec2 ZOL_HandSpaScene::waterPoint(const VQTouchableSprite* /*shower*/) const {
+  return Vec2(74 * sizeScale, 550 * sizeScale);
+}
+
+void ZOL_HandSpaScene::soundLinYuSchedule(float /*dt*/) { water().playSound(); }
+
+void ZOL_HandSpaScene::showerReleased(VQTouchableSprite* shower) {
+  DeskReturnTreatmentScene::releaseTool(kShower, shower);
+  if (water().foam().empty()) afterMovetooTarget(nullptr, shower);
+}
+
+void ZOL_HandSpaScene::dropsAppears(bool fadeAway) { water().putDrops(kDropTagBase, fadeAway); }
+
+void ZOL_HandSpaScene::dropsDisAppear() { water().fadeDrops(kDropTagBase); }
+
+void ZOL_HandSpaScene::restoreDeskLook(int step) {
+  DeskReturnTreatmentScene::restoreDeskLook(step);
+  if (step == kShower) toolAt(kShower)->setAnchorPoint(setUpAt(kShower)->anchor);
+}
+
 void ZOL_HandSpaScene::continueAfterStep(int step) {
   if (step == kShower && handDirt_ != nullptr) handDirt_->runAction(engine::FadeOut::create(0.3f));
   DeskReturnTreatmentScene::continueAfterStep(step);
 }
 
-// --- Soak clock ---
+// --- Step 2, the milk bowl: the hand dips in, the soak clock runs, milk stains stay ---
+
+void ZOL_HandSpaScene::moveMilk(VQTouchableSprite* bowl) {
+  if (!isStepPending(kMilk)) return;
+  moveToMarker(kMilk, bowl);
+}
+
+// The milk bowl and the lotion count within 1.5 marker widths of the marker on both axes.
+void ZOL_HandSpaScene::moveToMarker(int step, VQTouchableSprite* tool) {
+  if (!TreatmentMoves::withinReach(dropMarker_, tool)) return;
+  if (step == kMilk) {
+    milkHit(tool);
+  } else {
+    lotionHit(tool);
+  }
+}
+
+void ZOL_HandSpaScene::milkHit(VQTouchableSprite* bowl) {
+  using namespace engine;
+  bowl->setTouchEnabled(false);
+  removeIconPicture();
+  changePrompt();
+  const float s = sizeScale;
+  const Vec2 there =
+      pointIn(bodySprite_, Vec2(kMilkAim.x * s, bodySprite_->getContentSize().height - kMilkAim.y * s),
+              bowl->getParent());
+  bowl->runAction(Sequence::create(MoveTo::create(0.3f, there),
+                                   CallFuncN::create(this, &ZOL_HandSpaScene::toolMoveToTargetCallback),
+                                   nullptr));
+  const float lift = 0.8f * bowl->getContentSize().height;
+  bodySprite_->runAction(Sequence::create(
+      MoveBy::create(0.3f, Vec2(0, lift)), CallFuncN::create(this, &ZOL_HandSpaScene::footTaiQiEndCallback),
+      DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(0, -lift)),
+      CallFuncN::create(this, &ZOL_HandSpaScene::footResetEndCallback), nullptr));
+}
+
+void ZOL_HandSpaScene::milkPrompts() {
+  const float s = sizeScale;
+  showGlideFinger(toolAt(kMilk), Vec2(0.5f * bodySprite_->getContentSize().width, 282 * s));
+}
+
+void ZOL_HandSpaScene::footTaiQiEndCallback(Node* /*hand*/) {
+  VQTouchableSprite* bowl = toolAt(kMilk);
+  bowl->setOpacity(0);
+  if (Sprite* copy = Sprite::create("hand_tool_milk_1.png")) {
+    copy->setPosition(pointIn(bowl->getParent(), bowl->getPosition(), bodyNode_));
+    bodyNode_->addChild(copy, bodySprite_->getLocalZOrder() - 1, kBowlCopyTag);
+  }
+}
+
+void ZOL_HandSpaScene::footResetEndCallback(Node* /*hand*/) { initTime(toolAt(kMilk)); }
 
 void ZOL_HandSpaScene::initTime(Node* vessel) {
   soakClock_.show(getSubLayer(kTopLayer), 0.4f * size_.height,
@@ -359,123 +577,25 @@ void ZOL_HandSpaScene::toolMoveOutRemoveCallback(Node* node, void* vesselPtr) {
   soakClock_.remove();
 }
 
-// --- Moves ---
-
-void ZOL_HandSpaScene::moveTool(int step, VQTouchableSprite* tool) {
-  switch (step) {
-    case kSoap:
-      moveXiShouYe(tool);
-      return;
-    case kShower:
-      movePenTou(tool);
-      return;
-    case kMilk:
-      moveMilk(tool);
-      return;
-    case kTowel:
-      wipenaiZi(tool);
-      return;
-    case kClipper:
-      moveZhiJiaDao(tool);
-      return;
-    case kRemover:
-      moveXiJia(tool);
-      return;
-    case kPolish:
-      moveZhiJiaYou(tool);
-      return;
-    case kHangnail:
-      moveTiRouCi(tool);
-      return;
-    case kLotion:
-      moveRuiFuRu(tool);
-      return;
-    default:
-      return;
+void ZOL_HandSpaScene::naiZiAppears(bool /*unused*/) {
+  using namespace engine;
+  const float s = sizeScale;
+  const float h = bodySprite_->getContentSize().height;
+  for (int i = 0; i < 5; ++i) bodySprite_->removeChildByTag(kStainTagBase + i, true);
+  for (int i = 0; i < 5; ++i) {
+    ZOL_Element* stain = ZOL_Element::spriteWithFileName(format("hand_tool_nz_%d.png", i + 1).c_str());
+    if (stain == nullptr) continue;
+    stain->setPosition(kStains[i].x * s, h - kStains[i].y * s);
+    bodySprite_->addChild(stain, 6, kStainTagBase + i);
+    stain->runAction(Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3 * s)), nullptr));
   }
 }
 
-bool ZOL_HandSpaScene::targetWaits(int step, Node* target) const {
-  if (step != kPolish) return DeskReturnTreatmentScene::targetWaits(step, target);
-  // Every nail is painted once, whatever its opacity says.
-  const int i = indexOf(nails_, target);
-  return i >= 0 && !nailPainted_[static_cast<std::size_t>(i)];
+void ZOL_HandSpaScene::yuGangFinishfootResetEndCallback(Node* /*hand*/) {
+  afterMovetooTarget(nullptr, toolAt(kMilk));
 }
 
-void ZOL_HandSpaScene::moveXiShouYe(VQTouchableSprite* soap) {
-  if (!isStepPending(kSoap) || dropMarker_ == nullptr) return;
-  if (!boxHolds(dropMarker_, worldOf(soap))) return;
-  using namespace engine;
-  soap->setTouchEnabled(false);
-  removeIconPicture();
-  changePrompt();
-  const Vec2 m = pointIn(dropMarker_->getParent(), dropMarker_->getPosition(), soap->getParent());
-  soap->runAction(
-      Sequence::create(MoveTo::create(0.1f, Vec2(m.x, m.y + 30 * sizeScale)), RotateBy::create(0.2f, -45),
-                       TreatmentPictures::playOrWait({"hand_tool_xsy_1.png", "hand_tool_xsy_2.png"}, 0.3f),
-                       CallFuncN::create(this, &ZOL_HandSpaScene::toolMoveToTargetCallback), nullptr));
-}
-
-void ZOL_HandSpaScene::movePenTou(VQTouchableSprite* shower) {
-  // The shower's far end always lies a tenth of its width beyond the right edge.
-  const float w = shower->getContentSize().width;
-  const float limit = size_.width - w * ((1 - shower->getAnchorPoint().x) - 0.1f);
-  if (shower->getPositionX() < limit) shower->setPositionX(limit);
-  if (!isStepPending(kShower)) return;
-  const float s = sizeScale;
-  water().rinseFoamAt(pointIn(shower, Vec2(60 * s, 545 * s), nullptr));
-}
-
-void ZOL_HandSpaScene::moveMilk(VQTouchableSprite* bowl) {
-  if (!isStepPending(kMilk)) return;
-  moveToMarker(kMilk, bowl);
-}
-
-void ZOL_HandSpaScene::moveRuiFuRu(VQTouchableSprite* lotion) {
-  if (!isStepPending(kLotion)) return;
-  moveToMarker(kLotion, lotion);
-}
-
-// The milk bowl and the lotion count within 1.5 marker widths of the marker on both axes.
-void ZOL_HandSpaScene::moveToMarker(int step, VQTouchableSprite* tool) {
-  if (!TreatmentMoves::withinReach(dropMarker_, tool)) return;
-  if (step == kMilk) {
-    milkHit(tool);
-  } else {
-    lotionHit(tool);
-  }
-}
-
-void ZOL_HandSpaScene::milkHit(VQTouchableSprite* bowl) {
-  using namespace engine;
-  bowl->setTouchEnabled(false);
-  removeIconPicture();
-  changePrompt();
-  const float s = sizeScale;
-  const Vec2 there =
-      pointIn(bodySprite_, Vec2(kMilkAim.x * s, bodySprite_->getContentSize().height - kMilkAim.y * s),
-              bowl->getParent());
-  bowl->runAction(Sequence::create(MoveTo::create(0.3f, there),
-                                   CallFuncN::create(this, &ZOL_HandSpaScene::toolMoveToTargetCallback),
-                                   nullptr));
-  const float lift = 0.8f * bowl->getContentSize().height;
-  bodySprite_->runAction(Sequence::create(
-      MoveBy::create(0.3f, Vec2(0, lift)), CallFuncN::create(this, &ZOL_HandSpaScene::footTaiQiEndCallback),
-      DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(0, -lift)),
-      CallFuncN::create(this, &ZOL_HandSpaScene::footResetEndCallback), nullptr));
-}
-
-void ZOL_HandSpaScene::lotionHit(VQTouchableSprite* lotion) {
-  using namespace engine;
-  lotion->setTouchEnabled(false);
-  lotionAtWork_ = true;
-  removeIconPicture();
-  changePrompt();
-  const Vec2 m = pointIn(dropMarker_->getParent(), dropMarker_->getPosition(), lotion->getParent());
-  lotion->runAction(
-      Sequence::create(MoveTo::create(0.3f, Vec2(m.x - 40 * sizeScale, m.y)), RotateBy::create(0.2f, -135),
-                       CallFuncN::create(this, &ZOL_HandSpaScene::toolMoveToTargetCallback), nullptr));
-}
+// --- Step 3, the towel: wipes the milk stains (naiZi) ---
 
 void ZOL_HandSpaScene::wipenaiZi(VQTouchableSprite* towel) {
   const Vec2 at = worldOf(towel);
@@ -488,86 +608,38 @@ void ZOL_HandSpaScene::wipenaiZi(VQTouchableSprite* towel) {
   }
 }
 
+DeskReturnTreatmentScene::DeskCheck ZOL_HandSpaScene::towelDeskCheck() const {
+  return anyStainShown() ? DeskCheck::kFamilyWaits : DeskCheck::kFamilyTreated;
+}
+
+Sprite* ZOL_HandSpaScene::stainAt(int i) const {
+  return dynamic_cast<Sprite*>(bodySprite_->getChildByTag(kStainTagBase + i));
+}
+
+bool ZOL_HandSpaScene::anyStainShown() const {
+  for (int i = 0; i < 5; ++i) {
+    auto* stain = dynamic_cast<ZOL_Element*>(stainAt(i));
+    if (stain != nullptr && stain->getShow()) return true;
+  }
+  return false;
+}
+
+// --- Step 4, the nail clipper (zhiJiaDao): cuts each long nail ---
+
 void ZOL_HandSpaScene::moveZhiJiaDao(VQTouchableSprite* /*clipper*/) {
   DeskReturnTreatmentScene::moveTool(kClipper, toolAt(kClipper));
 }
 
-void ZOL_HandSpaScene::moveXiJia(VQTouchableSprite* /*pad*/) {
-  DeskReturnTreatmentScene::moveTool(kRemover, toolAt(kRemover));
-}
-
-void ZOL_HandSpaScene::moveTiRouCi(VQTouchableSprite* /*tool*/) {
-  DeskReturnTreatmentScene::moveTool(kHangnail, toolAt(kHangnail));
-}
-
-void ZOL_HandSpaScene::moveZhiJiaYou(VQTouchableSprite* brush) {
-  if (!isStepPending(kPolish)) return;
-  Node* nail = findHitTarget(kPolish);
-  if (nail == nullptr) return;
-  const int i = indexOf(nails_, nail);
-  if (i >= 0) nailPainted_[static_cast<std::size_t>(i)] = true;
-  nail->stopAllActions();
-  brush->setTouchEnabled(false);  // ends the drag, no release
-  removeIconPicture();
-  changePrompt();
-  runWorkAnimation(kPolish, nail);
-}
-
-// --- Work animations ---
-
-void ZOL_HandSpaScene::runWorkAnimation(int step, Node* target) {
+void ZOL_HandSpaScene::clipperWork(const WorkPlace& at) {
   using namespace engine;
-  VQTouchableSprite* tool = toolAt(step);
-  if (tool == nullptr || target == nullptr || target->getParent() == nullptr) return;
+  Node* target = at.target;
   const float s = sizeScale;
-  Node* desk = tool->getParent();
-  const Vec2 onTarget = pointIn(target->getParent(), target->getPosition(), desk);
-  const float h = target->getContentSize().height;
-  switch (step) {
-    case kClipper: {
-      const int n = target->getTag() - kNailTagBase;
-      const Spot cut = n >= 1 && n <= 10 ? kCutPoints[n - 1] : Spot{0, 0};
-      tool->runAction(
-          Sequence::create(MoveTo::create(0.2f, pointIn(target, Vec2(cut.x * s, cut.y * s), desk)),
-                           CallFuncN::create([this, target](Node* clipper) {
-                             zhiJiaDaoMoveToTargetCallback(clipper, target);
-                           }),
-                           nullptr));
-      return;
-    }
-    case kRemover:
-      tool->runAction(TreatmentMoves::rubOver(onTarget, h, CallFuncN::create([this, target](Node* pad) {
-                                                xiJiaAnimationEndCallback(pad, target);
-                                              })));
-      target->runAction(Sequence::create(DelayTime::create(0.3f), FadeOut::create(1.0f), nullptr));
-      return;
-    case kPolish: {
-      const int i = indexOf(nails_, target);
-      if (Sprite* paint = i >= 0 ? Sprite::create(nailPicture(i, 3)) : nullptr) {
-        paint->setOpacity(0);
-        paint->setPosition(target->getContentSize().width * 0.5f, h * 0.5f);
-        target->addChild(paint);
-        paint->runAction(Sequence::create(DelayTime::create(0.3f), FadeIn::create(0.6f), nullptr));
-      }
-      tool->runAction(
-          Sequence::create(MoveTo::create(0.1f, onTarget), MoveBy::create(0.2f, Vec2(0, 0.4f * h)),
-                           MoveBy::create(0.4f, Vec2(0, -0.8f * h)), MoveBy::create(0.2f, Vec2(0, 0.4f * h)),
-                           glideHomeAction(kPolish, 0.3f), nullptr));
-      return;
-    }
-    case kHangnail: {
-      // Off the hand into the desk layer, at the same place on screen.
-      TreatmentMoves::reparentKeepingPlace(target, desk, tool->getLocalZOrder() + 1);
-      tool->runAction(Sequence::create(
-          MoveTo::create(0.1f, pointIn(target, Vec2(7 * s, 9 * s), desk)),
-          MoveBy::create(0.2f, Vec2(0, target->getContentSize().height / 2)),
-          CallFuncN::create([this, target](Node* t) { tiRouCiAnimationEndCallback(t, target); }), nullptr));
-      return;
-    }
-    default:
-      DeskReturnTreatmentScene::runWorkAnimation(step, target);
-      return;
-  }
+  const int n = target->getTag() - kNailTagBase;
+  const Spot cut = n >= 1 && n <= 10 ? kCutPoints[n - 1] : Spot{0, 0};
+  at.tool->runAction(Sequence::create(
+      MoveTo::create(0.2f, pointIn(target, Vec2(cut.x * s, cut.y * s), at.desk)),
+      CallFuncN::create([this, target](Node* clipper) { zhiJiaDaoMoveToTargetCallback(clipper, target); }),
+      nullptr));
 }
 
 void ZOL_HandSpaScene::zhiJiaDaoMoveToTargetCallback(Node* clipper, void* nailPtr) {
@@ -598,8 +670,94 @@ void ZOL_HandSpaScene::swapNailPicture(Node* node, int role) {
   if (nail != nullptr && i >= 0) setToolPicture(nail, nailPicture(i, role).c_str());
 }
 
+void ZOL_HandSpaScene::clipperReleased(VQTouchableSprite* clipper) {
+  changePrompt();
+  removeIconPicture();
+  setToolPicture(clipper, setUpAt(kClipper)->deskPicture);
+  sendHome(kClipper, 0.3f, false);
+}
+
+// --- Step 5, the polish remover (xiJia): rubs the old polish off ---
+
+void ZOL_HandSpaScene::moveXiJia(VQTouchableSprite* /*pad*/) {
+  DeskReturnTreatmentScene::moveTool(kRemover, toolAt(kRemover));
+}
+
+void ZOL_HandSpaScene::removerWork(const WorkPlace& at) {
+  using namespace engine;
+  Node* target = at.target;
+  at.tool->runAction(TreatmentMoves::rubOver(
+      at.onTarget, at.height,
+      CallFuncN::create([this, target](Node* pad) { xiJiaAnimationEndCallback(pad, target); })));
+  target->runAction(Sequence::create(DelayTime::create(0.3f), FadeOut::create(1.0f), nullptr));
+}
+
 void ZOL_HandSpaScene::xiJiaAnimationEndCallback(Node* /*pad*/, void* /*overlay*/) {
   sendHome(kRemover, 0.3f, true);
+}
+
+// --- Step 6, the nail polish (zhiJiaYou): paints every nail once ---
+
+bool ZOL_HandSpaScene::targetWaits(int step, Node* target) const {
+  if (step != kPolish) return DeskReturnTreatmentScene::targetWaits(step, target);
+  // Every nail is painted once, whatever its opacity says.
+  const int i = indexOf(nails_, target);
+  return i >= 0 && !nailPainted_[static_cast<std::size_t>(i)];
+}
+
+void ZOL_HandSpaScene::moveZhiJiaYou(VQTouchableSprite* brush) {
+  if (!isStepPending(kPolish)) return;
+  Node* nail = findHitTarget(kPolish);
+  if (nail == nullptr) return;
+  const int i = indexOf(nails_, nail);
+  if (i >= 0) nailPainted_[static_cast<std::size_t>(i)] = true;
+  nail->stopAllActions();
+  brush->setTouchEnabled(false);  // ends the drag, no release
+  removeIconPicture();
+  changePrompt();
+  runWorkAnimation(kPolish, nail);
+}
+
+void ZOL_HandSpaScene::polishPickedUp(VQTouchableSprite* brush) {
+  brush->setRotation(180);
+  brush->setPosition(brush->getPosition() + Vec2(0, 0.9f * brush->getContentSize().height));
+}
+
+void ZOL_HandSpaScene::polishWork(const WorkPlace& at) {
+  using namespace engine;
+  Node* target = at.target;
+  const float h = at.height;
+  const int i = indexOf(nails_, target);
+  if (Sprite* paint = i >= 0 ? Sprite::create(nailPicture(i, 3)) : nullptr) {
+    paint->setOpacity(0);
+    paint->setPosition(target->getContentSize().width * 0.5f, h * 0.5f);
+    target->addChild(paint);
+    paint->runAction(Sequence::create(DelayTime::create(0.3f), FadeIn::create(0.6f), nullptr));
+  }
+  at.tool->runAction(
+      Sequence::create(MoveTo::create(0.1f, at.onTarget), MoveBy::create(0.2f, Vec2(0, 0.4f * h)),
+                       MoveBy::create(0.4f, Vec2(0, -0.8f * h)), MoveBy::create(0.2f, Vec2(0, 0.4f * h)),
+                       glideHomeAction(kPolish, 0.3f), nullptr));
+}
+
+DeskReturnTreatmentScene::DeskCheck ZOL_HandSpaScene::polishDeskCheck() const {
+  for (bool painted : nailPainted_) {
+    if (!painted) return DeskCheck::kFamilyWaits;
+  }
+  return DeskCheck::kFamilyTreated;
+}
+
+// --- Step 7, the hangnail remover (tiRouCi): each hangnail (rouCi) jumps off ---
+
+void ZOL_HandSpaScene::moveTiRouCi(VQTouchableSprite* /*tool*/) {
+  DeskReturnTreatmentScene::moveTool(kHangnail, toolAt(kHangnail));
+}
+
+void ZOL_HandSpaScene::hangnailWork(const WorkPlace& at) {
+  Node* target = at.target;
+  TreatmentMoves::pullUp(at.tool, target, engine::CallFuncN::create([this, target](Node* t) {
+                           tiRouCiAnimationEndCallback(t, target);
+                         }));
 }
 
 void ZOL_HandSpaScene::tiRouCiAnimationEndCallback(Node* /*tool*/, void* hangnailPtr) {
@@ -613,27 +771,33 @@ void ZOL_HandSpaScene::rouCiFadeOutCallBack(Node* hangnail) {
   hangnails_.eraseObject(hangnail);
 }
 
-// --- Arrivals on a drop point ---
+// --- Step 8, the lotion (ruiFuRu): two blobs placed, then smeared by the finger ---
 
-void ZOL_HandSpaScene::toolMoveToTargetCallback(Node* tool) {
-  changePrompt();
-  removeIconPicture();
-  if (tool == toolAt(kSoap)) {
-    ++soapUseCount_;
-    xiFaShuiEndCallback(nullptr, tool);
-  } else if (tool == toolAt(kLotion)) {
-    placeLotionBlob(toolAt(kLotion));
-  }
+void ZOL_HandSpaScene::moveRuiFuRu(VQTouchableSprite* lotion) {
+  if (!isStepPending(kLotion)) return;
+  moveToMarker(kLotion, lotion);
 }
 
-void ZOL_HandSpaScene::xiFaShuiEndCallback(Node* /*node*/, void* soapPtr) {
-  auto* soap = static_cast<Node*>(soapPtr);
-  if (soap == nullptr) return;
-  water().addFoamAround(pointIn(soap->getParent(), soap->getPosition(), bodyNode_),
-                        TreatmentWater::FoamSpread::kBelow);
-  soap->setRotation(0);
-  soap->runAction(
-      engine::Sequence::create(engine::DelayTime::create(0.5f), glideHomeAction(kSoap, 0.3f), nullptr));
+void ZOL_HandSpaScene::lotionHit(VQTouchableSprite* lotion) {
+  using namespace engine;
+  lotion->setTouchEnabled(false);
+  lotionAtWork_ = true;
+  removeIconPicture();
+  changePrompt();
+  const Vec2 m = pointIn(dropMarker_->getParent(), dropMarker_->getPosition(), lotion->getParent());
+  lotion->runAction(
+      Sequence::create(MoveTo::create(0.3f, Vec2(m.x - 40 * sizeScale, m.y)), RotateBy::create(0.2f, -135),
+                       CallFuncN::create(this, &ZOL_HandSpaScene::toolMoveToTargetCallback), nullptr));
+}
+
+void ZOL_HandSpaScene::lotionPrompts() {
+  if (lotionStage_ < 2) {
+    const Spot& p = kLotionDrops[lotionStage_];
+    showGlideFinger(toolAt(kLotion), handPoint(p.x, p.y));
+  } else if (lotionStage_ < 4) {
+    const Spot& p = kLotionDrops[lotionStage_ - 2];
+    showSmearFinger(handPoint(p.x, p.y));
+  }
 }
 
 void ZOL_HandSpaScene::placeLotionBlob(VQTouchableSprite* lotion) {
@@ -658,7 +822,16 @@ void ZOL_HandSpaScene::placeLotionBlob(VQTouchableSprite* lotion) {
       Sequence::create(MoveBy::create(0.3f, Vec2(bw, 0)), glideHomeAction(kLotion, 0.3f), nullptr));
 }
 
-// --- Lotion smear ---
+void ZOL_HandSpaScene::lotionReturned() {
+  lotionAtWork_ = false;
+  if (lotionStage_ == 1) {
+    toolAt(kLotion)->setTouchEnabled(true);
+    showPrompt(toolAt(kLotion));
+  } else if (lotionStage_ == 2) {
+    toolAt(kLotion)->setTouchEnabled(false);
+    showPrompt(toolAt(kLotion));
+  }
+}
 
 void ZOL_HandSpaScene::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
   if (lotionStage_ != 2 && lotionStage_ != 3) return;
@@ -714,55 +887,6 @@ void ZOL_HandSpaScene::smear(int blob) {
   }
 }
 
-// --- Pick-up, prompts, release, desk return ---
-
-void ZOL_HandSpaScene::pickUpLook(int step, VQTouchableSprite* tool) {
-  DeskReturnTreatmentScene::pickUpLook(step, tool);
-  if (step == kShower) tool->setAnchorPoint(Vec2(0.147343f, 0.63666666f));
-}
-
-void ZOL_HandSpaScene::restoreDeskLook(int step) {
-  DeskReturnTreatmentScene::restoreDeskLook(step);
-  if (step == kShower) toolAt(kShower)->setAnchorPoint(setUpAt(kShower)->anchor);
-}
-
-void ZOL_HandSpaScene::onPickedUp(int step, VQTouchableSprite* tool) {
-  switch (step) {
-    case kSoap:
-      tool->stopAllActions();
-      break;
-    case kShower:
-      dropsDisAppear();
-      break;
-    case kPolish:
-      tool->setRotation(180);
-      tool->setPosition(tool->getPosition() + Vec2(0, 0.9f * tool->getContentSize().height));
-      break;
-    default:
-      break;
-  }
-}
-
-Vec2 ZOL_HandSpaScene::tipPicturePosition(int step, Sprite* tip) const {
-  Vec2 at = DeskReturnTreatmentScene::tipPicturePosition(step, tip);
-  if (step == kSoap) at.x = tip->getContentSize().width * 0.5f;
-  return at;
-}
-
-Vec2 ZOL_HandSpaScene::waterPoint(const VQTouchableSprite* /*shower*/) const {
-  return Vec2(74 * sizeScale, 550 * sizeScale);
-}
-
-void ZOL_HandSpaScene::showGlideFinger(VQTouchableSprite* tool, const Vec2& handAt) {
-  if (tool == nullptr || dropMarker_ == nullptr) return;
-  Node* desk = getSubLayer(kDeskLayer);
-  dropMarker_->setPosition(pointIn(bodySprite_, handAt, desk));
-  Vec2 from;
-  Vec2 to;
-  TreatmentMoves::fingerPath(tool, desk, dropMarker_->getPosition(), &from, &to);
-  showPromptFinger(from, to);
-}
-
 void ZOL_HandSpaScene::showSmearFinger(const Vec2& handAt) {
   using namespace engine;
   Node* desk = getSubLayer(kDeskLayer);
@@ -784,128 +908,21 @@ void ZOL_HandSpaScene::showSmearFinger(const Vec2& handAt) {
   promptFinger_ = finger;
 }
 
+// --- Prompts the steps share ---
+
+void ZOL_HandSpaScene::showGlideFinger(VQTouchableSprite* tool, const Vec2& handAt) {
+  if (tool == nullptr || dropMarker_ == nullptr) return;
+  Node* desk = getSubLayer(kDeskLayer);
+  dropMarker_->setPosition(pointIn(bodySprite_, handAt, desk));
+  Vec2 from;
+  Vec2 to;
+  TreatmentMoves::fingerPath(tool, desk, dropMarker_->getPosition(), &from, &to);
+  showPromptFinger(from, to);
+}
+
 void ZOL_HandSpaScene::changePrompt() {
   DeskReturnTreatmentScene::changePrompt();
   smearShown_ = false;
-}
-
-void ZOL_HandSpaScene::addStepPrompts(int step) {
-  const float s = sizeScale;
-  switch (step) {
-    case kSoap:
-      if (soapUseCount_ < 3 && handDirt_ != nullptr) {
-        const Spot& p = kSoapDrops[soapUseCount_];
-        const Vec2 local(p.x * s, p.y * s);
-        if (dropMarker_ != nullptr)
-          dropMarker_->setPosition(pointIn(handDirt_, local, getSubLayer(kDeskLayer)));
-        addPromptArrowAt(handDirt_, local, 0);
-      }
-      return;
-    case kMilk:
-      showGlideFinger(toolAt(kMilk), Vec2(0.5f * bodySprite_->getContentSize().width, 282 * s));
-      return;
-    case kLotion:
-      if (lotionStage_ < 2) {
-        const Spot& p = kLotionDrops[lotionStage_];
-        showGlideFinger(toolAt(kLotion), handPoint(p.x, p.y));
-      } else if (lotionStage_ < 4) {
-        const Spot& p = kLotionDrops[lotionStage_ - 2];
-        showSmearFinger(handPoint(p.x, p.y));
-      }
-      return;
-    default:
-      return;
-  }
-}
-
-void ZOL_HandSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
-  if (step == kClipper) {
-    changePrompt();
-    removeIconPicture();
-    setToolPicture(tool, setUpAt(step)->deskPicture);
-    sendHome(step, 0.3f, false);
-    return;
-  }
-  DeskReturnTreatmentScene::releaseTool(step, tool);
-  if (step == kShower && water().foam().empty()) afterMovetooTarget(nullptr, tool);
-}
-
-DeskReturnTreatmentScene::DeskCheck ZOL_HandSpaScene::deskCheck(int step) const {
-  switch (step) {
-    case kSoap:
-      return soapUseCount_ >= 3 ? DeskCheck::kFamilyTreated : DeskCheck::kFamilyWaits;
-    case kTowel:
-      return anyStainShown() ? DeskCheck::kFamilyWaits : DeskCheck::kFamilyTreated;
-    case kPolish:
-      for (bool painted : nailPainted_) {
-        if (!painted) return DeskCheck::kFamilyWaits;
-      }
-      return DeskCheck::kFamilyTreated;
-    default:
-      return DeskReturnTreatmentScene::deskCheck(step);
-  }
-}
-
-void ZOL_HandSpaScene::toolMoveToDeskCallback(Node* tool) {
-  DeskReturnTreatmentScene::toolMoveToDeskCallback(tool);
-  if (tool == nullptr || tool != toolAt(kLotion)) return;
-  lotionAtWork_ = false;
-  if (lotionStage_ == 1) {
-    toolAt(kLotion)->setTouchEnabled(true);
-    showPrompt(toolAt(kLotion));
-  } else if (lotionStage_ == 2) {
-    toolAt(kLotion)->setTouchEnabled(false);
-    showPrompt(toolAt(kLotion));
-  }
-}
-
-// --- Water drops and milk stains ---
-
-void ZOL_HandSpaScene::dropsAppears(bool fadeAway) { water().putDrops(kDropTagBase, fadeAway); }
-
-void ZOL_HandSpaScene::dropsDisAppear() { water().fadeDrops(kDropTagBase); }
-
-void ZOL_HandSpaScene::soundLinYuSchedule(float /*dt*/) { water().playSound(); }
-
-void ZOL_HandSpaScene::footTaiQiEndCallback(Node* /*hand*/) {
-  VQTouchableSprite* bowl = toolAt(kMilk);
-  bowl->setOpacity(0);
-  if (Sprite* copy = Sprite::create("hand_tool_milk_1.png")) {
-    copy->setPosition(pointIn(bowl->getParent(), bowl->getPosition(), bodyNode_));
-    bodyNode_->addChild(copy, bodySprite_->getLocalZOrder() - 1, kBowlCopyTag);
-  }
-}
-
-void ZOL_HandSpaScene::footResetEndCallback(Node* /*hand*/) { initTime(toolAt(kMilk)); }
-
-void ZOL_HandSpaScene::yuGangFinishfootResetEndCallback(Node* /*hand*/) {
-  afterMovetooTarget(nullptr, toolAt(kMilk));
-}
-
-void ZOL_HandSpaScene::naiZiAppears(bool /*unused*/) {
-  using namespace engine;
-  const float s = sizeScale;
-  const float h = bodySprite_->getContentSize().height;
-  for (int i = 0; i < 5; ++i) bodySprite_->removeChildByTag(kStainTagBase + i, true);
-  for (int i = 0; i < 5; ++i) {
-    ZOL_Element* stain = ZOL_Element::spriteWithFileName(format("hand_tool_nz_%d.png", i + 1).c_str());
-    if (stain == nullptr) continue;
-    stain->setPosition(kStains[i].x * s, h - kStains[i].y * s);
-    bodySprite_->addChild(stain, 6, kStainTagBase + i);
-    stain->runAction(Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3 * s)), nullptr));
-  }
-}
-
-Sprite* ZOL_HandSpaScene::stainAt(int i) const {
-  return dynamic_cast<Sprite*>(bodySprite_->getChildByTag(kStainTagBase + i));
-}
-
-bool ZOL_HandSpaScene::anyStainShown() const {
-  for (int i = 0; i < 5; ++i) {
-    auto* stain = dynamic_cast<ZOL_Element*>(stainAt(i));
-    if (stain != nullptr && stain->getShow()) return true;
-  }
-  return false;
 }
 
 // --- Members no flow of the game calls ---

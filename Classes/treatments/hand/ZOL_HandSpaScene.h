@@ -163,6 +163,47 @@ class ZOL_HandSpaScene : public DeskReturnTreatmentScene {
   bool lockedToolTakesTouchAtEntry() const override { return lotionStage_ < 2 && !lotionAtWork_; }
 
  private:
+  // Where a hit tool works: the target, the tool's parent (the desk layer), the target's place there.
+  struct WorkPlace {
+    VQTouchableSprite* tool;
+    engine::Node* target;
+    engine::Node* desk;
+    engine::Vec2 onTarget;
+    float height;  // the target's
+  };
+  // One step's own part in the frame's hooks, by step; a null entry leaves the frame's way (or,
+  // for the drop point and the way home, nothing more).
+  struct StepPart {
+    void (ZOL_HandSpaScene::*move)(VQTouchableSprite*) = nullptr;
+    void (ZOL_HandSpaScene::*pickedUp)(VQTouchableSprite*) = nullptr;
+    void (ZOL_HandSpaScene::*prompts)() = nullptr;
+    void (ZOL_HandSpaScene::*arrived)(VQTouchableSprite*) = nullptr;  // on its drop point
+    void (ZOL_HandSpaScene::*work)(const WorkPlace&) = nullptr;
+    void (ZOL_HandSpaScene::*released)(VQTouchableSprite*) = nullptr;  // in place of the frame's release
+    DeskCheck (ZOL_HandSpaScene::*deskCheck)() const = nullptr;
+    void (ZOL_HandSpaScene::*returned)() = nullptr;  // after the desk return
+  };
+  static const StepPart& stepPart(int step);
+
+  // Each step's parts, in desk order.
+  void soapPickedUp(VQTouchableSprite* soap);
+  void soapPrompts();
+  void soapArrived(VQTouchableSprite* soap);
+  DeskCheck soapDeskCheck() const;
+  void showerPickedUp(VQTouchableSprite* shower);
+  void showerReleased(VQTouchableSprite* shower);
+  void milkPrompts();
+  DeskCheck towelDeskCheck() const;
+  void clipperWork(const WorkPlace& at);
+  void clipperReleased(VQTouchableSprite* clipper);
+  void removerWork(const WorkPlace& at);
+  void polishPickedUp(VQTouchableSprite* brush);
+  void polishWork(const WorkPlace& at);
+  DeskCheck polishDeskCheck() const;
+  void hangnailWork(const WorkPlace& at);
+  void lotionPrompts();
+  void lotionReturned();
+
   engine::Vec2 handPoint(float x, float y) const;  // a point of hand space, scaled
   void moveToMarker(int step, VQTouchableSprite* tool);
   void milkHit(VQTouchableSprite* bowl);
