@@ -229,11 +229,6 @@ bool ZOL_BackSpaScene::initTool() {
   return true;
 }
 
-engine::Vec2 ZOL_BackSpaScene::waterPoint(const VQTouchableSprite* shower) const {
-  const engine::Size sz = shower->getContentSize();
-  return Vec2(sz.width * 4.f / 576.f, sz.height * 887.f / 936.f);
-}
-
 // --- Points ---
 
 engine::Vec2 ZOL_BackSpaScene::onBack(const engine::Node* tool) const {
@@ -265,7 +260,7 @@ bool ZOL_BackSpaScene::allGone(const engine::RefVector<engine::Node>& family) {
   return true;
 }
 
-// --- Prompts ---
+// --- Prompts the steps share ---
 
 ZOL_PromptSp* ZOL_BackSpaScene::addArrow(int slot, engine::Node* parent, const engine::Vec2& at) {
   if (parent == nullptr || promptSlots_[slot - 1] != nullptr) return nullptr;
@@ -290,46 +285,444 @@ ZOL_PromptSp* ZOL_BackSpaScene::addFinger(int slot, const engine::Vec2& at, cons
   return finger;
 }
 
-void ZOL_BackSpaScene::showPrompt(int step) {
-  switch (step) {
-    case kBrush:
-      for (int q = 0; q < 4; ++q) {
-        if (!quarterScrubbed_[static_cast<std::size_t>(q)])
-          addArrow(q + 1, bodySprite_, kQuarters[q].arrow * sizeScale);
-      }
-      break;
-    case kStrip:
-      for (int i = 0; i < 4 && i < static_cast<int>(hairTufts_.size()); ++i) {
-        engine::Node* tuft = hairTufts_.at(static_cast<std::size_t>(i));
-        if (tuft->getOpacity() == 0) continue;
-        const engine::Size sz = tuft->getContentSize();
-        addArrow(i + 1, tuft, Vec2(sz.width * 0.5f, sz.height * 0.5f));
-      }
-      break;
-    case kStones: {
-      if (stoneIndex_ >= static_cast<int>(stones_.size()) || panZi_ == nullptr) break;
-      VQTouchableSprite* stone = stones_.at(static_cast<std::size_t>(stoneIndex_));
-      if (stone->getOpacity() == 0) break;
-      addFinger(1, stone->getPosition(), panZi_->getPosition(), stone->getPosition());
-      stone->setTouchEnabled(true);
-      break;
-    }
-    case kOil: {
-      const engine::Size body = bodySprite_->getContentSize();
-      addArrow(1, bodySprite_, Vec2(body.width * 0.5f, body.height * 0.48f));
-      break;
-    }
-    default:
-      break;
-  }
-}
-
 void ZOL_BackSpaScene::changePrompt(int slot) {
   if (slot >= 1 && slot <= 4) {
     AfterUseTreatmentScene::changePrompt(slot, nullptr);
   } else if (slot == 0) {
     AfterUseTreatmentScene::changePrompt(kFifthSlot, nullptr);
   }
+}
+
+// --- The frame's hooks, through each step's part ---
+
+const ZOL_BackSpaScene::StepPart& ZOL_BackSpaScene::stepPart(int step) {
+  using K = ZOL_BackSpaScene;
+  static const StepPart kParts[kStepCount] = {
+      // move, prompt, pick-up, release, after use, return, completes
+      {&K::moveShuaZi, &K::brushPrompt, &K::promptAtEachPickUp, nullptr, &K::brushAfterUse, nullptr,
+       &K::brushCompletes},
+      {&K::moveSpawer, nullptr, nullptr, &K::showerReleased, nullptr, nullptr, &K::showerCompletes},
+      {&K::moveMaoJin, nullptr, nullptr, &K::towelReleased, nullptr, nullptr, &K::towelCompletes},
+      {&K::moveTieZhi, &K::stripPrompt, &K::promptAtEachPickUp, nullptr, &K::stripAfterUse, &K::stripReturned,
+       &K::stripCompletes},
+      {&K::moveChuDouQi, nullptr, nullptr, nullptr, nullptr, &K::pimpleToolReturned, &K::pimpleToolCompletes},
+      {&K::moveZiWaiXian, nullptr, &K::uvLampPickedUp, &K::uvLampReleased, &K::uvLampAfterUse,
+       &K::uvLampReturned, nullptr},
+      {nullptr, &K::stonesPrompt, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {&K::moveGanLanYou, &K::oilPrompt, nullptr, nullptr, &K::oilAfterUse, &K::oilReturned, nullptr},
+  };
+  static const StepPart kNone{};
+  return step >= 0 && step < kStepCount ? kParts[step] : kNone;
+}
+
+void ZOL_BackSpaScene::moveTool(int step, VQTouchableSprite* tool) {
+  if (auto move = stepPart(step).move) (this->*move)(tool);
+}
+
+void ZOL_BackSpaScene::showPrompt(int step) {
+  if (auto prompt = stepPart(step).prompt) (this->*prompt)();
+}
+
+void ZOL_BackSpaScene::onPickedUp(int step, VQTouchableSprite* /*tool*/) {
+  if (auto pickedUp = stepPart(step).pickedUp) (this->*pickedUp)(step);
+}
+
+void ZOL_BackSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
+  if (auto released = stepPart(step).released) {
+    (this->*released)(tool);
+    return;
+  }
+  AfterUseTreatmentScene::releaseTool(step, tool);
+}
+
+// The after-use call-back: the tip picture goes, then the step's effect (the plate's arrival
+// shows the next stone's prompt; a rinsed bubble has no step).
+void ZOL_BackSpaScene::afterMoveTool(engine::Node* node, void* data) {
+  removeIconPicture();
+  if (node == panZi_ && panZi_ != nullptr) {
+    showPrompt(kStones);
+    return;
+  }
+  const int step = stepOf(node);
+  if (auto afterUse = stepPart(step).afterUse) (this->*afterUse)(toolAt(step), data);
+}
+
+// The return call-back; `data` names the tool.
+void ZOL_BackSpaScene::afterMoveToolCallBack(engine::Node* node, void* data) {
+  const int step = stepOfData(data);
+  if (auto returned = stepPart(step).returned) (this->*returned)(node, toolAt(step));
+}
+
+bool ZOL_BackSpaScene::stepCompletes(int step) const {
+  auto completes = stepPart(step).completes;
+  return completes == nullptr || (this->*completes)();
+}
+
+void ZOL_BackSpaScene::afterToolMoveToTarget(engine::Node* node, void* tool) {
+  const int step = stepOfData(tool);
+  if (node != nullptr && (step == kBrush || step == kStrip || step == kPimpleTool)) {
+    // The return of a brush, strip or pimple tool: done, or on again for its next target.
+    if (!isStepDone(step) && !stepCompletes(step)) {
+      toolAt(step)->setTouchEnabled(true);
+      return;
+    }
+  }
+  AfterUseTreatmentScene::afterToolMoveToTarget(node, tool);
+}
+
+// The brush and the wax strip show their prompt on every pick-up.
+void ZOL_BackSpaScene::promptAtEachPickUp(int step) { showPrompt(step); }
+
+// --- Step 0, the brush (shuaZi): four quarters scrubbed, foam on each ---
+
+void ZOL_BackSpaScene::moveShuaZi(VQTouchableSprite* tool) {
+  using namespace engine;
+  const Vec2 p = onBack(tool);
+  for (int q = 0; q < 4; ++q) {
+    if (quarterScrubbed_[static_cast<std::size_t>(q)] || !holds(quarterRect(q), p)) continue;
+    quarterScrubbed_[static_cast<std::size_t>(q)] = true;
+    changePrompt(q + 1);
+    tool->setTouchEnabled(false);
+    makeFoam(q);
+    const float s = sizeScale;
+    const Vec2 work = backToDesk(quarterCentre(q) + Vec2(0, tool->getContentSize().height * 0.5f));
+    tool->runAction(Sequence::create(
+        MoveTo::create(0.3f, work),
+        Repeat::create(Sequence::create(MoveBy::create(0.1f, Vec2(20 * s, 20 * s)),
+                                        MoveBy::create(0.1f, Vec2(-20 * s, -20 * s)), nullptr),
+                       3),
+        DelayTime::create(0.3f), CallFuncN::create([this](Node* n) { afterMoveTool(n, nullptr); }), nullptr));
+  }
+}
+
+void ZOL_BackSpaScene::brushPrompt() {
+  for (int q = 0; q < 4; ++q) {
+    if (!quarterScrubbed_[static_cast<std::size_t>(q)])
+      addArrow(q + 1, bodySprite_, kQuarters[q].arrow * sizeScale);
+  }
+}
+
+engine::Vec2 ZOL_BackSpaScene::foamPoint(const engine::Rect& quarter, const engine::Vec2& centre,
+                                         float bubbleWidth) {
+  const int rmin = static_cast<int>(bubbleWidth * 0.1f);
+  const int rmax = static_cast<int>(bubbleWidth);
+  for (int k = 0; k < kFoamDraws; ++k) {
+    const long a = r() % 360;
+    // A picture under a point wide leaves no span to draw a radius from.
+    const long d = rmax - rmin < 1 ? rmin : r() % (rmax - rmin) + rmin;
+    const float rad = 2.f * static_cast<float>(a) * 3.14f / 360.f;
+    const Vec2 p(centre.x + static_cast<float>(d) * std::cos(rad),
+                 centre.y + static_cast<float>(d) * std::sin(rad));
+    if (holds(quarter, p)) return p;
+  }
+  engine::log("ZOL_BackSpaScene: no foam place found in the quarter; its centre is used");
+  return Vec2(quarter.getMidX(), quarter.getMidY());
+}
+
+void ZOL_BackSpaScene::makeFoam(int q) {
+  using namespace engine;
+  const long n = r() % 20 + 20;
+  engine::RefVector<Node>& foam = quarterFoam_[q];
+  if (static_cast<long>(foam.size()) >= n) return;
+  for (long k = 0; k < n; ++k) {
+    ZOL_Element* bubble = ZOL_Element::spriteWithFileName("back_tool_pp.png");
+    if (bubble == nullptr) return;
+    bubble->setPosition(foamPoint(quarterRect(q), quarterCentre(q), bubble->getContentSize().width));
+    foamBubbles_.pushBack(bubble);
+    foam.pushBack(bubble);
+    bodySprite_->addChild(bubble, 20);
+    bubble->setScale(0);
+    const float delay = static_cast<float>(r() % 10) * 0.1f;
+    const float to = 0.8f + static_cast<float>(r() % 40) * 0.01f;
+    bubble->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0.5f, to), nullptr));
+  }
+}
+
+void ZOL_BackSpaScene::brushAfterUse(VQTouchableSprite* tool, void* /*data*/) {
+  using namespace engine;
+  tool->runAction(Sequence::create(
+      MoveTo::create(0.3f, restPoint(kBrush)),
+      CallFuncN::create([this](Node* n) { afterToolMoveToTarget(n, toolAt(kBrush)); }), nullptr));
+  setToolPicture(tool, "back_xzl_sz.png");
+}
+
+bool ZOL_BackSpaScene::brushCompletes() const {
+  for (bool scrubbed : quarterScrubbed_) {
+    if (!scrubbed) return false;
+  }
+  return true;
+}
+
+// --- Step 1, the shower (spawer): one pass over the foam ---
+
+void ZOL_BackSpaScene::moveSpawer(VQTouchableSprite* tool) {
+  using namespace engine;
+  const float W = size_.width, H = size_.height, s = sizeScale;
+  Vec2 at = tool->getPosition();
+  if (at.y > 0.78f * H) at.y = 0.78f * H;
+  if (at.x < 0.34f * W) at.x = 0.34f * W;
+  tool->setPosition(at);
+  const Vec2 q = onBack(tool);
+  const Rect spray(q.x - 43 * s, q.y - 37 * s, 100 * s, 84 * s);
+  if (isStepDone(kShower)) return;
+  std::vector<Node*> rinsed;
+  for (Node* n : foamBubbles_) {
+    auto* e = static_cast<ZOL_Element*>(n);
+    if (e->getShow() && e->getBoundingBox().intersectsRect(spray)) rinsed.push_back(e);
+  }
+  for (Node* n : rinsed) {
+    static_cast<ZOL_Element*>(n)->setShow(false);
+    foamBubbles_.eraseObject(n);
+    n->runAction(Sequence::create(ScaleTo::create(0.3f, 0),
+                                  CallFuncN::create([this](Node* b) { afterMoveTool(b, nullptr); }),
+                                  nullptr));
+  }
+  auto* dirt = dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(kDirtTag));
+  if (dirt != nullptr && dirt->getShow() && dirt->getBoundingBox().intersectsRect(spray)) {
+    dirt->setShow(false);
+    dirt->runAction(FadeOut::create(0.3f));
+  }
+}
+
+engine::Vec2 ZOL_BackSpaScene::waterPoint(const VQTouchableSprite* shower) const {
+  const engine::Size sz = shower->getContentSize();
+  return Vec2(sz.width * 4.f / 576.f, sz.height * 887.f / 936.f);
+}
+
+// One pass only: the shower stays on the desk, off once its step is done.
+void ZOL_BackSpaScene::showerReleased(VQTouchableSprite* tool) {
+  using namespace engine;
+  removeIconPicture();
+  getSubLayer(kDeskLayer)->reorderChild(tool, releaseZ());
+  tool->runAction(MoveTo::create(0.3f, restPoint(kShower)));
+  afterToolMoveToTarget(nullptr, tool);
+  water().stopShower(tool);
+}
+
+bool ZOL_BackSpaScene::showerCompletes() const {
+  for (engine::Node* n : foamBubbles_) {
+    if (n->getOpacity() != 0) return false;
+  }
+  return true;
+}
+
+// --- Step 2, the towel (maoJin): eight drops ---
+
+void ZOL_BackSpaScene::moveMaoJin(VQTouchableSprite* tool) {
+  using namespace engine;
+  if (isStepDone(kTowel)) return;
+  const Vec2 q = onBack(tool);
+  const Size sz = tool->getContentSize();
+  const Rect towel(q.x - 29 * sizeScale, q.y - sz.height, sz.width, sz.height);
+  for (int i = 0; i < 8; ++i) {
+    ZOL_Element* d = dropAt(i);
+    if (d == nullptr || !d->getShow() || !d->getBoundingBox().intersectsRect(towel)) continue;
+    d->setShow(false);
+    d->stopAllActions();
+    d->runAction(FadeOut::create(0));
+  }
+}
+
+void ZOL_BackSpaScene::towelReleased(VQTouchableSprite* tool) {
+  AfterUseTreatmentScene::releaseTool(kTowel, tool);
+  if (stepCompletes(kTowel)) {
+    tool->setTouchEnabled(false);
+    afterToolMoveToTarget(nullptr, tool);
+  }
+}
+
+bool ZOL_BackSpaScene::towelCompletes() const {
+  for (int i = 0; i < 8; ++i) {
+    ZOL_Element* d = dropAt(i);
+    // By its flag: a wipe and a release in one frame find the drop still drawn.
+    if (d != nullptr && d->getShow() && d->getOpacity() != 0) return false;
+  }
+  return true;
+}
+
+ZOL_Element* ZOL_BackSpaScene::dropAt(int i) const {
+  return dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(dropTagBase_ + i));
+}
+
+void ZOL_BackSpaScene::dropsAppears() {
+  using namespace engine;
+  const Size body = bodySprite_->getContentSize();
+  const Vec2 base(body.width * 0.5f - body.width * 0.1f, body.height * 0.5f - body.height * 0.2f);
+  dropTagBase_ += 10;
+  Vec2 offsets[8] = {{30, 200}, {40, 240}, {-4, 80}, {-12, -72}, {44, 80}, {160, 92}, {124, 160}, {92, 0}};
+  if (QZUtilities::isIpadShow()) offsets[3] = Vec2(-2, -72);
+  for (int i = 0; i < 8; ++i) {
+    ZOL_Element* d = ZOL_Element::spriteWithFileName("back_tool_sd.png");
+    if (d == nullptr) continue;
+    d->setPosition(base + offsets[i]);
+    d->setOpacity(0);
+    bodySprite_->addChild(d, 6, dropTagBase_ + i);
+    d->runAction(Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3)), nullptr));
+  }
+}
+
+void ZOL_BackSpaScene::dropsDisAppear() {
+  for (int i = 0; i < 8; ++i) {
+    ZOL_Element* d = dropAt(i);
+    if (d == nullptr || !d->getShow()) continue;
+    d->setShow(false);
+    d->stopAllActions();
+    d->runAction(engine::FadeOut::create(0.3f));
+  }
+}
+
+// --- Step 3, the wax strip (tieZhi): four hair tufts ---
+
+void ZOL_BackSpaScene::moveTieZhi(VQTouchableSprite* tool) {
+  using namespace engine;
+  const Vec2 p = onBack(tool);
+  for (int i = 0; i < static_cast<int>(hairTufts_.size()); ++i) {
+    auto* tuft = static_cast<ZOL_Element*>(hairTufts_.at(static_cast<std::size_t>(i)));
+    if (isStepBusy(kStrip) || !tuft->getShow() || !holds(tuft->getBoundingBox(), p)) continue;
+    changePrompt(i + 1);
+    setStepBusy(kStrip, true);
+    tuft->setShow(false);
+    tool->setTouchEnabled(false);
+    tool->runAction(
+        Sequence::create(MoveTo::create(0.3f, backToDesk(tuft->getPosition())), DelayTime::create(0.3f),
+                         CallFuncN::create([this, tuft](Node* n) { afterMoveTool(n, tuft); }), nullptr));
+  }
+}
+
+void ZOL_BackSpaScene::stripPrompt() {
+  for (int i = 0; i < 4 && i < static_cast<int>(hairTufts_.size()); ++i) {
+    engine::Node* tuft = hairTufts_.at(static_cast<std::size_t>(i));
+    if (tuft->getOpacity() == 0) continue;
+    const engine::Size sz = tuft->getContentSize();
+    addArrow(i + 1, tuft, Vec2(sz.width * 0.5f, sz.height * 0.5f));
+  }
+}
+
+void ZOL_BackSpaScene::stripAfterUse(VQTouchableSprite* tool, void* data) {
+  using namespace engine;
+  static_cast<Node*>(data)->setOpacity(0);
+  tool->runAction(Sequence::create(
+      TreatmentPictures::playOrWait({"back_tool_qmtz_2.png", "back_tool_qmtz_3.png"}, 0.3f),
+      MoveTo::create(0.3f, Vec2(1.5f * size_.width, tool->getPositionY())),
+      CallFuncN::create([this](Node* n) { afterMoveToolCallBack(n, toolAt(kStrip)); }), nullptr));
+}
+
+void ZOL_BackSpaScene::stripReturned(engine::Node* /*node*/, VQTouchableSprite* tool) {
+  using namespace engine;
+  setStepBusy(kStrip, false);
+  tool->setOpacity(0);
+  setToolPicture(tool, "back_tool_qmtz_1.png");
+  tool->runAction(Sequence::create(
+      MoveTo::create(0.1f, restPoint(kStrip)),
+      CallFuncN::create([this](Node* n) { afterToolMoveToTarget(n, toolAt(kStrip)); }), nullptr));
+}
+
+bool ZOL_BackSpaScene::stripCompletes() const { return allGone(hairTufts_); }
+
+// --- Step 4, the pimple tool (chuDouQi): six pimples, then the second desk page ---
+
+void ZOL_BackSpaScene::moveChuDouQi(VQTouchableSprite* tool) {
+  using namespace engine;
+  const Vec2 p = onBack(tool);
+  for (Node* n : pimples_) {
+    auto* pimple = static_cast<ZOL_Element*>(n);
+    if (pimple->getParent() == nullptr || !pimple->getShow() || !holds(pimple->getBoundingBox(), p)) continue;
+    tool->setTouchEnabled(false);
+    pimple->setShow(false);
+    tool->runAction(MoveTo::create(0.3f, backToDesk(pimple->getPosition())));
+    pimple->runAction(Sequence::create(FadeOut::create(0.3f), CallFuncN::create([this](Node* done) {
+                                         afterMoveToolCallBack(done, toolAt(kPimpleTool));
+                                       }),
+                                       nullptr));
+  }
+}
+
+void ZOL_BackSpaScene::pimpleToolReturned(engine::Node* node, VQTouchableSprite* tool) {
+  using namespace engine;
+  removeIconPicture();
+  node->removeFromParentAndCleanup(true);
+  tool->runAction(Sequence::create(
+      MoveTo::create(0.3f, restPoint(kPimpleTool)),
+      CallFuncN::create([this](Node* n) { afterToolMoveToTarget(n, toolAt(kPimpleTool)); }), nullptr));
+  setToolPicture(tool, "back_xzl_qd.png");
+}
+
+bool ZOL_BackSpaScene::pimpleToolCompletes() const { return allGone(pimples_); }
+
+void ZOL_BackSpaScene::moveInTool() {
+  using namespace engine;
+  if (tieZhiBox_ != nullptr) {
+    tieZhiBox_->runAction(MoveTo::create(0.3f, Vec2(-1.5f * size_.width, tieZhiBox_->getPositionY())));
+  }
+  for (std::size_t i = 1; i < stones_.size(); ++i) {
+    stones_.at(i)->runAction(MoveTo::create(0.3f, deskPositions_[kStones]));
+  }
+  AfterUseTreatmentScene::moveInTool();
+}
+
+// --- Step 5, the UV lamp (ziWaiXian): the sunburn fades under its light ---
+
+void ZOL_BackSpaScene::moveZiWaiXian(VQTouchableSprite* tool) {
+  using namespace engine;
+  Node* sunburn = bodySprite_->getChildByTag(kSunburnTag);
+  if (sunburn == nullptr || isStepBusy(kUvLamp)) return;
+  const Vec2 p = onBack(tool);
+  const Size sz = tool->getContentSize();
+  if (!sunburn->getBoundingBox().intersectsRect(Rect(p.x, p.y - sz.height, sz.width, sz.height))) return;
+  setStepBusy(kUvLamp, true);
+  tool->setTouchEnabled(false);
+  const Size body = bodySprite_->getContentSize();
+  tool->runAction(
+      Sequence::create(MoveTo::create(0.3f, backToDesk(Vec2(0.35f * body.width, 0.5f * body.height))),
+                       CallFuncN::create([this, sunburn](Node* n) { afterMoveTool(n, sunburn); }), nullptr));
+}
+
+void ZOL_BackSpaScene::uvLampPickedUp(int /*step*/) { ziwaiXianEffect(); }
+
+void ZOL_BackSpaScene::ziwaiXianEffect() {
+  VQTouchableSprite* lamp = toolAt(kUvLamp);
+  removeUvLight();
+  uvLight_ = engine::Sprite::create("back_tool_zwx_2.png");
+  if (uvLight_ == nullptr) return;
+  uvLight_->setAnchorPoint(Vec2(0.2891f, 1));
+  uvLight_->setPosition(0, lamp->getContentSize().height);
+  lamp->addChild(uvLight_, -1);
+}
+
+void ZOL_BackSpaScene::removeUvLight() {
+  if (uvLight_ == nullptr) return;
+  uvLight_->removeFromParentAndCleanup(true);
+  uvLight_ = nullptr;
+}
+
+void ZOL_BackSpaScene::uvLampReleased(VQTouchableSprite* tool) {
+  AfterUseTreatmentScene::releaseTool(kUvLamp, tool);
+  removeUvLight();
+}
+
+void ZOL_BackSpaScene::uvLampAfterUse(VQTouchableSprite* tool, void* data) {
+  using namespace engine;
+  static_cast<Node*>(data)->runAction(FadeOut::create(0.3f));
+  tool->runAction(Sequence::create(
+      DelayTime::create(1.3f), MoveTo::create(0.3f, restPoint(kUvLamp)),
+      CallFuncN::create([this](Node* n) { afterMoveToolCallBack(n, toolAt(kUvLamp)); }), nullptr));
+}
+
+void ZOL_BackSpaScene::uvLampReturned(engine::Node* /*node*/, VQTouchableSprite* tool) {
+  using namespace engine;
+  setToolPicture(tool, "back_xzl_zwx.png");
+  removeUvLight();
+  afterToolMoveToTarget(nullptr, tool);
+}
+
+// --- Step 6, the hot stones (shiTou): laid down the spine, then gathered into the plate (panZi) ---
+
+void ZOL_BackSpaScene::stonesPrompt() {
+  if (stoneIndex_ >= static_cast<int>(stones_.size()) || panZi_ == nullptr) return;
+  VQTouchableSprite* stone = stones_.at(static_cast<std::size_t>(stoneIndex_));
+  if (stone->getOpacity() == 0) return;
+  addFinger(1, stone->getPosition(), panZi_->getPosition(), stone->getPosition());
+  stone->setTouchEnabled(true);
 }
 
 void ZOL_BackSpaScene::showStonStip(int i) {
@@ -343,6 +736,190 @@ void ZOL_BackSpaScene::showStonStip(int i) {
   getSubLayer(kDeskLayer)->addChild(marker, 6, kMarkerTag + i);
   marker->runAction(
       RepeatForever::create(Sequence::create(FadeIn::create(0.5f), FadeOut::create(0.5f), nullptr)));
+}
+
+void ZOL_BackSpaScene::didStartMovingSprite(VQTouchableSprite* sprite) {
+  if (shiTouBox_ != nullptr) {
+    shiTouBox_->stopAllActions();
+    shiTouBox_->setScale(1.0f);
+  }
+  const int stone = stoneOf(sprite);
+  if (stone < 0) {
+    AfterUseTreatmentScene::didStartMovingSprite(sprite);
+    return;
+  }
+  sprite->stopAllActions();
+  sprite->setScale(1.0f);
+  getSubLayer(kDeskLayer)->reorderChild(sprite, pickUpZ());
+  replaceIconPicture(toolAt(kStones));  // every stone shows the step's tip picture
+  if (isFirstUsePromptDue(kStones)) {
+    firstUsePrompt_[kStones] = false;
+    showStonStip(0);
+  }
+  if (stoneIndex_ < static_cast<int>(stones_.size())) {
+    VQTouchableSprite* current = stones_.at(static_cast<std::size_t>(stoneIndex_));
+    if (current->getOpacity() == 0) current->setOpacity(255);
+  }
+}
+
+void ZOL_BackSpaScene::didMoveSprite(VQTouchableSprite* sprite) {
+  if (stoneOf(sprite) >= 0) {
+    moveStone(sprite);
+    return;
+  }
+  AfterUseTreatmentScene::didMoveSprite(sprite);
+}
+
+void ZOL_BackSpaScene::moveStone(VQTouchableSprite* stone) {
+  using namespace engine;
+  Layer* desk = getSubLayer(kDeskLayer);
+  if (stonePhase_ == 0) {
+    for (int i = 0; i < kStoneCount; ++i) {
+      Node* marker = desk->getChildByTag(kMarkerTag + i);
+      if (marker == nullptr || !holds(marker->getBoundingBox(), stone->getPosition())) continue;
+      stone->setTouchEnabled(false);
+      stone->runAction(MoveTo::create(0.3f, marker->getPosition()));
+      stoneSlots_.push_back(marker->getPosition());
+      marker->runAction(Sequence::create(DelayTime::create(0.3f),
+                                         CallFuncN::create([this](Node* n) { removeStoneSp(n); }), nullptr));
+      return;
+    }
+    return;
+  }
+  if (panZi_ == nullptr || stoneOf(stone) != stoneIndex_) return;
+  if (!holds(panZi_->getBoundingBox(), stone->getPosition())) return;
+  changePrompt(1);
+  stone->setTouchEnabled(false);
+  const Size plate = panZi_->getContentSize();
+  const float sx = r() % 10 < 2 ? 1.f : -1.f;
+  const float sy = r() % 10 < 2 ? 1.f : -1.f;
+  const float a = static_cast<float>(r() % 3);
+  const float b = static_cast<float>(r() % 2);
+  const Vec2 spot = panZi_->getPosition() + Vec2(a * sx * 0.1f * plate.width, b * sy * 0.1f * plate.height);
+  stone->runAction(Sequence::create(MoveTo::create(0.3f, spot),
+                                    CallFuncN::create([this](Node* n) { removeStoneSp(n); }), nullptr));
+}
+
+void ZOL_BackSpaScene::didEndMovingSprite(VQTouchableSprite* sprite) {
+  using namespace engine;
+  const int stone = stoneOf(sprite);
+  if (stone < 0) {
+    AfterUseTreatmentScene::didEndMovingSprite(sprite);
+    return;
+  }
+  getSubLayer(kDeskLayer)->reorderChild(sprite, releaseZ());
+  removeIconPicture();
+  if (stonePhase_ == 0) {
+    sprite->runAction(MoveTo::create(0.5f, deskPositions_[kStones]));
+    sprite->setOpacity(0);
+  } else if (stone < static_cast<int>(stoneSlots_.size())) {
+    sprite->runAction(MoveTo::create(0.3f, stoneSlots_[static_cast<std::size_t>(stone)]));
+  }
+}
+
+void ZOL_BackSpaScene::removeStoneSp(engine::Node* node) {
+  removeIconPicture();
+  if (stonePhase_ == 0) {
+    node->stopAllActions();
+    node->removeFromParentAndCleanup(true);
+    if (stoneIndex_ < kStoneCount - 1) {
+      ++stoneIndex_;
+      showStonStip(stoneIndex_);
+      stones_.at(static_cast<std::size_t>(stoneIndex_))->setTouchEnabled(true);
+    } else {
+      stonePhase_ = 1;
+      stoneIndex_ = 0;
+      moveInPanZi();
+    }
+    return;
+  }
+  if (stoneIndex_ < kStoneCount - 1) {
+    ++stoneIndex_;
+    showPrompt(kStones);
+  } else {
+    moveOutPanZi();
+  }
+  if (panZi_ != nullptr) TreatmentMoves::reparentKeepingPlace(node, panZi_, 3);
+}
+
+void ZOL_BackSpaScene::moveInPanZi() {
+  using namespace engine;
+  const float W = size_.width, H = size_.height;
+  panZi_ = Sprite::create("back_tool_pz.png");
+  if (panZi_ == nullptr) {
+    // Without a plate the stones could never go back: the step ends here.
+    engine::logError("ZOL_BackSpaScene: no stone plate; the stones' step ends");
+    afterToolMoveToTarget(nullptr, toolAt(kStones));
+    return;
+  }
+  panZi_->setPosition(1.5f * W, 0.4f * H);
+  getSubLayer(kDeskLayer)->addChild(panZi_, 5);
+  panZi_->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.3f, Vec2(0.85f * W, 0.4f * H)),
+                                     CallFuncN::create([this](Node* n) { afterMoveTool(n, nullptr); }),
+                                     nullptr));
+}
+
+void ZOL_BackSpaScene::moveOutPanZi() {
+  using namespace engine;
+  if (panZi_ == nullptr) return;
+  panZi_->runAction(Sequence::create(
+      DelayTime::create(1.0f), MoveTo::create(0.3f, Vec2(1.5f * size_.width, 0.4f * size_.height)),
+      CallFuncN::create([this](Node* n) { afterToolMoveToTarget(n, toolAt(kStones)); }), nullptr));
+}
+
+// --- Step 7, the olive oil (ganLanYou): poured, then massaged in by two hands ---
+
+void ZOL_BackSpaScene::moveGanLanYou(VQTouchableSprite* tool) {
+  using namespace engine;
+  ZOL_PromptSp* arrow = promptAt(1);
+  if (arrow == nullptr || arrow->getParent() != bodySprite_) return;
+  if (!holds(arrow->getBoundingBox(), onBack(tool))) return;
+  tool->setTouchEnabled(false);
+  tool->runAction(Sequence::create(Spawn::create(MoveTo::create(0.3f, backToDesk(arrow->getPosition())),
+                                                 RotateTo::create(0.3f, -90), nullptr),
+                                   CallFuncN::create([this](Node* n) { afterMoveTool(n, nullptr); }),
+                                   nullptr));
+  changePrompt(1);
+}
+
+void ZOL_BackSpaScene::oilPrompt() {
+  const engine::Size body = bodySprite_->getContentSize();
+  addArrow(1, bodySprite_, Vec2(body.width * 0.5f, body.height * 0.48f));
+}
+
+void ZOL_BackSpaScene::showStepPrompt(int step) {
+  if (step == kOil) showPrompt(kOil);
+}
+
+void ZOL_BackSpaScene::oilAfterUse(VQTouchableSprite* tool, void* /*data*/) {
+  using namespace engine;
+  const float s = sizeScale;
+  if (Sprite* stream = Sprite::create("back_tool_gly_2.png")) {
+    stream->setAnchorPoint(Vec2(0.5f, 1));
+    const Size sz = tool->getContentSize();
+    stream->setPosition(pointIn(tool, Vec2(sz.width * 0.5f, sz.height), getSubLayer(kDeskLayer)));
+    stream->setOpacity(0);
+    getSubLayer(kDeskLayer)->addChild(stream, 1);
+    stream->runAction(Repeat::create(
+        Sequence::create(FadeIn::create(0.1f), MoveBy::create(0.2f, Vec2(0, -20 * s)), FadeOut::create(0.1f),
+                         MoveBy::create(0.2f, Vec2(0, 20 * s)), nullptr),
+        3));
+  }
+  if (ZOL_Element* blob = addProblem("back_tool_gly_3.png", 300, 370, false, 2, kOilBlobTag)) {
+    blob->setOpacity(0);
+    blob->runAction(Sequence::create(DelayTime::create(1.5f), FadeIn::create(0.5f), nullptr));
+  }
+  tool->runAction(Sequence::create(
+      DelayTime::create(1.5f),
+      Spawn::create(RotateTo::create(0.3f, 0), MoveTo::create(0.3f, restPoint(kOil)), nullptr),
+      CallFuncN::create([this](Node* n) { afterMoveToolCallBack(n, toolAt(kOil)); }), nullptr));
+}
+
+void ZOL_BackSpaScene::oilReturned(engine::Node* /*node*/, VQTouchableSprite* /*tool*/) {
+  using namespace engine;
+  showPrompt1();
+  massageState_ = 1;
+  setTouchEnabled(true);
 }
 
 void ZOL_BackSpaScene::showPrompt1() {
@@ -408,551 +985,15 @@ void ZOL_BackSpaScene::showhandAnimation1() {
   afterToolMoveToTarget(nullptr, toolAt(kOil));
 }
 
-// --- Water drops ---
-
-ZOL_Element* ZOL_BackSpaScene::dropAt(int i) const {
-  return dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(dropTagBase_ + i));
+bool ZOL_BackSpaScene::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+  if (massageState_ == 1) {
+    changePrompt(0);
+    showPrompt1();
+  }
+  return AfterUseTreatmentScene::onTouchBegan(touch, event);
 }
 
-void ZOL_BackSpaScene::dropsAppears() {
-  using namespace engine;
-  const Size body = bodySprite_->getContentSize();
-  const Vec2 base(body.width * 0.5f - body.width * 0.1f, body.height * 0.5f - body.height * 0.2f);
-  dropTagBase_ += 10;
-  Vec2 offsets[8] = {{30, 200}, {40, 240}, {-4, 80}, {-12, -72}, {44, 80}, {160, 92}, {124, 160}, {92, 0}};
-  if (QZUtilities::isIpadShow()) offsets[3] = Vec2(-2, -72);
-  for (int i = 0; i < 8; ++i) {
-    ZOL_Element* d = ZOL_Element::spriteWithFileName("back_tool_sd.png");
-    if (d == nullptr) continue;
-    d->setPosition(base + offsets[i]);
-    d->setOpacity(0);
-    bodySprite_->addChild(d, 6, dropTagBase_ + i);
-    d->runAction(Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3)), nullptr));
-  }
-}
-
-void ZOL_BackSpaScene::dropsDisAppear() {
-  for (int i = 0; i < 8; ++i) {
-    ZOL_Element* d = dropAt(i);
-    if (d == nullptr || !d->getShow()) continue;
-    d->setShow(false);
-    d->stopAllActions();
-    d->runAction(engine::FadeOut::create(0.3f));
-  }
-}
-
-// --- Stone plate ---
-
-void ZOL_BackSpaScene::moveInPanZi() {
-  using namespace engine;
-  const float W = size_.width, H = size_.height;
-  panZi_ = Sprite::create("back_tool_pz.png");
-  if (panZi_ == nullptr) {
-    // Without a plate the stones could never go back: the step ends here.
-    engine::logError("ZOL_BackSpaScene: no stone plate; the stones' step ends");
-    afterToolMoveToTarget(nullptr, toolAt(kStones));
-    return;
-  }
-  panZi_->setPosition(1.5f * W, 0.4f * H);
-  getSubLayer(kDeskLayer)->addChild(panZi_, 5);
-  panZi_->runAction(Sequence::create(DelayTime::create(1.0f), MoveTo::create(0.3f, Vec2(0.85f * W, 0.4f * H)),
-                                     CallFuncN::create([this](Node* n) { afterMoveTool(n, nullptr); }),
-                                     nullptr));
-}
-
-void ZOL_BackSpaScene::moveOutPanZi() {
-  using namespace engine;
-  if (panZi_ == nullptr) return;
-  panZi_->runAction(Sequence::create(
-      DelayTime::create(1.0f), MoveTo::create(0.3f, Vec2(1.5f * size_.width, 0.4f * size_.height)),
-      CallFuncN::create([this](Node* n) { afterToolMoveToTarget(n, toolAt(kStones)); }), nullptr));
-}
-
-// --- Pick-up and release ---
-
-void ZOL_BackSpaScene::didStartMovingSprite(VQTouchableSprite* sprite) {
-  if (shiTouBox_ != nullptr) {
-    shiTouBox_->stopAllActions();
-    shiTouBox_->setScale(1.0f);
-  }
-  const int stone = stoneOf(sprite);
-  if (stone < 0) {
-    AfterUseTreatmentScene::didStartMovingSprite(sprite);
-    return;
-  }
-  sprite->stopAllActions();
-  sprite->setScale(1.0f);
-  getSubLayer(kDeskLayer)->reorderChild(sprite, pickUpZ());
-  replaceIconPicture(toolAt(kStones));  // every stone shows the step's tip picture
-  if (isFirstUsePromptDue(kStones)) {
-    firstUsePrompt_[kStones] = false;
-    showStonStip(0);
-  }
-  if (stoneIndex_ < static_cast<int>(stones_.size())) {
-    VQTouchableSprite* current = stones_.at(static_cast<std::size_t>(stoneIndex_));
-    if (current->getOpacity() == 0) current->setOpacity(255);
-  }
-}
-
-void ZOL_BackSpaScene::showStepPrompt(int step) {
-  if (step == kOil) showPrompt(kOil);
-}
-
-void ZOL_BackSpaScene::onPickedUp(int step, VQTouchableSprite* /*tool*/) {
-  switch (step) {
-    case kBrush:
-    case kStrip:
-      showPrompt(step);
-      break;
-    case kUvLamp:
-      ziwaiXianEffect();
-      break;
-    default:
-      break;
-  }
-}
-
-void ZOL_BackSpaScene::ziwaiXianEffect() {
-  VQTouchableSprite* lamp = toolAt(kUvLamp);
-  removeUvLight();
-  uvLight_ = engine::Sprite::create("back_tool_zwx_2.png");
-  if (uvLight_ == nullptr) return;
-  uvLight_->setAnchorPoint(Vec2(0.2891f, 1));
-  uvLight_->setPosition(0, lamp->getContentSize().height);
-  lamp->addChild(uvLight_, -1);
-}
-
-void ZOL_BackSpaScene::removeUvLight() {
-  if (uvLight_ == nullptr) return;
-  uvLight_->removeFromParentAndCleanup(true);
-  uvLight_ = nullptr;
-}
-
-void ZOL_BackSpaScene::didEndMovingSprite(VQTouchableSprite* sprite) {
-  using namespace engine;
-  const int stone = stoneOf(sprite);
-  if (stone < 0) {
-    AfterUseTreatmentScene::didEndMovingSprite(sprite);
-    return;
-  }
-  getSubLayer(kDeskLayer)->reorderChild(sprite, releaseZ());
-  removeIconPicture();
-  if (stonePhase_ == 0) {
-    sprite->runAction(MoveTo::create(0.5f, deskPositions_[kStones]));
-    sprite->setOpacity(0);
-  } else if (stone < static_cast<int>(stoneSlots_.size())) {
-    sprite->runAction(MoveTo::create(0.3f, stoneSlots_[static_cast<std::size_t>(stone)]));
-  }
-}
-
-void ZOL_BackSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
-  using namespace engine;
-  if (step != kShower) {
-    AfterUseTreatmentScene::releaseTool(step, tool);
-    if (step == kUvLamp) removeUvLight();
-    if (step == kTowel && stepCompletes(kTowel)) {
-      tool->setTouchEnabled(false);
-      afterToolMoveToTarget(nullptr, tool);
-    }
-    return;
-  }
-  // One pass only: the shower stays on the desk, off once its step is done.
-  removeIconPicture();
-  getSubLayer(kDeskLayer)->reorderChild(tool, releaseZ());
-  tool->runAction(MoveTo::create(0.3f, restPoint(kShower)));
-  afterToolMoveToTarget(nullptr, tool);
-  water().stopShower(tool);
-}
-
-// --- Moves ---
-
-void ZOL_BackSpaScene::didMoveSprite(VQTouchableSprite* sprite) {
-  if (stoneOf(sprite) >= 0) {
-    moveStone(sprite);
-    return;
-  }
-  AfterUseTreatmentScene::didMoveSprite(sprite);
-}
-
-void ZOL_BackSpaScene::moveTool(int step, VQTouchableSprite* tool) {
-  switch (step) {
-    case kBrush:
-      moveShuaZi(tool);
-      break;
-    case kShower:
-      moveSpawer(tool);
-      break;
-    case kTowel:
-      moveMaoJin(tool);
-      break;
-    case kStrip:
-      moveTieZhi(tool);
-      break;
-    case kPimpleTool:
-      moveChuDouQi(tool);
-      break;
-    case kUvLamp:
-      moveZiWaiXian(tool);
-      break;
-    case kOil:
-      moveGanLanYou(tool);
-      break;
-    default:
-      break;
-  }
-}
-
-engine::Vec2 ZOL_BackSpaScene::foamPoint(const engine::Rect& quarter, const engine::Vec2& centre,
-                                         float bubbleWidth) {
-  const int rmin = static_cast<int>(bubbleWidth * 0.1f);
-  const int rmax = static_cast<int>(bubbleWidth);
-  for (int k = 0; k < kFoamDraws; ++k) {
-    const long a = r() % 360;
-    // A picture under a point wide leaves no span to draw a radius from.
-    const long d = rmax - rmin < 1 ? rmin : r() % (rmax - rmin) + rmin;
-    const float rad = 2.f * static_cast<float>(a) * 3.14f / 360.f;
-    const Vec2 p(centre.x + static_cast<float>(d) * std::cos(rad),
-                 centre.y + static_cast<float>(d) * std::sin(rad));
-    if (holds(quarter, p)) return p;
-  }
-  engine::log("ZOL_BackSpaScene: no foam place found in the quarter; its centre is used");
-  return Vec2(quarter.getMidX(), quarter.getMidY());
-}
-
-void ZOL_BackSpaScene::makeFoam(int q) {
-  using namespace engine;
-  const long n = r() % 20 + 20;
-  engine::RefVector<Node>& foam = quarterFoam_[q];
-  if (static_cast<long>(foam.size()) >= n) return;
-  for (long k = 0; k < n; ++k) {
-    ZOL_Element* bubble = ZOL_Element::spriteWithFileName("back_tool_pp.png");
-    if (bubble == nullptr) return;
-    bubble->setPosition(foamPoint(quarterRect(q), quarterCentre(q), bubble->getContentSize().width));
-    foamBubbles_.pushBack(bubble);
-    foam.pushBack(bubble);
-    bodySprite_->addChild(bubble, 20);
-    bubble->setScale(0);
-    const float delay = static_cast<float>(r() % 10) * 0.1f;
-    const float to = 0.8f + static_cast<float>(r() % 40) * 0.01f;
-    bubble->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0.5f, to), nullptr));
-  }
-}
-
-void ZOL_BackSpaScene::moveShuaZi(VQTouchableSprite* tool) {
-  using namespace engine;
-  const Vec2 p = onBack(tool);
-  for (int q = 0; q < 4; ++q) {
-    if (quarterScrubbed_[static_cast<std::size_t>(q)] || !holds(quarterRect(q), p)) continue;
-    quarterScrubbed_[static_cast<std::size_t>(q)] = true;
-    changePrompt(q + 1);
-    tool->setTouchEnabled(false);
-    makeFoam(q);
-    const float s = sizeScale;
-    const Vec2 work = backToDesk(quarterCentre(q) + Vec2(0, tool->getContentSize().height * 0.5f));
-    tool->runAction(Sequence::create(
-        MoveTo::create(0.3f, work),
-        Repeat::create(Sequence::create(MoveBy::create(0.1f, Vec2(20 * s, 20 * s)),
-                                        MoveBy::create(0.1f, Vec2(-20 * s, -20 * s)), nullptr),
-                       3),
-        DelayTime::create(0.3f), CallFuncN::create([this](Node* n) { afterMoveTool(n, nullptr); }), nullptr));
-  }
-}
-
-void ZOL_BackSpaScene::moveSpawer(VQTouchableSprite* tool) {
-  using namespace engine;
-  const float W = size_.width, H = size_.height, s = sizeScale;
-  Vec2 at = tool->getPosition();
-  if (at.y > 0.78f * H) at.y = 0.78f * H;
-  if (at.x < 0.34f * W) at.x = 0.34f * W;
-  tool->setPosition(at);
-  const Vec2 q = onBack(tool);
-  const Rect spray(q.x - 43 * s, q.y - 37 * s, 100 * s, 84 * s);
-  if (isStepDone(kShower)) return;
-  std::vector<Node*> rinsed;
-  for (Node* n : foamBubbles_) {
-    auto* e = static_cast<ZOL_Element*>(n);
-    if (e->getShow() && e->getBoundingBox().intersectsRect(spray)) rinsed.push_back(e);
-  }
-  for (Node* n : rinsed) {
-    static_cast<ZOL_Element*>(n)->setShow(false);
-    foamBubbles_.eraseObject(n);
-    n->runAction(Sequence::create(ScaleTo::create(0.3f, 0),
-                                  CallFuncN::create([this](Node* b) { afterMoveTool(b, nullptr); }),
-                                  nullptr));
-  }
-  auto* dirt = dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(kDirtTag));
-  if (dirt != nullptr && dirt->getShow() && dirt->getBoundingBox().intersectsRect(spray)) {
-    dirt->setShow(false);
-    dirt->runAction(FadeOut::create(0.3f));
-  }
-}
-
-void ZOL_BackSpaScene::moveMaoJin(VQTouchableSprite* tool) {
-  using namespace engine;
-  if (isStepDone(kTowel)) return;
-  const Vec2 q = onBack(tool);
-  const Size sz = tool->getContentSize();
-  const Rect towel(q.x - 29 * sizeScale, q.y - sz.height, sz.width, sz.height);
-  for (int i = 0; i < 8; ++i) {
-    ZOL_Element* d = dropAt(i);
-    if (d == nullptr || !d->getShow() || !d->getBoundingBox().intersectsRect(towel)) continue;
-    d->setShow(false);
-    d->stopAllActions();
-    d->runAction(FadeOut::create(0));
-  }
-}
-
-void ZOL_BackSpaScene::moveTieZhi(VQTouchableSprite* tool) {
-  using namespace engine;
-  const Vec2 p = onBack(tool);
-  for (int i = 0; i < static_cast<int>(hairTufts_.size()); ++i) {
-    auto* tuft = static_cast<ZOL_Element*>(hairTufts_.at(static_cast<std::size_t>(i)));
-    if (isStepBusy(kStrip) || !tuft->getShow() || !holds(tuft->getBoundingBox(), p)) continue;
-    changePrompt(i + 1);
-    setStepBusy(kStrip, true);
-    tuft->setShow(false);
-    tool->setTouchEnabled(false);
-    tool->runAction(
-        Sequence::create(MoveTo::create(0.3f, backToDesk(tuft->getPosition())), DelayTime::create(0.3f),
-                         CallFuncN::create([this, tuft](Node* n) { afterMoveTool(n, tuft); }), nullptr));
-  }
-}
-
-void ZOL_BackSpaScene::moveChuDouQi(VQTouchableSprite* tool) {
-  using namespace engine;
-  const Vec2 p = onBack(tool);
-  for (Node* n : pimples_) {
-    auto* pimple = static_cast<ZOL_Element*>(n);
-    if (pimple->getParent() == nullptr || !pimple->getShow() || !holds(pimple->getBoundingBox(), p)) continue;
-    tool->setTouchEnabled(false);
-    pimple->setShow(false);
-    tool->runAction(MoveTo::create(0.3f, backToDesk(pimple->getPosition())));
-    pimple->runAction(Sequence::create(FadeOut::create(0.3f), CallFuncN::create([this](Node* done) {
-                                         afterMoveToolCallBack(done, toolAt(kPimpleTool));
-                                       }),
-                                       nullptr));
-  }
-}
-
-void ZOL_BackSpaScene::moveZiWaiXian(VQTouchableSprite* tool) {
-  using namespace engine;
-  Node* sunburn = bodySprite_->getChildByTag(kSunburnTag);
-  if (sunburn == nullptr || isStepBusy(kUvLamp)) return;
-  const Vec2 p = onBack(tool);
-  const Size sz = tool->getContentSize();
-  if (!sunburn->getBoundingBox().intersectsRect(Rect(p.x, p.y - sz.height, sz.width, sz.height))) return;
-  setStepBusy(kUvLamp, true);
-  tool->setTouchEnabled(false);
-  const Size body = bodySprite_->getContentSize();
-  tool->runAction(
-      Sequence::create(MoveTo::create(0.3f, backToDesk(Vec2(0.35f * body.width, 0.5f * body.height))),
-                       CallFuncN::create([this, sunburn](Node* n) { afterMoveTool(n, sunburn); }), nullptr));
-}
-
-void ZOL_BackSpaScene::moveGanLanYou(VQTouchableSprite* tool) {
-  using namespace engine;
-  ZOL_PromptSp* arrow = promptAt(1);
-  if (arrow == nullptr || arrow->getParent() != bodySprite_) return;
-  if (!holds(arrow->getBoundingBox(), onBack(tool))) return;
-  tool->setTouchEnabled(false);
-  tool->runAction(Sequence::create(Spawn::create(MoveTo::create(0.3f, backToDesk(arrow->getPosition())),
-                                                 RotateTo::create(0.3f, -90), nullptr),
-                                   CallFuncN::create([this](Node* n) { afterMoveTool(n, nullptr); }),
-                                   nullptr));
-  changePrompt(1);
-}
-
-void ZOL_BackSpaScene::moveStone(VQTouchableSprite* stone) {
-  using namespace engine;
-  Layer* desk = getSubLayer(kDeskLayer);
-  if (stonePhase_ == 0) {
-    for (int i = 0; i < kStoneCount; ++i) {
-      Node* marker = desk->getChildByTag(kMarkerTag + i);
-      if (marker == nullptr || !holds(marker->getBoundingBox(), stone->getPosition())) continue;
-      stone->setTouchEnabled(false);
-      stone->runAction(MoveTo::create(0.3f, marker->getPosition()));
-      stoneSlots_.push_back(marker->getPosition());
-      marker->runAction(Sequence::create(DelayTime::create(0.3f),
-                                         CallFuncN::create([this](Node* n) { removeStoneSp(n); }), nullptr));
-      return;
-    }
-    return;
-  }
-  if (panZi_ == nullptr || stoneOf(stone) != stoneIndex_) return;
-  if (!holds(panZi_->getBoundingBox(), stone->getPosition())) return;
-  changePrompt(1);
-  stone->setTouchEnabled(false);
-  const Size plate = panZi_->getContentSize();
-  const float sx = r() % 10 < 2 ? 1.f : -1.f;
-  const float sy = r() % 10 < 2 ? 1.f : -1.f;
-  const float a = static_cast<float>(r() % 3);
-  const float b = static_cast<float>(r() % 2);
-  const Vec2 spot = panZi_->getPosition() + Vec2(a * sx * 0.1f * plate.width, b * sy * 0.1f * plate.height);
-  stone->runAction(Sequence::create(MoveTo::create(0.3f, spot),
-                                    CallFuncN::create([this](Node* n) { removeStoneSp(n); }), nullptr));
-}
-
-// --- After use, return and step check ---
-
-void ZOL_BackSpaScene::afterMoveTool(engine::Node* node, void* data) {
-  using namespace engine;
-  removeIconPicture();
-  if (node == panZi_ && panZi_ != nullptr) {
-    showPrompt(kStones);
-    return;
-  }
-  const int step = stepOf(node);
-  // Only a tool of the desk reaches the cases below (a rinsed bubble has no step).
-  auto* tool = step >= 0 ? toolAt(step) : nullptr;
-  switch (step) {
-    case kBrush:
-      tool->runAction(Sequence::create(
-          MoveTo::create(0.3f, restPoint(kBrush)),
-          CallFuncN::create([this](Node* n) { afterToolMoveToTarget(n, toolAt(kBrush)); }), nullptr));
-      setToolPicture(tool, "back_xzl_sz.png");
-      break;
-    case kStrip: {
-      static_cast<Node*>(data)->setOpacity(0);
-      tool->runAction(Sequence::create(
-          TreatmentPictures::playOrWait({"back_tool_qmtz_2.png", "back_tool_qmtz_3.png"}, 0.3f),
-          MoveTo::create(0.3f, Vec2(1.5f * size_.width, tool->getPositionY())),
-          CallFuncN::create([this](Node* n) { afterMoveToolCallBack(n, toolAt(kStrip)); }), nullptr));
-      break;
-    }
-    case kUvLamp:
-      static_cast<Node*>(data)->runAction(FadeOut::create(0.3f));
-      tool->runAction(Sequence::create(
-          DelayTime::create(1.3f), MoveTo::create(0.3f, restPoint(kUvLamp)),
-          CallFuncN::create([this](Node* n) { afterMoveToolCallBack(n, toolAt(kUvLamp)); }), nullptr));
-      break;
-    case kOil: {
-      const float s = sizeScale;
-      if (Sprite* stream = Sprite::create("back_tool_gly_2.png")) {
-        stream->setAnchorPoint(Vec2(0.5f, 1));
-        const Size sz = tool->getContentSize();
-        stream->setPosition(pointIn(tool, Vec2(sz.width * 0.5f, sz.height), getSubLayer(kDeskLayer)));
-        stream->setOpacity(0);
-        getSubLayer(kDeskLayer)->addChild(stream, 1);
-        stream->runAction(Repeat::create(
-            Sequence::create(FadeIn::create(0.1f), MoveBy::create(0.2f, Vec2(0, -20 * s)),
-                             FadeOut::create(0.1f), MoveBy::create(0.2f, Vec2(0, 20 * s)), nullptr),
-            3));
-      }
-      if (ZOL_Element* blob = addProblem("back_tool_gly_3.png", 300, 370, false, 2, kOilBlobTag)) {
-        blob->setOpacity(0);
-        blob->runAction(Sequence::create(DelayTime::create(1.5f), FadeIn::create(0.5f), nullptr));
-      }
-      tool->runAction(Sequence::create(
-          DelayTime::create(1.5f),
-          Spawn::create(RotateTo::create(0.3f, 0), MoveTo::create(0.3f, restPoint(kOil)), nullptr),
-          CallFuncN::create([this](Node* n) { afterMoveToolCallBack(n, toolAt(kOil)); }), nullptr));
-      break;
-    }
-    default:
-      break;  // a rinsed bubble: only the tip picture goes
-  }
-}
-
-void ZOL_BackSpaScene::afterMoveToolCallBack(engine::Node* node, void* data) {
-  using namespace engine;
-  const int step = stepOfData(data);
-  VQTouchableSprite* tool = step >= 0 ? toolAt(step) : nullptr;
-  switch (step) {
-    case kStrip:
-      setStepBusy(kStrip, false);
-      tool->setOpacity(0);
-      setToolPicture(tool, "back_tool_qmtz_1.png");
-      tool->runAction(Sequence::create(
-          MoveTo::create(0.1f, restPoint(kStrip)),
-          CallFuncN::create([this](Node* n) { afterToolMoveToTarget(n, toolAt(kStrip)); }), nullptr));
-      break;
-    case kPimpleTool:
-      removeIconPicture();
-      node->removeFromParentAndCleanup(true);
-      tool->runAction(Sequence::create(
-          MoveTo::create(0.3f, restPoint(kPimpleTool)),
-          CallFuncN::create([this](Node* n) { afterToolMoveToTarget(n, toolAt(kPimpleTool)); }), nullptr));
-      setToolPicture(tool, "back_xzl_qd.png");
-      break;
-    case kUvLamp:
-      setToolPicture(tool, "back_xzl_zwx.png");
-      removeUvLight();
-      afterToolMoveToTarget(nullptr, tool);
-      break;
-    case kOil:
-      showPrompt1();
-      massageState_ = 1;
-      setTouchEnabled(true);
-      break;
-    default:
-      break;
-  }
-}
-
-void ZOL_BackSpaScene::removeStoneSp(engine::Node* node) {
-  removeIconPicture();
-  if (stonePhase_ == 0) {
-    node->stopAllActions();
-    node->removeFromParentAndCleanup(true);
-    if (stoneIndex_ < kStoneCount - 1) {
-      ++stoneIndex_;
-      showStonStip(stoneIndex_);
-      stones_.at(static_cast<std::size_t>(stoneIndex_))->setTouchEnabled(true);
-    } else {
-      stonePhase_ = 1;
-      stoneIndex_ = 0;
-      moveInPanZi();
-    }
-    return;
-  }
-  if (stoneIndex_ < kStoneCount - 1) {
-    ++stoneIndex_;
-    showPrompt(kStones);
-  } else {
-    moveOutPanZi();
-  }
-  if (panZi_ != nullptr) TreatmentMoves::reparentKeepingPlace(node, panZi_, 3);
-}
-
-void ZOL_BackSpaScene::afterToolMoveToTarget(engine::Node* node, void* tool) {
-  const int step = stepOfData(tool);
-  if (node != nullptr && (step == kBrush || step == kStrip || step == kPimpleTool)) {
-    // The return of a brush, strip or pimple tool: done, or on again for its next target.
-    if (!isStepDone(step) && !stepCompletes(step)) {
-      toolAt(step)->setTouchEnabled(true);
-      return;
-    }
-  }
-  AfterUseTreatmentScene::afterToolMoveToTarget(node, tool);
-}
-
-bool ZOL_BackSpaScene::stepCompletes(int step) const {
-  switch (step) {
-    case kBrush:
-      for (bool scrubbed : quarterScrubbed_) {
-        if (!scrubbed) return false;
-      }
-      return true;
-    case kShower:
-      for (engine::Node* n : foamBubbles_) {
-        if (n->getOpacity() != 0) return false;
-      }
-      return true;
-    case kTowel:
-      for (int i = 0; i < 8; ++i) {
-        ZOL_Element* d = dropAt(i);
-        // By its flag: a wipe and a release in one frame find the drop still drawn.
-        if (d != nullptr && d->getShow() && d->getOpacity() != 0) return false;
-      }
-      return true;
-    case kStrip:
-      return allGone(hairTufts_);
-    case kPimpleTool:
-      return allGone(pimples_);
-    default:
-      return true;
-  }
-}
+// --- Follow-up ---
 
 const std::vector<AfterUseTreatmentScene::FollowUp>& ZOL_BackSpaScene::followUps() const {
   static const std::vector<FollowUp> kRows = {
@@ -966,23 +1007,4 @@ const std::vector<AfterUseTreatmentScene::FollowUp>& ZOL_BackSpaScene::followUps
       {kOil, 0, FollowUp::kBalloons},
   };
   return kRows;
-}
-
-void ZOL_BackSpaScene::moveInTool() {
-  using namespace engine;
-  if (tieZhiBox_ != nullptr) {
-    tieZhiBox_->runAction(MoveTo::create(0.3f, Vec2(-1.5f * size_.width, tieZhiBox_->getPositionY())));
-  }
-  for (std::size_t i = 1; i < stones_.size(); ++i) {
-    stones_.at(i)->runAction(MoveTo::create(0.3f, deskPositions_[kStones]));
-  }
-  AfterUseTreatmentScene::moveInTool();
-}
-
-bool ZOL_BackSpaScene::onTouchBegan(engine::Touch* touch, engine::Event* event) {
-  if (massageState_ == 1) {
-    changePrompt(0);
-    showPrompt1();
-  }
-  return AfterUseTreatmentScene::onTouchBegan(touch, event);
 }

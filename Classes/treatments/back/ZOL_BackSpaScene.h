@@ -102,6 +102,43 @@ class ZOL_BackSpaScene : public AfterUseTreatmentScene {
   const std::vector<FollowUp>& followUps() const override;
 
  private:
+  // One step's own part in the frame's hooks, by step; a null entry does nothing more (a null
+  // `released` is the frame's release, a null `completes` completes at once).
+  struct StepPart {
+    void (ZOL_BackSpaScene::*move)(VQTouchableSprite*) = nullptr;
+    void (ZOL_BackSpaScene::*prompt)() = nullptr;
+    void (ZOL_BackSpaScene::*pickedUp)(int step) = nullptr;
+    void (ZOL_BackSpaScene::*released)(VQTouchableSprite*) = nullptr;
+    void (ZOL_BackSpaScene::*afterUse)(VQTouchableSprite*, void* data) = nullptr;     // the work is over
+    void (ZOL_BackSpaScene::*returned)(engine::Node*, VQTouchableSprite*) = nullptr;  // afterMoveToolCallBack
+    bool (ZOL_BackSpaScene::*completes)() const = nullptr;                            // the step check's test
+  };
+  static const StepPart& stepPart(int step);
+  void promptAtEachPickUp(int step);
+
+  // Each step's parts, in desk order.
+  void brushPrompt();
+  void brushAfterUse(VQTouchableSprite* tool, void* data);
+  bool brushCompletes() const;
+  void showerReleased(VQTouchableSprite* tool);
+  bool showerCompletes() const;
+  void towelReleased(VQTouchableSprite* tool);
+  bool towelCompletes() const;
+  void stripPrompt();
+  void stripAfterUse(VQTouchableSprite* tool, void* data);
+  void stripReturned(engine::Node* node, VQTouchableSprite* tool);
+  bool stripCompletes() const;
+  void pimpleToolReturned(engine::Node* node, VQTouchableSprite* tool);
+  bool pimpleToolCompletes() const;
+  void uvLampPickedUp(int step);
+  void uvLampReleased(VQTouchableSprite* tool);
+  void uvLampAfterUse(VQTouchableSprite* tool, void* data);
+  void uvLampReturned(engine::Node* node, VQTouchableSprite* tool);
+  void stonesPrompt();
+  void oilPrompt();
+  void oilAfterUse(VQTouchableSprite* tool, void* data);
+  void oilReturned(engine::Node* node, VQTouchableSprite* tool);
+
   void initIll();
   ZOL_Element* addProblem(const char* picture, float x, float y, bool fromTop, int z, int tag = -1);
   engine::Vec2 onBack(const engine::Node* tool) const;      // a tool's position in the back's space

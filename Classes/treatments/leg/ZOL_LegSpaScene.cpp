@@ -238,16 +238,6 @@ bool ZOL_LegSpaScene::initTool() {
   return true;
 }
 
-const char* ZOL_LegSpaScene::tipPictureFor(int step) const {
-  if (step == kShower) return useCountAt(kShower) >= 2 ? "tst_ts_9.png" : "tst_ts_2.png";
-  return AfterUseTreatmentScene::tipPictureFor(step);
-}
-
-engine::Vec2 ZOL_LegSpaScene::waterPoint(const VQTouchableSprite* shower) const {
-  const engine::Size sz = shower->getContentSize();
-  return Vec2(30.f / 398.f * sz.width, 690.f / 733.f * sz.height);
-}
-
 // --- Points ---
 
 engine::Vec2 ZOL_LegSpaScene::inLeg(const engine::Node* tool) const {
@@ -258,7 +248,7 @@ engine::Vec2 ZOL_LegSpaScene::legToDesk(const engine::Vec2& leg) const {
   return pointIn(legSprite_, leg, getSubLayer(kDeskLayer));
 }
 
-// --- Prompts ---
+// --- Prompts the steps share ---
 
 void ZOL_LegSpaScene::addPrompt(int slot, engine::Node* parent, const engine::Vec2& at, int tag,
                                 float scale) {
@@ -273,52 +263,11 @@ void ZOL_LegSpaScene::addPrompt(int slot, engine::Node* parent, const engine::Ve
   promptSlots_[slot - 1] = arrow;
 }
 
-void ZOL_LegSpaScene::showPrompt(int step) {
-  const float s = sizeScale;
-  auto onEach = [&](const engine::RefVector<engine::Node>& list, int count, float scale) {
-    for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i) {
-      engine::Node* t = list.at(static_cast<std::size_t>(i));
-      const engine::Size sz = t->getContentSize();
-      addPrompt(i + 1, t, Vec2(sz.width * 0.5f, sz.height * 0.5f), kArrowTag, scale);
-    }
-  };
-  switch (step) {
-    case kSoap:
-      addPrompt(1, legSprite_, Vec2(224 * s, 424 * s), kArrowTag, 1);
-      addPrompt(2, legSprite_, Vec2(367 * s, 441 * s), kSecondZoneArrowTag, 1);
-      for (int k : {1, 2}) {
-        if (promptAt(k) != nullptr && !soapZoneArrows_.contains(promptAt(k)))
-          soapZoneArrows_.pushBack(promptAt(k));
-      }
-      break;
-    case kTowel:
-      for (int k = 0; k < 5; ++k) {
-        engine::Node* d = legSprite_->getChildByTag(dropTagBase_ + k);
-        if (d == nullptr) continue;
-        const engine::Size sz = d->getContentSize();
-        addPrompt(k + 1, d, Vec2(sz.width * 0.5f, sz.height * 0.5f), kArrowTag, 0.7f);
-      }
-      break;
-    case kTweezers:
-      onEach(families_[kLongHair], 5, 0.7f);
-      break;
-    case kHairStrip:
-      onEach(families_[kHairPatch], 2, 1);
-      break;
-    case kOintment:
-      onEach(families_[kBump], 3, 1);
-      break;
-    case kBandAid:
-      onEach(families_[kScrape], 3, 1);
-      break;
-    case kMaskBrush:
-      onEach(families_[kMaskPiece], 3, 0.7f);
-      break;
-    case kPerfume:
-      addPrompt(1, legSprite_, Vec2(322 * s, 576 * s), kArrowTag, 1);
-      break;
-    default:
-      break;
+void ZOL_LegSpaScene::promptOnEach(const engine::RefVector<engine::Node>& list, int count, float scale) {
+  for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i) {
+    engine::Node* t = list.at(static_cast<std::size_t>(i));
+    const engine::Size sz = t->getContentSize();
+    addPrompt(i + 1, t, Vec2(sz.width * 0.5f, sz.height * 0.5f), kArrowTag, scale);
   }
 }
 
@@ -326,7 +275,251 @@ engine::Node* ZOL_LegSpaScene::arrowOn(engine::Node* target) const {
   return target != nullptr ? target->getChildByTag(kArrowTag) : nullptr;
 }
 
-// --- Effects ---
+// --- The frame's hooks, through each step's part ---
+
+const ZOL_LegSpaScene::StepPart& ZOL_LegSpaScene::stepPart(int step) {
+  using L = ZOL_LegSpaScene;
+  static const StepPart kParts[] = {
+      // move, prompt, pick-up, after use, return, release, completes
+      {&L::moveSoap, &L::soapPrompt, nullptr, &L::soapAfterUse, &L::soapReturned, &L::soapReleased,
+       &L::endsThroughItsReturn},
+      {&L::movePenTou, nullptr, nullptr, nullptr, nullptr, nullptr, &L::showerCompletes},
+      {&L::moveMaoJin, &L::towelPrompt, nullptr, nullptr, nullptr, &L::towelReleased, &L::towelCompletes},
+      {&L::moveNieZi, &L::tweezersPrompt, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {&L::moveTieZhi, &L::hairStripPrompt, &L::hairStripPickedUp, &L::hairStripAfterUse, nullptr, nullptr,
+       &L::endsThroughItsReturn},
+      {&L::moveMedicine, &L::ointmentPrompt, nullptr, &L::ointmentAfterUse, nullptr, nullptr, nullptr},
+      {&L::moveChuangKouTie, &L::bandAidPrompt, nullptr, &L::bandAidAfterUse, nullptr, nullptr, nullptr},
+      {&L::moveMaskBrush, &L::maskBrushPrompt, &L::maskBrushPickedUp, &L::maskBrushAfterUse,
+       &L::maskBrushReturned, nullptr, nullptr},
+      {&L::moveXiangShui, &L::perfumePrompt, &L::perfumePickedUp, &L::perfumeAfterUse, nullptr,
+       &L::perfumeReleased, nullptr},
+  };
+  static const StepPart kNone{};
+  const int count = static_cast<int>(sizeof kParts / sizeof kParts[0]);
+  return step >= 0 && step < count ? kParts[step] : kNone;
+}
+
+void ZOL_LegSpaScene::moveTool(int step, VQTouchableSprite* tool) {
+  if (auto move = stepPart(step).move) (this->*move)(tool);
+}
+
+void ZOL_LegSpaScene::showPrompt(int step) {
+  if (auto prompt = stepPart(step).prompt) (this->*prompt)();
+}
+
+void ZOL_LegSpaScene::onPickedUp(int step, VQTouchableSprite* tool) {
+  if (auto pickedUp = stepPart(step).pickedUp) (this->*pickedUp)(tool);
+}
+
+void ZOL_LegSpaScene::onReleased(int step, VQTouchableSprite* tool) {
+  if (auto released = stepPart(step).released) (this->*released)(tool);
+}
+
+// The after-use call-back: the tip picture goes, then the step's effect on the target.
+void ZOL_LegSpaScene::afterMoveTool(engine::Node* node, void* target) {
+  removeIconPicture();
+  auto* tool = static_cast<VQTouchableSprite*>(node);
+  if (auto afterUse = stepPart(stepOf(tool)).afterUse)
+    (this->*afterUse)(tool, static_cast<ZOL_Element*>(target));
+}
+
+// The return call-back of the soap and the mask brush.
+void ZOL_LegSpaScene::afterMoveToolCallBack(engine::Node* node) {
+  auto* tool = static_cast<VQTouchableSprite*>(node);
+  if (auto returned = stepPart(stepOf(tool)).returned) (this->*returned)(tool);
+}
+
+bool ZOL_LegSpaScene::stepCompletes(int step) const {
+  auto completes = stepPart(step).completes;
+  return completes == nullptr || (this->*completes)();
+}
+
+// They end through their return, with no check.
+bool ZOL_LegSpaScene::endsThroughItsReturn() const { return false; }
+
+// --- Step 0, the soap: two rub zones, foam on each ---
+
+void ZOL_LegSpaScene::moveSoap(VQTouchableSprite* tool) {
+  using namespace engine;
+  if (isStepBusy(kSoap)) return;
+  const Vec2 p = inLeg(tool);
+  const Size sz = tool->getContentSize();
+  const Rect soapBox(p.x - sz.width / 2, p.y - sz.height / 2, sz.width, sz.height);
+  for (Node* arrow : soapZoneArrows_) {
+    if (!boxesMeet(arrow->getBoundingBox(), soapBox)) continue;
+    hitTarget(kSoap, nullptr);
+    soapSide_ = arrow->getTag() == kArrowTag;
+    soapZoneArrows_.eraseObject(arrow);
+    const Vec2 t = legToDesk(arrow->getPosition());
+    const Vec2 d(20 * sizeScale, 20 * sizeScale);
+    auto rub = [&]() {
+      return Sequence::create(MoveTo::create(0.1f, t - d), MoveTo::create(0.1f, t),
+                              MoveTo::create(0.1f, t + d), nullptr);
+    };
+    tool->runAction(Sequence::create(rub(), rub(), DelayTime::create(0.1f),
+                                     CallFuncN::create([this](Node* n) { afterMoveTool(n, nullptr); }),
+                                     nullptr));
+    changePrompt(0, arrow);
+    return;
+  }
+}
+
+void ZOL_LegSpaScene::soapPrompt() {
+  const float s = sizeScale;
+  addPrompt(1, legSprite_, Vec2(224 * s, 424 * s), kArrowTag, 1);
+  addPrompt(2, legSprite_, Vec2(367 * s, 441 * s), kSecondZoneArrowTag, 1);
+  for (int k : {1, 2}) {
+    if (promptAt(k) != nullptr && !soapZoneArrows_.contains(promptAt(k)))
+      soapZoneArrows_.pushBack(promptAt(k));
+  }
+}
+
+void ZOL_LegSpaScene::soapAfterUse(VQTouchableSprite* tool, ZOL_Element* /*problem*/) {
+  using namespace engine;
+  makeFoam();
+  tool->runAction(Sequence::create(DelayTime::create(0.3f), MoveTo::create(0.3f, restPoint(kSoap)),
+                                   CallFuncN::create(this, &ZOL_LegSpaScene::afterMoveToolCallBack),
+                                   nullptr));
+}
+
+void ZOL_LegSpaScene::makeFoam() {
+  using namespace engine;
+  VQTouchableSprite* soap = toolAt(kSoap);
+  const Vec2 c = pointIn(soap->getParent(), soap->getPosition() - Vec2(0, 40 * sizeScale), legSprite_);
+  const long n = engine::random() % 3 + 40;
+  for (long k = 0; k < n; ++k) {
+    ZOL_Element* bubble = ZOL_Element::spriteWithFileName("leg_tool_pp.png");
+    if (bubble == nullptr) return;
+    const Size sz = bubble->getContentSize();
+    float sx;
+    if (soapSide_) {
+      sx = engine::random() % 5 < 3 ? -1.f : 1.f;
+    } else {
+      sx = static_cast<float>(engine::random() % 3) - 1.f;
+    }
+    const float sy = engine::random() % 5 < 3 ? -1.f : 1.f;
+    const float dx = sz.width * sx * 0.1f * static_cast<float>(engine::random() % 6);
+    const float dy = sz.height * sy * 0.1f * static_cast<float>(engine::random() % 18);
+    bubble->setPosition(c.x + dx, c.y + dy);
+    families_[kFoam].pushBack(bubble);
+    legSprite_->addChild(bubble, 3);
+    bubble->setScale(0);
+    const float delay = 0.1f * static_cast<float>(engine::random() % 3);
+    const float to = 0.6f + 0.01f * static_cast<float>(engine::random() % 30);
+    bubble->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0.3f, to), nullptr));
+  }
+}
+
+void ZOL_LegSpaScene::soapReturned(VQTouchableSprite* tool) {
+  tool->setScale(0.7f);
+  tool->setRotation(77);
+  setStepBusy(kSoap, false);
+  if (useCountAt(kSoap) <= 1) {
+    tool->setTouchEnabled(true);
+  } else {
+    moveInPenTou();
+  }
+}
+
+void ZOL_LegSpaScene::soapReleased(VQTouchableSprite* tool) { tool->setScale(0.68f); }
+
+// --- Step 1, the shower (penTou): two passes, the foam and dirt, then the mask ---
+
+void ZOL_LegSpaScene::movePenTou(VQTouchableSprite* tool) {
+  using namespace engine;
+  if (tool->getPositionY() > 0.71f * size_.height) tool->setPositionY(0.71f * size_.height);
+  const Vec2 p = inLeg(tool);
+  const float s = sizeScale;
+  const Rect nozzle(p.x - 30 * s, p.y - 34 * s, 92 * s, 73 * s);
+  if (!isStepDone(kShower)) {
+    for (Family f : {kFoam, kDirt}) {
+      std::vector<Node*> rinsed;
+      for (Node* n : families_[f]) {
+        auto* e = static_cast<ZOL_Element*>(n);
+        if (e->getShow() && boxesMeet(e->getBoundingBox(), nozzle)) rinsed.push_back(e);
+      }
+      for (Node* n : rinsed) {
+        static_cast<ZOL_Element*>(n)->setShow(false);
+        n->runAction(f == kFoam ? static_cast<FiniteTimeAction*>(ScaleTo::create(0.3f, 0))
+                                : FadeOut::create(0.3f));
+        families_[f].eraseObject(n);
+      }
+    }
+  }
+  if (isStepDone(kMaskBrush)) {
+    std::vector<Node*> rinsed;
+    for (Node* n : families_[kMaskPiece]) {
+      if (n->getBoundingBox().containsPoint(p)) rinsed.push_back(n);
+    }
+    for (Node* n : rinsed) {
+      static_cast<ZOL_Element*>(n)->setShow(false);
+      n->runAction(FadeOut::create(0.3f));
+      changePrompt(0, arrowOn(n));
+      families_[kMaskPiece].eraseObject(n);
+    }
+  }
+}
+
+const char* ZOL_LegSpaScene::tipPictureFor(int step) const {
+  if (step == kShower) return useCountAt(kShower) >= 2 ? "tst_ts_9.png" : "tst_ts_2.png";
+  return AfterUseTreatmentScene::tipPictureFor(step);
+}
+
+engine::Vec2 ZOL_LegSpaScene::waterPoint(const VQTouchableSprite* shower) const {
+  const engine::Size sz = shower->getContentSize();
+  return Vec2(30.f / 398.f * sz.width, 690.f / 733.f * sz.height);
+}
+
+bool ZOL_LegSpaScene::showerCompletes() const {
+  if (useCountAt(kShower) >= 2) {
+    for (engine::Node* n : families_[kMaskPiece]) {
+      if (n->getOpacity() > 0) return false;
+    }
+    return true;
+  }
+  for (engine::Node* n : families_[kFoam]) {
+    if (n->getScale() > 0) return false;
+  }
+  for (engine::Node* n : families_[kDirt]) {
+    if (n->getOpacity() > 0) return false;
+  }
+  return true;
+}
+
+// --- Step 2, the towel (maoJin): three drops ---
+
+void ZOL_LegSpaScene::moveMaoJin(VQTouchableSprite* tool) {
+  using namespace engine;
+  if (isStepDone(kTowel)) return;
+  const Vec2 p = inLeg(tool);
+  for (int k = 0; k < 3; ++k) {
+    ZOL_Element* d = dropAt(k);
+    if (d == nullptr || !d->getShow() || !d->getBoundingBox().containsPoint(p)) continue;
+    d->setShow(false);
+    d->stopAllActions();
+    d->runAction(FadeOut::create(0));
+    changePrompt(0, arrowOn(d));
+  }
+}
+
+void ZOL_LegSpaScene::towelPrompt() {
+  for (int k = 0; k < 5; ++k) {
+    engine::Node* d = legSprite_->getChildByTag(dropTagBase_ + k);
+    if (d == nullptr) continue;
+    const engine::Size sz = d->getContentSize();
+    addPrompt(k + 1, d, Vec2(sz.width * 0.5f, sz.height * 0.5f), kArrowTag, 0.7f);
+  }
+}
+
+void ZOL_LegSpaScene::towelReleased(VQTouchableSprite* tool) {
+  if (!anyDropVisible()) {
+    tool->setTouchEnabled(false);
+    afterToolMoveToTarget(nullptr, tool);
+  }
+}
+
+bool ZOL_LegSpaScene::towelCompletes() const { return !anyDropVisible(); }
 
 ZOL_Element* ZOL_LegSpaScene::dropAt(int k) const {
   return dynamic_cast<ZOL_Element*>(legSprite_->getChildByTag(dropTagBase_ + k));
@@ -369,201 +562,7 @@ void ZOL_LegSpaScene::dropsAppears() {
   }
 }
 
-void ZOL_LegSpaScene::leghairAnimation() {
-  using namespace engine;
-  if (shakeSprite_ == nullptr || shakeSprite_->getParent() == nullptr) return;
-  Animation* frames = Animation::create();
-  frames->addSpriteFrameWithFile("leg_problem_ctm_1.png");
-  frames->addSpriteFrameWithFile("leg_problem_ctm_2.png");
-  frames->setDelayPerUnit(0.3f);
-  shakeSprite_->getParent()->runAction(Animate::create(frames));
-}
-
-void ZOL_LegSpaScene::beginShakeAction() {
-  using namespace engine;
-  QZUI::QZPopLayer* pop = QZUI::QZPopLayer::create();
-  if (pop == nullptr || shakeSprite_ == nullptr) return;
-  getSubLayer(kPopupLayer)->addChild(pop);
-  pop->setIsSelfDismiss(false);
-  const float W = size_.width, H = size_.height;
-  if (Sprite* tip1 = Sprite::create("tip1.png")) {
-    tip1->setPosition(W * 0.5f, H * 0.5f);
-    pop->addChild(tip1);
-    beginShakeCallBack(tip1);
-    if (Sprite* tip2 = Sprite::create("tip2.png")) {
-      tip2->setPosition(W * 0.5f, H * 0.5f + 0.8f * tip1->getContentSize().height);
-      pop->addChild(tip2);
-    }
-  }
-  shakeSprite_->setAccelerometerEnabled(true);
-}
-
-void ZOL_LegSpaScene::beginShakeCallBack(engine::Node* node) {
-  using namespace engine;
-  const float h = node->getContentSize().height;
-  node->runAction(Sequence::create(MoveBy::create(0.25f, Vec2(0, h / 4)),
-                                   MoveBy::create(0.5f, Vec2(0, -h / 2)),
-                                   MoveBy::create(0.25f, Vec2(0, h / 4)),
-                                   CallFuncN::create(this, &ZOL_LegSpaScene::beginShakeCallBack), nullptr));
-}
-
-// --- Pick-up and release ---
-
-void ZOL_LegSpaScene::onPickedUp(int step, VQTouchableSprite* tool) {
-  using namespace engine;
-  switch (step) {
-    case kHairStrip:
-      tool->setScale(0.95f);
-      break;
-    case kMaskBrush:
-      if (tool->getOpacity() == 0) tool->setOpacity(255);
-      break;
-    case kPerfume: {
-      perfumeSpray_ = Sprite::create("leg_tool_xs_2.png");
-      if (perfumeSpray_ != nullptr) {
-        const Size sz = tool->getContentSize();
-        perfumeSpray_->setAnchorPoint(Vec2(1, 0.5f));
-        perfumeSpray_->setPosition(8.f / 76.f * sz.width, 187.f / 204.f * sz.height);
-        tool->addChild(perfumeSpray_, 1);
-      }
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void ZOL_LegSpaScene::onReleased(int step, VQTouchableSprite* tool) {
-  switch (step) {
-    case kSoap:
-      tool->setScale(0.68f);
-      break;
-    case kTowel:
-      if (!anyDropVisible()) {
-        tool->setTouchEnabled(false);
-        afterToolMoveToTarget(nullptr, tool);
-      }
-      break;
-    case kPerfume:
-      if (perfumeSpray_ != nullptr) {
-        perfumeSpray_->removeFromParentAndCleanup(true);
-        perfumeSpray_ = nullptr;
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-// --- Moves ---
-
-void ZOL_LegSpaScene::moveTool(int step, VQTouchableSprite* tool) {
-  switch (step) {
-    case kSoap:
-      moveSoap(tool);
-      break;
-    case kShower:
-      movePenTou(tool);
-      break;
-    case kTowel:
-      moveMaoJin(tool);
-      break;
-    case kTweezers:
-      moveNieZi(tool);
-      break;
-    case kHairStrip:
-      moveTieZhi(tool);
-      break;
-    case kOintment:
-      moveMedicine(tool);
-      break;
-    case kBandAid:
-      moveChuangKouTie(tool);
-      break;
-    case kMaskBrush:
-      moveMaskBrush(tool);
-      break;
-    case kPerfume:
-      moveXiangShui(tool);
-      break;
-    default:
-      break;
-  }
-}
-
-void ZOL_LegSpaScene::moveSoap(VQTouchableSprite* tool) {
-  using namespace engine;
-  if (isStepBusy(kSoap)) return;
-  const Vec2 p = inLeg(tool);
-  const Size sz = tool->getContentSize();
-  const Rect soapBox(p.x - sz.width / 2, p.y - sz.height / 2, sz.width, sz.height);
-  for (Node* arrow : soapZoneArrows_) {
-    if (!boxesMeet(arrow->getBoundingBox(), soapBox)) continue;
-    hitTarget(kSoap, nullptr);
-    soapSide_ = arrow->getTag() == kArrowTag;
-    soapZoneArrows_.eraseObject(arrow);
-    const Vec2 t = legToDesk(arrow->getPosition());
-    const Vec2 d(20 * sizeScale, 20 * sizeScale);
-    auto rub = [&]() {
-      return Sequence::create(MoveTo::create(0.1f, t - d), MoveTo::create(0.1f, t),
-                              MoveTo::create(0.1f, t + d), nullptr);
-    };
-    tool->runAction(Sequence::create(rub(), rub(), DelayTime::create(0.1f),
-                                     CallFuncN::create([this](Node* n) { afterMoveTool(n, nullptr); }),
-                                     nullptr));
-    changePrompt(0, arrow);
-    return;
-  }
-}
-
-void ZOL_LegSpaScene::movePenTou(VQTouchableSprite* tool) {
-  using namespace engine;
-  if (tool->getPositionY() > 0.71f * size_.height) tool->setPositionY(0.71f * size_.height);
-  const Vec2 p = inLeg(tool);
-  const float s = sizeScale;
-  const Rect nozzle(p.x - 30 * s, p.y - 34 * s, 92 * s, 73 * s);
-  if (!isStepDone(kShower)) {
-    for (Family f : {kFoam, kDirt}) {
-      std::vector<Node*> rinsed;
-      for (Node* n : families_[f]) {
-        auto* e = static_cast<ZOL_Element*>(n);
-        if (e->getShow() && boxesMeet(e->getBoundingBox(), nozzle)) rinsed.push_back(e);
-      }
-      for (Node* n : rinsed) {
-        static_cast<ZOL_Element*>(n)->setShow(false);
-        n->runAction(f == kFoam ? static_cast<FiniteTimeAction*>(ScaleTo::create(0.3f, 0))
-                                : FadeOut::create(0.3f));
-        families_[f].eraseObject(n);
-      }
-    }
-  }
-  if (isStepDone(kMaskBrush)) {
-    std::vector<Node*> rinsed;
-    for (Node* n : families_[kMaskPiece]) {
-      if (n->getBoundingBox().containsPoint(p)) rinsed.push_back(n);
-    }
-    for (Node* n : rinsed) {
-      static_cast<ZOL_Element*>(n)->setShow(false);
-      n->runAction(FadeOut::create(0.3f));
-      changePrompt(0, arrowOn(n));
-      families_[kMaskPiece].eraseObject(n);
-    }
-  }
-}
-
-void ZOL_LegSpaScene::moveMaoJin(VQTouchableSprite* tool) {
-  using namespace engine;
-  if (isStepDone(kTowel)) return;
-  const Vec2 p = inLeg(tool);
-  for (int k = 0; k < 3; ++k) {
-    ZOL_Element* d = dropAt(k);
-    if (d == nullptr || !d->getShow() || !d->getBoundingBox().containsPoint(p)) continue;
-    d->setShow(false);
-    d->stopAllActions();
-    d->runAction(FadeOut::create(0));
-    changePrompt(0, arrowOn(d));
-  }
-}
+// --- Step 3, the tweezers (nieZi): five long hairs, each pulled by a shake ---
 
 void ZOL_LegSpaScene::moveNieZi(VQTouchableSprite* tool) {
   using namespace engine;
@@ -602,6 +601,46 @@ void ZOL_LegSpaScene::moveNieZi(VQTouchableSprite* tool) {
   }
 }
 
+void ZOL_LegSpaScene::tweezersPrompt() { promptOnEach(families_[kLongHair], 5, 0.7f); }
+
+void ZOL_LegSpaScene::leghairAnimation() {
+  using namespace engine;
+  if (shakeSprite_ == nullptr || shakeSprite_->getParent() == nullptr) return;
+  Animation* frames = Animation::create();
+  frames->addSpriteFrameWithFile("leg_problem_ctm_1.png");
+  frames->addSpriteFrameWithFile("leg_problem_ctm_2.png");
+  frames->setDelayPerUnit(0.3f);
+  shakeSprite_->getParent()->runAction(Animate::create(frames));
+}
+
+void ZOL_LegSpaScene::beginShakeAction() {
+  using namespace engine;
+  QZUI::QZPopLayer* pop = QZUI::QZPopLayer::create();
+  if (pop == nullptr || shakeSprite_ == nullptr) return;
+  getSubLayer(kPopupLayer)->addChild(pop);
+  pop->setIsSelfDismiss(false);
+  const float W = size_.width, H = size_.height;
+  if (Sprite* tip1 = Sprite::create("tip1.png")) {
+    tip1->setPosition(W * 0.5f, H * 0.5f);
+    pop->addChild(tip1);
+    beginShakeCallBack(tip1);
+    if (Sprite* tip2 = Sprite::create("tip2.png")) {
+      tip2->setPosition(W * 0.5f, H * 0.5f + 0.8f * tip1->getContentSize().height);
+      pop->addChild(tip2);
+    }
+  }
+  shakeSprite_->setAccelerometerEnabled(true);
+}
+
+void ZOL_LegSpaScene::beginShakeCallBack(engine::Node* node) {
+  using namespace engine;
+  const float h = node->getContentSize().height;
+  node->runAction(Sequence::create(MoveBy::create(0.25f, Vec2(0, h / 4)),
+                                   MoveBy::create(0.5f, Vec2(0, -h / 2)),
+                                   MoveBy::create(0.25f, Vec2(0, h / 4)),
+                                   CallFuncN::create(this, &ZOL_LegSpaScene::beginShakeCallBack), nullptr));
+}
+
 void ZOL_LegSpaScene::startOrResumeShakeOutFlour(VQShakeAccelerateSprite* sprite) {
   using namespace engine;
   if (sprite == nullptr || sprite != shakeSprite_ || !sprite->getAccelerometerStatu()) return;
@@ -632,6 +671,8 @@ void ZOL_LegSpaScene::afterNieZiMoveToCallBack() {
   shakeSprite_ = nullptr;
 }
 
+// --- Step 4, the hair strip (tieZhi): two patches, then the second desk page ---
+
 void ZOL_LegSpaScene::moveTieZhi(VQTouchableSprite* tool) {
   using namespace engine;
   const RefVector<Node>& patches = families_[kHairPatch];
@@ -647,6 +688,48 @@ void ZOL_LegSpaScene::moveTieZhi(VQTouchableSprite* tool) {
   changePrompt(0, arrowOn(patch));
 }
 
+void ZOL_LegSpaScene::hairStripPrompt() { promptOnEach(families_[kHairPatch], 2, 1); }
+
+void ZOL_LegSpaScene::hairStripPickedUp(VQTouchableSprite* tool) {
+  using namespace engine;
+  tool->setScale(0.95f);
+}
+
+void ZOL_LegSpaScene::hairStripAfterUse(VQTouchableSprite* tool, ZOL_Element* problem) {
+  using namespace engine;
+  Animation* peel = Animation::create();
+  for (int k = 1; k <= 3; ++k) peel->addSpriteFrameWithFile(numbered("leg_tool_tmt_%d.png", k));
+  peel->setDelayPerUnit(0.29999998f);
+  tool->runAction(Sequence::create(DelayTime::create(0.5f), Animate::create(peel),
+                                   MoveTo::create(0.3f, Vec2(1.5f * size_.width, tool->getPositionY())),
+                                   CallFunc::create([this]() { hairStripReturned(); }), nullptr));
+  problem->runAction(Sequence::create(DelayTime::create(0.8f), FadeOut::create(0.1f), nullptr));
+}
+
+void ZOL_LegSpaScene::hairStripReturned() {
+  using namespace engine;
+  VQTouchableSprite* strip = toolAt(kHairStrip);
+  if (useCountAt(kHairStrip) > 1) {
+    moveInTool();
+  } else {
+    strip->setTouchEnabled(true);
+  }
+  setStepBusy(kHairStrip, false);
+  setToolPicture(strip, "leg_tool_tmt_1.png");
+  strip->setOpacity(0);
+  strip->runAction(MoveTo::create(0.3f, restPoint(kHairStrip)));
+}
+
+void ZOL_LegSpaScene::moveInTool() {
+  using namespace engine;
+  AfterUseTreatmentScene::moveInTool();
+  if (soapDish_ != nullptr) {
+    soapDish_->runAction(MoveTo::create(0.3f, Vec2(-1.5f * size_.width, deskPositions_[kSoap].y)));
+  }
+}
+
+// --- Step 5, the ointment (medicine): three bumps ---
+
 void ZOL_LegSpaScene::moveMedicine(VQTouchableSprite* tool) {
   using namespace engine;
   ZOL_Element* bump = findShownTarget(kOintment, families_[kBump], worldOf(tool));
@@ -659,6 +742,41 @@ void ZOL_LegSpaScene::moveMedicine(VQTouchableSprite* tool) {
                                    nullptr));
   changePrompt(0, arrowOn(bump));
 }
+
+void ZOL_LegSpaScene::ointmentPrompt() { promptOnEach(families_[kBump], 3, 1); }
+
+void ZOL_LegSpaScene::ointmentAfterUse(VQTouchableSprite* tool, ZOL_Element* problem) {
+  using namespace engine;
+  setToolPicture(tool, "leg_tool_yg_2.png");
+  Sprite* blob = Sprite::create("leg_tool_yg_3.png");
+  if (blob != nullptr) {
+    const Size sz = problem->getContentSize();
+    blob->setPosition(sz.width * 0.5f, sz.height * 0.5f);
+    blob->setScale(0);
+    problem->addChild(blob, 1, kBlobTag);
+    // The grow and the fade run side by side: the blob fades with the bump, 2 s after it is added.
+    blob->runAction(ScaleTo::create(0.3f, 1));
+    blob->runAction(Sequence::create(DelayTime::create(2.0f), FadeOut::create(0.3f), nullptr));
+  }
+  problem->runAction(Sequence::create(DelayTime::create(2.0f), FadeOut::create(0.3f), nullptr));
+  tool->runAction(Sequence::create(
+      DelayTime::create(0.3f),
+      Spawn::create(MoveTo::create(0.3f, restPoint(kOintment)), RotateTo::create(0.3f, 0), nullptr),
+      CallFunc::create([this]() { ointmentReturned(); }), nullptr));
+}
+
+void ZOL_LegSpaScene::ointmentReturned() {
+  VQTouchableSprite* tool = toolAt(kOintment);
+  if (useCountAt(kOintment) > 2) {
+    afterToolMoveToTarget(nullptr, tool);
+  } else {
+    tool->setTouchEnabled(true);
+  }
+  setStepBusy(kOintment, false);
+  setToolPicture(tool, "leg_xzt_yg.png");
+}
+
+// --- Step 6, the band-aid (chuangKouTie): three scrapes ---
 
 void ZOL_LegSpaScene::moveChuangKouTie(VQTouchableSprite* tool) {
   using namespace engine;
@@ -679,6 +797,41 @@ void ZOL_LegSpaScene::moveChuangKouTie(VQTouchableSprite* tool) {
     return;
   }
 }
+
+void ZOL_LegSpaScene::bandAidPrompt() { promptOnEach(families_[kScrape], 3, 1); }
+
+void ZOL_LegSpaScene::bandAidAfterUse(VQTouchableSprite* tool, ZOL_Element* problem) {
+  using namespace engine;
+  Sprite* plaster = Sprite::create("leg_tool_ckt_1.png");
+  if (plaster != nullptr) {
+    const Size sz = problem->getContentSize();
+    plaster->setAnchorPoint(Vec2(0.68421054f, 0.42372882f));
+    plaster->setPosition(sz.width * 0.5f, sz.height * 0.5f);
+    problem->addChild(plaster);
+    Animation* peel = Animation::create();
+    for (int k = 1; k <= 3; ++k) peel->addSpriteFrameWithFile(numbered("leg_tool_ckt_%d.png", k));
+    peel->setDelayPerUnit(0.29999998f);
+    plaster->runAction(
+        Sequence::create(DelayTime::create(1.0f), Animate::create(peel),
+                         MoveTo::create(0.3f, Vec2(1.5f * size_.width, plaster->getPositionY())), nullptr));
+  }
+  tool->setOpacity(0);
+  tool->runAction(Sequence::create(MoveTo::create(0.1f, restPoint(kBandAid)),
+                                   CallFunc::create([this]() { bandAidReturned(); }), nullptr));
+  problem->runAction(Sequence::create(DelayTime::create(1.0f), FadeOut::create(0.3f), nullptr));
+}
+
+void ZOL_LegSpaScene::bandAidReturned() {
+  VQTouchableSprite* tool = toolAt(kBandAid);
+  if (useCountAt(kBandAid) > 2) {
+    afterToolMoveToTarget(nullptr, tool);
+  } else {
+    tool->setTouchEnabled(true);
+  }
+  setStepBusy(kBandAid, false);
+}
+
+// --- Step 7, the mask brush: three mask pieces, then the shower again ---
 
 void ZOL_LegSpaScene::moveMaskBrush(VQTouchableSprite* tool) {
   using namespace engine;
@@ -704,6 +857,36 @@ void ZOL_LegSpaScene::moveMaskBrush(VQTouchableSprite* tool) {
   changePrompt(0, arrowOn(piece));
 }
 
+void ZOL_LegSpaScene::maskBrushPrompt() { promptOnEach(families_[kMaskPiece], 3, 0.7f); }
+
+void ZOL_LegSpaScene::maskBrushPickedUp(VQTouchableSprite* tool) {
+  using namespace engine;
+  if (tool->getOpacity() == 0) tool->setOpacity(255);
+}
+
+void ZOL_LegSpaScene::maskBrushAfterUse(VQTouchableSprite* tool, ZOL_Element* problem) {
+  using namespace engine;
+  problem->runAction(FadeIn::create(0.3f));
+  tool->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.3f, restPoint(kMaskBrush)),
+                                   CallFuncN::create(this, &ZOL_LegSpaScene::afterMoveToolCallBack),
+                                   nullptr));
+}
+
+void ZOL_LegSpaScene::maskBrushReturned(VQTouchableSprite* tool) {
+  if (useCountAt(kMaskBrush) == 3) {
+    afterToolMoveToTarget(nullptr, tool);
+    moveInPenTou();
+  } else {
+    tool->setTouchEnabled(true);
+  }
+  tool->setScale(0.6f);
+  setStepBusy(kMaskBrush, false);
+  if (tool->getOpacity() == 255) tool->setOpacity(0);
+  setToolPicture(maskBowl_, "arm_xzt_mm_1.png");
+}
+
+// --- Step 8, the perfume (xiangShui): the locked tool, one spray ---
+
 void ZOL_LegSpaScene::moveXiangShui(VQTouchableSprite* tool) {
   using namespace engine;
   if (isStepDone(kPerfume) || isStepBusy(kPerfume)) return;
@@ -719,214 +902,42 @@ void ZOL_LegSpaScene::moveXiangShui(VQTouchableSprite* tool) {
                        CallFuncN::create([this](Node* n) { afterMoveTool(n, nullptr); }), nullptr));
 }
 
-// --- After use and return ---
+void ZOL_LegSpaScene::perfumePrompt() {
+  const float s = sizeScale;
+  addPrompt(1, legSprite_, Vec2(322 * s, 576 * s), kArrowTag, 1);
+}
 
-void ZOL_LegSpaScene::afterMoveTool(engine::Node* node, void* target) {
+void ZOL_LegSpaScene::perfumePickedUp(VQTouchableSprite* tool) {
   using namespace engine;
-  removeIconPicture();
-  auto* tool = static_cast<VQTouchableSprite*>(node);
-  auto* problem = static_cast<ZOL_Element*>(target);
-  switch (stepOf(tool)) {
-    case kSoap:
-      makeFoam();
-      tool->runAction(Sequence::create(DelayTime::create(0.3f), MoveTo::create(0.3f, restPoint(kSoap)),
-                                       CallFuncN::create(this, &ZOL_LegSpaScene::afterMoveToolCallBack),
-                                       nullptr));
-      break;
-    case kHairStrip: {
-      Animation* peel = Animation::create();
-      for (int k = 1; k <= 3; ++k) peel->addSpriteFrameWithFile(numbered("leg_tool_tmt_%d.png", k));
-      peel->setDelayPerUnit(0.29999998f);
-      tool->runAction(Sequence::create(DelayTime::create(0.5f), Animate::create(peel),
-                                       MoveTo::create(0.3f, Vec2(1.5f * size_.width, tool->getPositionY())),
-                                       CallFunc::create([this]() { hairStripReturned(); }), nullptr));
-      problem->runAction(Sequence::create(DelayTime::create(0.8f), FadeOut::create(0.1f), nullptr));
-      break;
-    }
-    case kOintment: {
-      setToolPicture(tool, "leg_tool_yg_2.png");
-      Sprite* blob = Sprite::create("leg_tool_yg_3.png");
-      if (blob != nullptr) {
-        const Size sz = problem->getContentSize();
-        blob->setPosition(sz.width * 0.5f, sz.height * 0.5f);
-        blob->setScale(0);
-        problem->addChild(blob, 1, kBlobTag);
-        // The grow and the fade run side by side: the blob fades with the bump, 2 s after it is added.
-        blob->runAction(ScaleTo::create(0.3f, 1));
-        blob->runAction(Sequence::create(DelayTime::create(2.0f), FadeOut::create(0.3f), nullptr));
-      }
-      problem->runAction(Sequence::create(DelayTime::create(2.0f), FadeOut::create(0.3f), nullptr));
-      tool->runAction(Sequence::create(
-          DelayTime::create(0.3f),
-          Spawn::create(MoveTo::create(0.3f, restPoint(kOintment)), RotateTo::create(0.3f, 0), nullptr),
-          CallFunc::create([this]() { ointmentReturned(); }), nullptr));
-      break;
-    }
-    case kBandAid: {
-      Sprite* plaster = Sprite::create("leg_tool_ckt_1.png");
-      if (plaster != nullptr) {
-        const Size sz = problem->getContentSize();
-        plaster->setAnchorPoint(Vec2(0.68421054f, 0.42372882f));
-        plaster->setPosition(sz.width * 0.5f, sz.height * 0.5f);
-        problem->addChild(plaster);
-        Animation* peel = Animation::create();
-        for (int k = 1; k <= 3; ++k) peel->addSpriteFrameWithFile(numbered("leg_tool_ckt_%d.png", k));
-        peel->setDelayPerUnit(0.29999998f);
-        plaster->runAction(Sequence::create(
-            DelayTime::create(1.0f), Animate::create(peel),
-            MoveTo::create(0.3f, Vec2(1.5f * size_.width, plaster->getPositionY())), nullptr));
-      }
-      tool->setOpacity(0);
-      tool->runAction(Sequence::create(MoveTo::create(0.1f, restPoint(kBandAid)),
-                                       CallFunc::create([this]() { bandAidReturned(); }), nullptr));
-      problem->runAction(Sequence::create(DelayTime::create(1.0f), FadeOut::create(0.3f), nullptr));
-      break;
-    }
-    case kMaskBrush:
-      problem->runAction(FadeIn::create(0.3f));
-      tool->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.3f, restPoint(kMaskBrush)),
-                                       CallFuncN::create(this, &ZOL_LegSpaScene::afterMoveToolCallBack),
-                                       nullptr));
-      break;
-    case kPerfume:
-      tool->runAction(MoveTo::create(0.5f, restPoint(kPerfume)));
-      setToolPicture(tool, "leg_xzt_xs.png");
-      AudioEngine::getInstance()->playEffect("penwu.mp3");
-      if (perfumeSpray_ != nullptr) {
-        perfumeSpray_->removeFromParentAndCleanup(true);
-        perfumeSpray_ = nullptr;
-      }
-      afterToolMoveToTarget(nullptr, tool);
-      break;
-    default:
-      break;
+  perfumeSpray_ = Sprite::create("leg_tool_xs_2.png");
+  if (perfumeSpray_ != nullptr) {
+    const Size sz = tool->getContentSize();
+    perfumeSpray_->setAnchorPoint(Vec2(1, 0.5f));
+    perfumeSpray_->setPosition(8.f / 76.f * sz.width, 187.f / 204.f * sz.height);
+    tool->addChild(perfumeSpray_, 1);
   }
 }
 
-void ZOL_LegSpaScene::makeFoam() {
+void ZOL_LegSpaScene::perfumeAfterUse(VQTouchableSprite* tool, ZOL_Element* /*problem*/) {
   using namespace engine;
-  VQTouchableSprite* soap = toolAt(kSoap);
-  const Vec2 c = pointIn(soap->getParent(), soap->getPosition() - Vec2(0, 40 * sizeScale), legSprite_);
-  const long n = engine::random() % 3 + 40;
-  for (long k = 0; k < n; ++k) {
-    ZOL_Element* bubble = ZOL_Element::spriteWithFileName("leg_tool_pp.png");
-    if (bubble == nullptr) return;
-    const Size sz = bubble->getContentSize();
-    float sx;
-    if (soapSide_) {
-      sx = engine::random() % 5 < 3 ? -1.f : 1.f;
-    } else {
-      sx = static_cast<float>(engine::random() % 3) - 1.f;
-    }
-    const float sy = engine::random() % 5 < 3 ? -1.f : 1.f;
-    const float dx = sz.width * sx * 0.1f * static_cast<float>(engine::random() % 6);
-    const float dy = sz.height * sy * 0.1f * static_cast<float>(engine::random() % 18);
-    bubble->setPosition(c.x + dx, c.y + dy);
-    families_[kFoam].pushBack(bubble);
-    legSprite_->addChild(bubble, 3);
-    bubble->setScale(0);
-    const float delay = 0.1f * static_cast<float>(engine::random() % 3);
-    const float to = 0.6f + 0.01f * static_cast<float>(engine::random() % 30);
-    bubble->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0.3f, to), nullptr));
+  tool->runAction(MoveTo::create(0.5f, restPoint(kPerfume)));
+  setToolPicture(tool, "leg_xzt_xs.png");
+  AudioEngine::getInstance()->playEffect("penwu.mp3");
+  if (perfumeSpray_ != nullptr) {
+    perfumeSpray_->removeFromParentAndCleanup(true);
+    perfumeSpray_ = nullptr;
+  }
+  afterToolMoveToTarget(nullptr, tool);
+}
+
+void ZOL_LegSpaScene::perfumeReleased(VQTouchableSprite* /*tool*/) {
+  if (perfumeSpray_ != nullptr) {
+    perfumeSpray_->removeFromParentAndCleanup(true);
+    perfumeSpray_ = nullptr;
   }
 }
 
-void ZOL_LegSpaScene::afterMoveToolCallBack(engine::Node* node) {
-  auto* tool = static_cast<VQTouchableSprite*>(node);
-  const int step = stepOf(tool);
-  if (step == kSoap) {
-    tool->setScale(0.7f);
-    tool->setRotation(77);
-    setStepBusy(kSoap, false);
-    if (useCountAt(kSoap) <= 1) {
-      tool->setTouchEnabled(true);
-    } else {
-      moveInPenTou();
-    }
-  } else if (step == kMaskBrush) {
-    if (useCountAt(kMaskBrush) == 3) {
-      afterToolMoveToTarget(nullptr, tool);
-      moveInPenTou();
-    } else {
-      tool->setTouchEnabled(true);
-    }
-    tool->setScale(0.6f);
-    setStepBusy(kMaskBrush, false);
-    if (tool->getOpacity() == 255) tool->setOpacity(0);
-    setToolPicture(maskBowl_, "arm_xzt_mm_1.png");
-  }
-}
-
-void ZOL_LegSpaScene::hairStripReturned() {
-  using namespace engine;
-  VQTouchableSprite* strip = toolAt(kHairStrip);
-  if (useCountAt(kHairStrip) > 1) {
-    moveInTool();
-  } else {
-    strip->setTouchEnabled(true);
-  }
-  setStepBusy(kHairStrip, false);
-  setToolPicture(strip, "leg_tool_tmt_1.png");
-  strip->setOpacity(0);
-  strip->runAction(MoveTo::create(0.3f, restPoint(kHairStrip)));
-}
-
-void ZOL_LegSpaScene::ointmentReturned() {
-  VQTouchableSprite* tool = toolAt(kOintment);
-  if (useCountAt(kOintment) > 2) {
-    afterToolMoveToTarget(nullptr, tool);
-  } else {
-    tool->setTouchEnabled(true);
-  }
-  setStepBusy(kOintment, false);
-  setToolPicture(tool, "leg_xzt_yg.png");
-}
-
-void ZOL_LegSpaScene::bandAidReturned() {
-  VQTouchableSprite* tool = toolAt(kBandAid);
-  if (useCountAt(kBandAid) > 2) {
-    afterToolMoveToTarget(nullptr, tool);
-  } else {
-    tool->setTouchEnabled(true);
-  }
-  setStepBusy(kBandAid, false);
-}
-
-void ZOL_LegSpaScene::moveInTool() {
-  using namespace engine;
-  AfterUseTreatmentScene::moveInTool();
-  if (soapDish_ != nullptr) {
-    soapDish_->runAction(MoveTo::create(0.3f, Vec2(-1.5f * size_.width, deskPositions_[kSoap].y)));
-  }
-}
-
-// --- Step check ---
-
-bool ZOL_LegSpaScene::stepCompletes(int step) const {
-  switch (step) {
-    case kShower:
-      if (useCountAt(kShower) >= 2) {
-        for (engine::Node* n : families_[kMaskPiece]) {
-          if (n->getOpacity() > 0) return false;
-        }
-        return true;
-      }
-      for (engine::Node* n : families_[kFoam]) {
-        if (n->getScale() > 0) return false;
-      }
-      for (engine::Node* n : families_[kDirt]) {
-        if (n->getOpacity() > 0) return false;
-      }
-      return true;
-    case kTowel:
-      return !anyDropVisible();
-    case kSoap:
-    case kHairStrip:
-      return false;  // they end through their return, with no check
-    default:
-      return true;
-  }
-}
+// --- Follow-up ---
 
 const std::vector<AfterUseTreatmentScene::FollowUp>& ZOL_LegSpaScene::followUps() const {
   // The soap, the hair strip and the mask brush go on from their returns.

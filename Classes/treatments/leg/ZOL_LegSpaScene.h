@@ -89,6 +89,47 @@ class ZOL_LegSpaScene : public AfterUseTreatmentScene, public VQShakeAccelerateS
   void onPageTwoArrived() override { setToolStatus(true, toolAt(kOintment)); }
 
  private:
+  // One step's own part in the frame's hooks, by step; a null entry does nothing more (a null
+  // `completes` completes at once).
+  struct StepPart {
+    void (ZOL_LegSpaScene::*move)(VQTouchableSprite*) = nullptr;
+    void (ZOL_LegSpaScene::*prompt)() = nullptr;  // the first pick-up's prompt
+    void (ZOL_LegSpaScene::*pickedUp)(VQTouchableSprite*) = nullptr;
+    void (ZOL_LegSpaScene::*afterUse)(VQTouchableSprite*, ZOL_Element*) = nullptr;  // the work is over
+    void (ZOL_LegSpaScene::*returned)(VQTouchableSprite*) = nullptr;                // afterMoveToolCallBack
+    void (ZOL_LegSpaScene::*released)(VQTouchableSprite*) = nullptr;  // after the glide home starts
+    bool (ZOL_LegSpaScene::*completes)() const = nullptr;             // the step check's test
+  };
+  static const StepPart& stepPart(int step);
+  bool endsThroughItsReturn() const;
+  void promptOnEach(const engine::RefVector<engine::Node>& list, int count, float scale);
+
+  // Each step's parts, in desk order.
+  void soapPrompt();
+  void soapAfterUse(VQTouchableSprite* tool, ZOL_Element* problem);
+  void soapReturned(VQTouchableSprite* tool);
+  void soapReleased(VQTouchableSprite* tool);
+  bool showerCompletes() const;
+  void towelPrompt();
+  void towelReleased(VQTouchableSprite* tool);
+  bool towelCompletes() const;
+  void tweezersPrompt();
+  void hairStripPrompt();
+  void hairStripPickedUp(VQTouchableSprite* tool);
+  void hairStripAfterUse(VQTouchableSprite* tool, ZOL_Element* problem);
+  void ointmentPrompt();
+  void ointmentAfterUse(VQTouchableSprite* tool, ZOL_Element* problem);
+  void bandAidPrompt();
+  void bandAidAfterUse(VQTouchableSprite* tool, ZOL_Element* problem);
+  void maskBrushPrompt();
+  void maskBrushPickedUp(VQTouchableSprite* tool);
+  void maskBrushAfterUse(VQTouchableSprite* tool, ZOL_Element* problem);
+  void maskBrushReturned(VQTouchableSprite* tool);
+  void perfumePrompt();
+  void perfumePickedUp(VQTouchableSprite* tool);
+  void perfumeAfterUse(VQTouchableSprite* tool, ZOL_Element* problem);
+  void perfumeReleased(VQTouchableSprite* tool);
+
   void initLegill();
   ZOL_Element* addProblem(Family family, const char* picture, float x, float yFromTop, int z);
   engine::Vec2 inLeg(const engine::Node* tool) const;     // a tool's position in leg space
