@@ -281,7 +281,61 @@ bool ZOL_ArmSpaScene::initTool() {
   return true;
 }
 
-// --- Families and hit points ---
+// --- The frame's hooks, through each step's part ---
+
+const ZOL_ArmSpaScene::StepPart& ZOL_ArmSpaScene::stepPart(int step) {
+  using K = ZOL_ArmSpaScene;
+  static const StepPart kParts[kStepCount] = {
+      // move, pick-up, prompt, release, desk check, family treated
+      {&K::moveXiangZao, nullptr, &K::wispPrompt, nullptr, nullptr, &K::soapFamilyTreated},
+      {&K::movePenTou, &K::showerPickedUp, nullptr, &K::showerReleased, &K::showerDeskCheck, nullptr},
+      {&K::wipeDrops, nullptr, &K::towelPrompt, nullptr, &K::towelDeskCheck, nullptr},
+      {&K::moveGuaMaoDao, nullptr, &K::familyPrompt, &K::razorReleased, nullptr, nullptr},
+      {&K::moveQuDou, nullptr, &K::familyPrompt, nullptr, nullptr, nullptr},
+      {&K::moveQuSiPi, nullptr, &K::familyPrompt, nullptr, nullptr, nullptr},
+      {&K::moveMianMoShua, &K::brushPickedUp, &K::maskPrompt, nullptr, nullptr, &K::brushFamilyTreated},
+      {&K::movePenTou1, nullptr, &K::maskPrompt, &K::showerReleased, &K::showerDeskCheck, nullptr},
+      {&K::moveXiangShui, nullptr, &K::wispPrompt, nullptr, nullptr, nullptr},
+  };
+  static const StepPart kNone{};
+  return step >= 0 && step < kStepCount ? kParts[step] : kNone;
+}
+
+void ZOL_ArmSpaScene::moveTool(int step, VQTouchableSprite* tool) {
+  if (auto move = stepPart(step).move) (this->*move)(tool);
+}
+
+void ZOL_ArmSpaScene::onPickedUp(int step, VQTouchableSprite* /*tool*/) {
+  if (auto pickedUp = stepPart(step).pickedUp) (this->*pickedUp)();
+}
+
+void ZOL_ArmSpaScene::showPrompt(VQTouchableSprite* tool) {
+  // Callers have removed the old arrows already; removing again keeps none behind if one did not.
+  changePrompt();
+  const int step = stepOf(tool);
+  if (auto prompt = stepPart(step).prompt) (this->*prompt)(step);  // the showers show none
+}
+
+void ZOL_ArmSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
+  if (auto released = stepPart(step).released) {
+    (this->*released)(step, tool);
+    return;
+  }
+  TreatmentScene::releaseTool(step, tool);
+}
+
+DeskReturnTreatmentScene::DeskCheck ZOL_ArmSpaScene::deskCheck(int step) const {
+  if (auto check = stepPart(step).deskCheck) return (this->*check)();
+  return DeskReturnTreatmentScene::deskCheck(step);
+}
+
+void ZOL_ArmSpaScene::onFamilyTreated(int step) {
+  if (auto treated = stepPart(step).familyTreated) {
+    (this->*treated)();
+    return;
+  }
+  DeskReturnTreatmentScene::onFamilyTreated(step);
+}
 
 bool ZOL_ArmSpaScene::targetWaits(int step, Node* target) const {
   if (target == nullptr) return false;
@@ -295,32 +349,11 @@ bool ZOL_ArmSpaScene::targetWaits(int step, Node* target) const {
   }
 }
 
-Vec2 ZOL_ArmSpaScene::nozzleWorld(const Node* shower) const {
-  return shower->convertToWorldSpace(Vec2(kNozzle.x * sizeScale, kNozzle.y * sizeScale));
-}
-
 Vec2 ZOL_ArmSpaScene::hitPointWorld(int step) const {
   if (step == kShower || step == kShower2) {
     if (VQTouchableSprite* shower = toolAt(step)) return nozzleWorld(shower);
   }
   return TreatmentScene::hitPointWorld(step);
-}
-
-ZOL_Element* ZOL_ArmSpaScene::dropAt(int i) const {
-  return dropTagBase_ != 0 ? water().dropAt(dropTagBase_, i) : nullptr;  // no drops before the first set
-}
-
-bool ZOL_ArmSpaScene::anyDropShown() const { return dropTagBase_ != 0 && water().anyDropShown(dropTagBase_); }
-
-// --- Pick-up ---
-
-void ZOL_ArmSpaScene::onPickedUp(int step, VQTouchableSprite* /*tool*/) {
-  if (step == kBrush && brushPaste_ != nullptr) brushPaste_->setOpacity(255);
-  if (step == kShower) dropsDisAppear();
-}
-
-Vec2 ZOL_ArmSpaScene::waterPoint(const VQTouchableSprite* /*shower*/) const {
-  return Vec2(kNozzle.x * sizeScale, kNozzle.y * sizeScale);
 }
 
 Vec2 ZOL_ArmSpaScene::tipPicturePosition(int step, Sprite* tip) const {
@@ -331,84 +364,28 @@ Vec2 ZOL_ArmSpaScene::tipPicturePosition(int step, Sprite* tip) const {
   return TreatmentScene::tipPicturePosition(step, tip);
 }
 
-void ZOL_ArmSpaScene::showPrompt(VQTouchableSprite* tool) {
-  // Callers have removed the old arrows already; removing again keeps none behind if one did not.
-  changePrompt();
-  const int step = stepOf(tool);
-  auto onFamily = [&](const engine::RefVector<Node>& list, float rotation) {
-    for (Node* t : list) {
-      if (targetWaits(step, t)) addPromptArrowAt(t->getParent(), t->getPosition(), rotation);
-    }
-  };
-  const Vec2 pieceMarks[] = {Vec2(57 * sizeScale, 224 * sizeScale), Vec2(108 * sizeScale, 180 * sizeScale)};
-  switch (step) {
-    case kSoap:
-      if (isStepPending(step)) onFamily(wispList_, 0);
-      break;
-    case kTowel:
-      for (int i = 0; i < 3; ++i) {
-        ZOL_Element* drop = dropAt(i);
-        if (drop != nullptr && drop->getShow()) addPromptArrowAt(bodySprite_, drop->getPosition(), -45);
-      }
-      break;
-    case kRazor:
-    case kPimple:
-    case kDeadSkin:
-      if (isStepPending(step)) onFamily(*setUpAt(step)->targets, -45);
-      break;
-    case kBrush:
-    case kShower2: {
-      const uint8_t wanted = step == kBrush ? kMaskWaiting : kWaiting;
-      Sprite* pieces[] = {maskPiece1_, maskPiece2_};
-      for (int i = 0; i < 2; ++i) {
-        if (pieces[i] != nullptr && pieces[i]->getOpacity() == wanted)
-          addPromptArrowAt(pieces[i], pieceMarks[i], -45);
-      }
-      break;
-    }
-    case kPerfume:
-      if (isStepPending(step)) onFamily(wispList_, 0);
-      break;
-    default:
-      break;  // the shower shows none
+void ZOL_ArmSpaScene::restoreDeskLook(int step) {
+  DeskReturnTreatmentScene::restoreDeskLook(step);
+  if (step == kBrush && brushPaste_ != nullptr) brushPaste_->setOpacity(0);
+}
+
+void ZOL_ArmSpaScene::promptOnFamily(int step, const engine::RefVector<Node>& list, float rotation) {
+  for (Node* t : list) {
+    if (targetWaits(step, t)) addPromptArrowAt(t->getParent(), t->getPosition(), rotation);
   }
 }
 
-// --- Moves ---
-
-void ZOL_ArmSpaScene::moveTool(int step, VQTouchableSprite* tool) {
-  switch (step) {
-    case kSoap:
-      moveXiangZao(tool);
-      break;
-    case kShower:
-      movePenTou(tool);
-      break;
-    case kTowel:
-      wipeDrops(tool);
-      break;
-    case kRazor:
-      moveGuaMaoDao(tool);
-      break;
-    case kPimple:
-      moveQuDou(tool);
-      break;
-    case kDeadSkin:
-      moveQuSiPi(tool);
-      break;
-    case kBrush:
-      moveMianMoShua(tool);
-      break;
-    case kShower2:
-      movePenTou1(tool);
-      break;
-    case kPerfume:
-      moveXiangShui(tool);
-      break;
-    default:
-      break;
-  }
+// The soap and the perfume: on the smell wisps.
+void ZOL_ArmSpaScene::wispPrompt(int step) {
+  if (isStepPending(step)) promptOnFamily(step, wispList_, 0);
 }
+
+// The razor, the pimple tool and the dead-skin tool: on their family.
+void ZOL_ArmSpaScene::familyPrompt(int step) {
+  if (isStepPending(step)) promptOnFamily(step, *setUpAt(step)->targets, -45);
+}
+
+// --- Step 0, the soap (xiangZao): the smell wisps, then the shower glides in ---
 
 void ZOL_ArmSpaScene::moveXiangZao(VQTouchableSprite* soap) {
   if (!isStepPending(kSoap)) return;
@@ -435,11 +412,136 @@ void ZOL_ArmSpaScene::xiangZaoAnimationEndCallback(Node* soap, Node* wisp) {
   sendHome(kSoap, 0.5f, true);
 }
 
+void ZOL_ArmSpaScene::soapFamilyTreated() { glideShowerIn(kShower); }
+
+// --- Steps 1 and 7, the shower (penTou): its two passes, decided at the release ---
+
+Vec2 ZOL_ArmSpaScene::nozzleWorld(const Node* shower) const {
+  return shower->convertToWorldSpace(Vec2(kNozzle.x * sizeScale, kNozzle.y * sizeScale));
+}
+
+Vec2 ZOL_ArmSpaScene::waterPoint(const VQTouchableSprite* /*shower*/) const {
+  return Vec2(kNozzle.x * sizeScale, kNozzle.y * sizeScale);
+}
+
 void ZOL_ArmSpaScene::movePenTou(VQTouchableSprite* shower) {
   if (shower->getPositionY() > 442 * sizeScale) shower->setPositionY(442 * sizeScale);
   if (!isStepPending(kShower)) return;
   water().rinseFoamAt(nozzleWorld(shower));
 }
+
+void ZOL_ArmSpaScene::showerPickedUp() { dropsDisAppear(); }
+
+void ZOL_ArmSpaScene::showerReleased(int step, VQTouchableSprite* tool) {
+  changePrompt();
+  removeIconPicture();
+  water().stopShower(tool);
+  if (step == kShower) dropsAppears(false);
+  const bool done = step == kShower ? water().foam().empty() : maskRinsed_[0] && maskRinsed_[1];
+  if (done) {
+    leaveDesk(step);
+    afterMovetooTarget(nullptr, tool);
+  } else {
+    sendHome(step, 0.3f, true);
+  }
+}
+
+DeskReturnTreatmentScene::DeskCheck ZOL_ArmSpaScene::showerDeskCheck() const {
+  return DeskCheck::kCompletesElsewhere;  // decided at the release
+}
+
+void ZOL_ArmSpaScene::leaveDesk(int step) {
+  VQTouchableSprite* shower = toolAt(step);
+  shower->setTouchEnabled(false);
+  shower->runAction(MoveTo::create(0.3f, Vec2(1.2f * size_.width, 0.2f * size_.height)));
+}
+
+void ZOL_ArmSpaScene::glideShowerIn(int step) {
+  VQTouchableSprite* shower = toolAt(step);
+  shower->runAction(Sequence::create(glideHomeAction(step, 0.3f, false),
+                                     CallFuncN::create(this, &ZOL_ArmSpaScene::penTouMoveToInitPtEndCallback),
+                                     nullptr));
+}
+
+void ZOL_ArmSpaScene::penTouMoveToInitPtEndCallback(Node* shower) {
+  if (shower == toolAt(kShower)) {
+    afterMovetooTarget(nullptr, toolAt(kSoap));
+  } else if (shower == toolAt(kShower2)) {
+    afterMovetooTarget(nullptr, toolAt(kBrush));
+  }
+}
+
+bool ZOL_ArmSpaScene::stepMayComplete(int step) const { return step != kShower2 || water().foam().empty(); }
+
+void ZOL_ArmSpaScene::movePenTou1(VQTouchableSprite* shower) {
+  if (shower->getPositionY() > 442 * sizeScale) shower->setPositionY(442 * sizeScale);
+  if (!isStepPending(kShower2)) return;
+  const Vec2 nozzle = nozzleWorld(shower);
+  if (maskPiece1_ != nullptr && maskPiece1_->getOpacity() == kWaiting && boxHolds(maskPiece1_, nozzle)) {
+    rinseMask(1);
+  } else if (maskPiece2_ != nullptr && maskPiece2_->getOpacity() == kWaiting &&
+             boxHolds(maskPiece2_, nozzle)) {
+    rinseMask(2);
+  }
+}
+
+void ZOL_ArmSpaScene::rinseMask(int i) {
+  Sprite* piece = getMaskPiece(i);
+  piece->setOpacity(kHit);
+  removeIconPicture();
+  changePrompt();
+  maskRinsed_[i - 1] = true;
+  piece->runAction(FadeOut::create(0.7f));
+}
+
+void ZOL_ArmSpaScene::dropsAppears(bool fadeAway) {
+  if (bodySprite_ == nullptr) return;
+  // Before the first set there are no drops: tags 0..2 would name other children.
+  if (dropTagBase_ != 0) {
+    for (int i = 0; i < 3; ++i) bodySprite_->removeChildByTag(dropTagBase_ + i, true);
+  }
+  dropTagBase_ = kDropTagBase;
+  const float s = sizeScale;
+  const Vec2 base[] = {Vec2(192 * s, 386 * s), Vec2(310 * s, 390 * s), Vec2(454 * s, 385 * s)};
+  for (int i = 0; i < 3; ++i) {
+    ZOL_Element* drop =
+        ZOL_Element::spriteWithFileName(numbered("foot_tool_sz_%d.png", 1 + randomInt() % 3).c_str());
+    if (drop == nullptr) continue;
+    float dx = 0;
+    float dy = 0;
+    switch (i) {
+      case 0:
+        dx = 10 * s + static_cast<float>(randomInt() % 10) * s;
+        dy = static_cast<float>(randomInt() % 6) * s;
+        break;
+      case 1:
+        dx = static_cast<float>(randomInt() % 10) * s;
+        dy = -30 * s - static_cast<float>(randomInt() % 10) * s;
+        break;
+      default:
+        dx = -30 * s;
+        dy = -static_cast<float>(randomInt() % 10) * s;
+        break;
+    }
+    drop->setPosition(base[i].x + static_cast<float>(static_cast<int>(dx)),
+                      base[i].y + static_cast<float>(static_cast<int>(dy)));
+    drop->setScale(1.0f + 0.1f * static_cast<float>(randomInt() % 4));
+    drop->setOpacity(0);
+    bodySprite_->addChild(drop, 6, kDropTagBase + i);
+    FiniteTimeAction* in = Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3)), nullptr);
+    if (fadeAway) {
+      drop->runAction(Sequence::create(in, FadeOut::create(0.8f), nullptr));
+    } else {
+      drop->runAction(in);
+    }
+  }
+}
+
+void ZOL_ArmSpaScene::dropsDisAppear() {
+  if (dropTagBase_ != 0) water().fadeDrops(dropTagBase_);
+}
+
+// --- Step 2, the towel: wipes the drops ---
 
 void ZOL_ArmSpaScene::wipeDrops(VQTouchableSprite* towel) {
   if (dropTagBase_ == 0) return;  // no drops yet
@@ -448,6 +550,25 @@ void ZOL_ArmSpaScene::wipeDrops(VQTouchableSprite* towel) {
   changePrompt();
   showPrompt(towel);
 }
+
+void ZOL_ArmSpaScene::towelPrompt(int /*step*/) {
+  for (int i = 0; i < 3; ++i) {
+    ZOL_Element* drop = dropAt(i);
+    if (drop != nullptr && drop->getShow()) addPromptArrowAt(bodySprite_, drop->getPosition(), -45);
+  }
+}
+
+DeskReturnTreatmentScene::DeskCheck ZOL_ArmSpaScene::towelDeskCheck() const {
+  return anyDropShown() ? DeskCheck::kFamilyWaits : DeskCheck::kFamilyTreated;
+}
+
+ZOL_Element* ZOL_ArmSpaScene::dropAt(int i) const {
+  return dropTagBase_ != 0 ? water().dropAt(dropTagBase_, i) : nullptr;  // no drops before the first set
+}
+
+bool ZOL_ArmSpaScene::anyDropShown() const { return dropTagBase_ != 0 && water().anyDropShown(dropTagBase_); }
+
+// --- Step 3, the razor (guaMaoDao): the hair tufts ---
 
 void ZOL_ArmSpaScene::moveGuaMaoDao(VQTouchableSprite* razor) {
   if (!isStepPending(kRazor) || toolBusy_) return;
@@ -466,6 +587,15 @@ void ZOL_ArmSpaScene::guaMaoDaoMoveToTargetCallback(Node* /*razor*/, Node* tuft)
       Sequence::create(MoveBy::create(0.3f, Vec2(0, -100 * sizeScale)), FadeOut::create(0.3f), nullptr));
   sendHome(kRazor, 0.3f, true);
 }
+
+void ZOL_ArmSpaScene::razorReleased(int /*step*/, VQTouchableSprite* tool) {
+  changePrompt();
+  removeIconPicture();
+  setToolPicture(tool, "arm_xzt_gmd.png");
+  sendHome(kRazor, 0.3f, false);
+}
+
+// --- Steps 4 and 5, the pimple tool (quDou) and the dead-skin tool (quSiPi), then the second page ---
 
 void ZOL_ArmSpaScene::moveQuDou(VQTouchableSprite* tool) {
   if (!isStepPending(kPimple)) return;
@@ -498,6 +628,12 @@ void ZOL_ArmSpaScene::moveQuSiPi(VQTouchableSprite* tool) {
                                     nullptr));
 }
 
+void ZOL_ArmSpaScene::secondPageToolsMoveToDeskCallBack() {
+  setToolStatus(true, toolAt(kDeadSkin));  // its prompt waits for the pick-up
+}
+
+// --- Step 6, the mask brush (mianMoShua): two mask pieces, then the shower glides in again ---
+
 void ZOL_ArmSpaScene::moveMianMoShua(VQTouchableSprite* brush) {
   if (!isStepPending(kBrush)) return;
   Sprite* piece = static_cast<Sprite*>(findHitTarget(kBrush));  // piece 1 first, one per drag
@@ -526,26 +662,24 @@ void ZOL_ArmSpaScene::moveMianMoShua(VQTouchableSprite* brush) {
   piece->runAction(Sequence::create(DelayTime::create(0.4f), FadeIn::create(0.7f), nullptr));
 }
 
-void ZOL_ArmSpaScene::movePenTou1(VQTouchableSprite* shower) {
-  if (shower->getPositionY() > 442 * sizeScale) shower->setPositionY(442 * sizeScale);
-  if (!isStepPending(kShower2)) return;
-  const Vec2 nozzle = nozzleWorld(shower);
-  if (maskPiece1_ != nullptr && maskPiece1_->getOpacity() == kWaiting && boxHolds(maskPiece1_, nozzle)) {
-    rinseMask(1);
-  } else if (maskPiece2_ != nullptr && maskPiece2_->getOpacity() == kWaiting &&
-             boxHolds(maskPiece2_, nozzle)) {
-    rinseMask(2);
+void ZOL_ArmSpaScene::brushPickedUp() {
+  if (brushPaste_ != nullptr) brushPaste_->setOpacity(255);
+}
+
+// The mask brush and the second shower: on the mask pieces still to brush or to rinse.
+void ZOL_ArmSpaScene::maskPrompt(int step) {
+  const Vec2 pieceMarks[] = {Vec2(57 * sizeScale, 224 * sizeScale), Vec2(108 * sizeScale, 180 * sizeScale)};
+  const uint8_t wanted = step == kBrush ? kMaskWaiting : kWaiting;
+  Sprite* pieces[] = {maskPiece1_, maskPiece2_};
+  for (int i = 0; i < 2; ++i) {
+    if (pieces[i] != nullptr && pieces[i]->getOpacity() == wanted)
+      addPromptArrowAt(pieces[i], pieceMarks[i], -45);
   }
 }
 
-void ZOL_ArmSpaScene::rinseMask(int i) {
-  Sprite* piece = getMaskPiece(i);
-  piece->setOpacity(kHit);
-  removeIconPicture();
-  changePrompt();
-  maskRinsed_[i - 1] = true;
-  piece->runAction(FadeOut::create(0.7f));
-}
+void ZOL_ArmSpaScene::brushFamilyTreated() { glideShowerIn(kShower2); }
+
+// --- Step 8, the perfume (xiangShui): the locked tool, sprayed over the wisps (penWu) ---
 
 void ZOL_ArmSpaScene::moveXiangShui(VQTouchableSprite* perfume) {
   if (!isStepPending(kPerfume)) return;
@@ -598,142 +732,6 @@ void ZOL_ArmSpaScene::playPenwuSound() {
 }
 
 void ZOL_ArmSpaScene::stopPenwuSound() { AudioEngine::getInstance()->stopEffect(penwuEffectId_); }
-
-// --- Water drops ---
-
-void ZOL_ArmSpaScene::dropsAppears(bool fadeAway) {
-  if (bodySprite_ == nullptr) return;
-  // Before the first set there are no drops: tags 0..2 would name other children.
-  if (dropTagBase_ != 0) {
-    for (int i = 0; i < 3; ++i) bodySprite_->removeChildByTag(dropTagBase_ + i, true);
-  }
-  dropTagBase_ = kDropTagBase;
-  const float s = sizeScale;
-  const Vec2 base[] = {Vec2(192 * s, 386 * s), Vec2(310 * s, 390 * s), Vec2(454 * s, 385 * s)};
-  for (int i = 0; i < 3; ++i) {
-    ZOL_Element* drop =
-        ZOL_Element::spriteWithFileName(numbered("foot_tool_sz_%d.png", 1 + randomInt() % 3).c_str());
-    if (drop == nullptr) continue;
-    float dx = 0;
-    float dy = 0;
-    switch (i) {
-      case 0:
-        dx = 10 * s + static_cast<float>(randomInt() % 10) * s;
-        dy = static_cast<float>(randomInt() % 6) * s;
-        break;
-      case 1:
-        dx = static_cast<float>(randomInt() % 10) * s;
-        dy = -30 * s - static_cast<float>(randomInt() % 10) * s;
-        break;
-      default:
-        dx = -30 * s;
-        dy = -static_cast<float>(randomInt() % 10) * s;
-        break;
-    }
-    drop->setPosition(base[i].x + static_cast<float>(static_cast<int>(dx)),
-                      base[i].y + static_cast<float>(static_cast<int>(dy)));
-    drop->setScale(1.0f + 0.1f * static_cast<float>(randomInt() % 4));
-    drop->setOpacity(0);
-    bodySprite_->addChild(drop, 6, kDropTagBase + i);
-    FiniteTimeAction* in = Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3)), nullptr);
-    if (fadeAway) {
-      drop->runAction(Sequence::create(in, FadeOut::create(0.8f), nullptr));
-    } else {
-      drop->runAction(in);
-    }
-  }
-}
-
-void ZOL_ArmSpaScene::dropsDisAppear() {
-  if (dropTagBase_ != 0) water().fadeDrops(dropTagBase_);
-}
-
-// --- Release ---
-
-void ZOL_ArmSpaScene::leaveDesk(int step) {
-  VQTouchableSprite* shower = toolAt(step);
-  shower->setTouchEnabled(false);
-  shower->runAction(MoveTo::create(0.3f, Vec2(1.2f * size_.width, 0.2f * size_.height)));
-}
-
-void ZOL_ArmSpaScene::releaseTool(int step, VQTouchableSprite* tool) {
-  switch (step) {
-    case kShower:
-    case kShower2: {
-      changePrompt();
-      removeIconPicture();
-      water().stopShower(tool);
-      if (step == kShower) dropsAppears(false);
-      const bool done = step == kShower ? water().foam().empty() : maskRinsed_[0] && maskRinsed_[1];
-      if (done) {
-        leaveDesk(step);
-        afterMovetooTarget(nullptr, tool);
-      } else {
-        sendHome(step, 0.3f, true);
-      }
-      break;
-    }
-    case kRazor:
-      changePrompt();
-      removeIconPicture();
-      setToolPicture(tool, "arm_xzt_gmd.png");
-      sendHome(kRazor, 0.3f, false);
-      break;
-    default:
-      TreatmentScene::releaseTool(step, tool);
-      break;
-  }
-}
-
-// --- Desk return and step advance ---
-
-void ZOL_ArmSpaScene::restoreDeskLook(int step) {
-  DeskReturnTreatmentScene::restoreDeskLook(step);
-  if (step == kBrush && brushPaste_ != nullptr) brushPaste_->setOpacity(0);
-}
-
-DeskReturnTreatmentScene::DeskCheck ZOL_ArmSpaScene::deskCheck(int step) const {
-  switch (step) {
-    case kShower:
-    case kShower2:
-      return DeskCheck::kCompletesElsewhere;  // decided at the release
-    case kTowel:
-      return anyDropShown() ? DeskCheck::kFamilyWaits : DeskCheck::kFamilyTreated;
-    default:
-      return DeskReturnTreatmentScene::deskCheck(step);
-  }
-}
-
-void ZOL_ArmSpaScene::glideShowerIn(int step) {
-  VQTouchableSprite* shower = toolAt(step);
-  shower->runAction(Sequence::create(glideHomeAction(step, 0.3f, false),
-                                     CallFuncN::create(this, &ZOL_ArmSpaScene::penTouMoveToInitPtEndCallback),
-                                     nullptr));
-}
-
-void ZOL_ArmSpaScene::onFamilyTreated(int step) {
-  if (step == kSoap) {
-    glideShowerIn(kShower);
-  } else if (step == kBrush) {
-    glideShowerIn(kShower2);
-  } else {
-    DeskReturnTreatmentScene::onFamilyTreated(step);
-  }
-}
-
-void ZOL_ArmSpaScene::penTouMoveToInitPtEndCallback(Node* shower) {
-  if (shower == toolAt(kShower)) {
-    afterMovetooTarget(nullptr, toolAt(kSoap));
-  } else if (shower == toolAt(kShower2)) {
-    afterMovetooTarget(nullptr, toolAt(kBrush));
-  }
-}
-
-bool ZOL_ArmSpaScene::stepMayComplete(int step) const { return step != kShower2 || water().foam().empty(); }
-
-void ZOL_ArmSpaScene::secondPageToolsMoveToDeskCallBack() {
-  setToolStatus(true, toolAt(kDeadSkin));  // its prompt waits for the pick-up
-}
 
 void ZOL_ArmSpaScene::onToolPurchaseSucceeded(int tool) {
   TreatmentScene::onToolPurchaseSucceeded(tool);

@@ -109,6 +109,33 @@ class ZOL_ArmSpaScene : public DeskReturnTreatmentScene {
   bool stepMayComplete(int step) const override;
 
  private:
+  // One step's own part in the frame's hooks, by step (the two showers share theirs); a null
+  // entry leaves the frame's way (a null prompt shows none).
+  struct StepPart {
+    void (ZOL_ArmSpaScene::*move)(VQTouchableSprite*) = nullptr;
+    void (ZOL_ArmSpaScene::*pickedUp)() = nullptr;
+    void (ZOL_ArmSpaScene::*prompt)(int step) = nullptr;
+    void (ZOL_ArmSpaScene::*released)(int step, VQTouchableSprite*) = nullptr;  // in place of the frame's
+    DeskCheck (ZOL_ArmSpaScene::*deskCheck)() const = nullptr;
+    void (ZOL_ArmSpaScene::*familyTreated)() = nullptr;  // in place of the step advance
+  };
+  static const StepPart& stepPart(int step);
+  void promptOnFamily(int step, const engine::RefVector<engine::Node>& list, float rotation);
+
+  // Each step's parts, in desk order.
+  void wispPrompt(int step);  // the soap's and the perfume's
+  void soapFamilyTreated();
+  void showerPickedUp();
+  void showerReleased(int step, VQTouchableSprite* tool);
+  DeskCheck showerDeskCheck() const;
+  void towelPrompt(int step);
+  DeskCheck towelDeskCheck() const;
+  void familyPrompt(int step);  // the razor's, the pimple tool's and the dead-skin tool's
+  void razorReleased(int step, VQTouchableSprite* tool);
+  void brushPickedUp();
+  void maskPrompt(int step);  // the mask brush's and the second shower's
+  void brushFamilyTreated();
+
   ZOL_Element* dropAt(int i) const;  // drop i of the current set on the body sprite, or null
   bool anyDropShown() const;
   void glideShowerIn(int step);  // a shower onto the desk, then the step before completes

@@ -540,9 +540,7 @@ bool ZOL_BackSpaScene::towelCompletes() const {
   return true;
 }
 
-ZOL_Element* ZOL_BackSpaScene::dropAt(int i) const {
-  return dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(dropTagBase_ + i));
-}
+ZOL_Element* ZOL_BackSpaScene::dropAt(int i) const { return dropOnBody(dropTagBase_, i); }
 
 void ZOL_BackSpaScene::dropsAppears() {
   using namespace engine;
@@ -561,15 +559,7 @@ void ZOL_BackSpaScene::dropsAppears() {
   }
 }
 
-void ZOL_BackSpaScene::dropsDisAppear() {
-  for (int i = 0; i < 8; ++i) {
-    ZOL_Element* d = dropAt(i);
-    if (d == nullptr || !d->getShow()) continue;
-    d->setShow(false);
-    d->stopAllActions();
-    d->runAction(engine::FadeOut::create(0.3f));
-  }
-}
+void ZOL_BackSpaScene::dropsDisAppear() { fadeShownDrops(dropTagBase_, 8); }
 
 // --- Step 3, the wax strip (tieZhi): four hair tufts ---
 

@@ -271,7 +271,7 @@ engine::Vec2 ZOL_FaceCleanScene::faceToDesk(const engine::Vec2& face) const {
   return pointIn(bodySprite_, face, getSubLayer(kDeskLayer));
 }
 
-// --- Prompts ---
+// --- Prompts the steps share ---
 
 void ZOL_FaceCleanScene::addArrow(int slot, engine::Node* parent, const engine::Vec2& at, float scale,
                                   int tag) {
@@ -286,75 +286,24 @@ void ZOL_FaceCleanScene::addArrow(int slot, engine::Node* parent, const engine::
   promptSlots_[slot] = arrow;
 }
 
-void ZOL_FaceCleanScene::showPrompt(int step) {
+engine::Vec2 ZOL_FaceCleanScene::centreOf(engine::Node* n) {
+  const engine::Size sz = n->getContentSize();
+  return Vec2(sz.width * 0.5f, sz.height * 0.5f);
+}
+
+void ZOL_FaceCleanScene::arrowsOnTags(int base, int count, float scale) {
+  for (int k = 0; k < count; ++k) {
+    if (engine::Node* t = bodySprite_->getChildByTag(base + k))
+      addArrow(k, t, centreOf(t), scale, kPromptTag);
+  }
+}
+
+void ZOL_FaceCleanScene::placeArrows(const Vec2* at, int count, float scale) {
   const float s = sizeScale;
-  auto centre = [](engine::Node* n) {
-    const engine::Size sz = n->getContentSize();
-    return Vec2(sz.width * 0.5f, sz.height * 0.5f);
-  };
-  auto onTags = [&](int base, int count, float scale) {
-    for (int k = 0; k < count; ++k) {
-      if (engine::Node* t = bodySprite_->getChildByTag(base + k))
-        addArrow(k, t, centre(t), scale, kPromptTag);
-    }
-  };
-  auto placeArrows = [&](const Vec2* at, int count, float scale) {
-    for (int k = 0; k < count; ++k) {
-      if (promptSlots_[k] != nullptr) continue;
-      addArrow(k, bodySprite_, at[k] * s, scale);
-      if (promptSlots_[k] != nullptr) targetArrows_.pushBack(promptSlots_[k]);
-    }
-  };
-  switch (step) {
-    case kCleanser: {
-      const Vec2 at[] = {{276, 608}, {208, 460}, {354, 464}};
-      placeArrows(at, 3, 0.6f);
-      break;
-    }
-    case kNeedle:
-      onTags(kSpotTag, 4, 0.6f);
-      break;
-    case kSwab:
-      onTags(kMarkTag, 4, 0.6f);
-      break;
-    case kPen:
-      onTags(kCircleTag, 2, 1.0f);
-      if (promptSlots_[0] != nullptr) promptSlots_[0]->setRotation(-180);
-      break;
-    case kNoseStrip:
-      onTags(kBlackheadTag, 1, 0.8f);
-      break;
-    case kBrush1:
-    case kBrush2: {
-      const engine::RefVector<engine::Node>& pieces = step == kBrush1 ? mask1_ : mask2_;
-      for (int k = 0; k < 5 && k < static_cast<int>(pieces.size()); ++k) {
-        engine::Node* p = pieces.at(static_cast<std::size_t>(k));
-        addArrow(k, p, centre(p), 0.7f, kPromptTag);
-      }
-      break;
-    }
-    case kLotion:
-      if (lotionTapState_ == 0) {
-        const Vec2 at[] = {{276, 594}, {202, 462}, {356, 462}, {282, 510}, {284, 394}};
-        placeArrows(at, 5, 0.8f);
-      } else if (lotionTapState_ == 1 && !lotionBlobs_.empty() && promptSlots_[5] == nullptr) {
-        engine::Node* blob = lotionBlobs_.at(0);
-        ZOL_PromptSp* finger = ZOL_PromptSp::spriteWithFileName("ui_shouzhi1.png");
-        if (finger == nullptr) break;
-        finger->setAnchorPoint(Vec2(0, 1));
-        finger->setScale(0.8f);
-        const Vec2 at(0, 0.5f * blob->getContentSize().height);
-        finger->setPosition(at);
-        blob->addChild(finger, 30, kPromptTag);
-        finger->promptPlayMoveAnimaton(at + Vec2(40 * s, 0), at - Vec2(20 * s, 0));
-        promptSlots_[5] = finger;
-      }
-      break;
-    case kToner:
-      addArrow(0, bodySprite_, Vec2(360, 460) * s, 0.8f);
-      break;
-    default:
-      break;
+  for (int k = 0; k < count; ++k) {
+    if (promptSlots_[k] != nullptr) continue;
+    addArrow(k, bodySprite_, at[k] * s, scale);
+    if (promptSlots_[k] != nullptr) targetArrows_.pushBack(promptSlots_[k]);
   }
 }
 
@@ -364,108 +313,90 @@ void ZOL_FaceCleanScene::showStepPrompt(int step) {
   showPrompt(step);
 }
 
-// --- Effects ---
+// --- The frame's hooks, through each step's part ---
 
-void ZOL_FaceCleanScene::xiangShuiEffect() {
-  VQTouchableSprite* toner = toolAt(kToner);
-  if (engine::ParticleSystem* spray = engine::ParticleSystem::create("penwu.plist")) {
-    const engine::Size sz = toner->getContentSize();
-    spray->setPosition(0.3125f * sz.width, 0.9172932f * sz.height);
-    spray->setAutoRemoveOnFinish(true);
-    toner->addChild(spray, -1);
-    sprayParticle_ = spray;
-  }
-  scheduleXiangshuiSound(0);
-  schedule(&ZOL_FaceCleanScene::scheduleXiangshuiSound, 0.5f);
+const ZOL_FaceCleanScene::StepPart& ZOL_FaceCleanScene::stepPart(int step) {
+  using K = ZOL_FaceCleanScene;
+  static const StepPart kParts[kStepCount] = {
+      // move, prompt, pick-up, release, after use, return, completes
+      {&K::moveXiMianNai, &K::cleanserPrompt, nullptr, &K::homeAgainReleased, &K::cleanserAfterUse,
+       &K::cleanserReturned, &K::cleanserCompletes},
+      {&K::moveSpawer, nullptr, nullptr, nullptr, nullptr, nullptr, &K::showerCompletes},
+      {&K::moveMaoJin, nullptr, nullptr, &K::homeAgainReleased, nullptr, nullptr, &K::towelCompletes},
+      {&K::moveChuDouQi, &K::needlePrompt, nullptr, &K::homeAgainReleased, nullptr, nullptr,
+       &K::needleCompletes},
+      {&K::moveMianQian, &K::swabPrompt, nullptr, nullptr, &K::swabOrPenAfterUse, &K::swabReturned, nullptr},
+      {&K::moveQuHenYanQuan, &K::penPrompt, nullptr, nullptr, &K::swabOrPenAfterUse, &K::penReturned,
+       nullptr},
+      {&K::moveBiTie, &K::noseStripPrompt, nullptr, nullptr, &K::noseStripAfterUse, nullptr, nullptr},
+      {&K::moveShuaZi, &K::maskBrushPrompt, &K::maskBrushPickedUp, &K::maskBrushReleased,
+       &K::maskBrushAfterUse, &K::maskBrushReturned, nullptr},
+      {&K::moveShuaZi, &K::maskBrushPrompt, &K::maskBrushPickedUp, &K::maskBrushReleased,
+       &K::maskBrushAfterUse, &K::maskBrushReturned, nullptr},
+      {&K::moveRuiFuLu, &K::lotionPrompt, nullptr, nullptr, &K::lotionAfterUse, &K::lotionReturned, nullptr},
+      {&K::moveShuangFuShui, &K::tonerPrompt, nullptr, nullptr, &K::tonerAfterUse, &K::tonerReturned,
+       nullptr},
+  };
+  static const StepPart kNone{};
+  return step >= 0 && step < kStepCount ? kParts[step] : kNone;
 }
 
-void ZOL_FaceCleanScene::scheduleXiangshuiSound(float /*dt*/) {
-  spraySoundId_ = engine::AudioEngine::getInstance()->playEffect("penwu.mp3");
-  ++sprays_;
+void ZOL_FaceCleanScene::moveTool(int step, VQTouchableSprite* tool) {
+  if (auto move = stepPart(step).move) (this->*move)(tool);
 }
 
-ZOL_Element* ZOL_FaceCleanScene::dropAt(int i) const {
-  return dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(dropTagBase_ + i));
+void ZOL_FaceCleanScene::showPrompt(int step) {
+  if (auto prompt = stepPart(step).prompt) (this->*prompt)(step);
 }
-
-void ZOL_FaceCleanScene::dropsAppears() {
-  using namespace engine;
-  const Size body = bodySprite_->getContentSize();
-  const float kx = QZUtilities::isIpadShow() ? 0.32f : 0.18f;
-  const Vec2 base(bodySprite_->getPositionX() - kx * body.width,
-                  bodySprite_->getPositionY() - 0.4f * body.height);
-  dropTagBase_ += 10;
-  const float fx[8] = {0.6f, 0.8f, -0.1f, QZUtilities::isIpadShow() ? -0.04f : -0.27f,
-                       0.9f, 3.2f, 2.5f,  1.85f};
-  const float dy[8] = {50, 60, 20, -18, 20, 23, 40, 0};
-  for (int i = 0; i < 8; ++i) {
-    ZOL_Element* d = ZOL_Element::spriteWithFileName("face_tool_sd.png");
-    if (d == nullptr) continue;
-    const float dx = static_cast<float>(static_cast<int>(25 * fx[i]) * 2);
-    d->setPosition(base + Vec2(dx, dy[i] * 2));
-    d->setOpacity(0);
-    bodySprite_->addChild(d, 6, dropTagBase_ + i);
-    d->runAction(Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3)), nullptr));
-  }
-}
-
-void ZOL_FaceCleanScene::dropsDisAppear() {
-  for (int i = 0; i < 8; ++i) {
-    ZOL_Element* d = dropAt(i);
-    if (d == nullptr || !d->getShow()) continue;
-    d->setShow(false);
-    d->stopAllActions();
-    d->runAction(engine::FadeOut::create(0.3f));
-  }
-}
-
-// --- Pick-up and release ---
 
 void ZOL_FaceCleanScene::onPickedUp(int step, VQTouchableSprite* tool) {
-  using namespace engine;
-  switch (step) {
-    case kBrush1:
-    case kBrush2: {
-      isFirstMask_ = step == kBrush1;
-      if (tool->getChildByTag(kPaintTag) == nullptr) {
-        if (Sprite* paint = Sprite::create(step == kBrush1 ? "face_tool_mm_1.png" : "face_tool_mm_2.png")) {
-          const Size sz = tool->getContentSize();
-          paint->setPosition(0.5f * sz.width, 0.9f * sz.height);
-          tool->addChild(paint, 1, kPaintTag);
-        }
-      }
-      if (Node* paint = tool->getChildByTag(kPaintTag)) {
-        if (paint->getOpacity() == 0) paint->setOpacity(255);
-      }
-      break;
-    }
-    default:
-      break;
-  }
+  if (auto pickedUp = stepPart(step).pickedUp) (this->*pickedUp)(step, tool);
 }
 
 void ZOL_FaceCleanScene::releaseTool(int step, VQTouchableSprite* tool) {
-  using namespace engine;
   AfterUseTreatmentScene::releaseTool(step, tool);
-  switch (step) {
-    case kCleanser:
-    case kTowel:
-    case kNeedle:
-      tool->stopAllActions();
-      tool->runAction(Sequence::create(MoveTo::create(0.3f, restPoint(step)),
-                                       CallFuncN::create(this, &ZOL_FaceCleanScene::setSpriteTouchEnable),
-                                       nullptr));
-      if (step == kTowel && stepCompletes(kTowel)) {
-        tool->setTouchEnabled(false);
-        afterToolMoveToTarget(nullptr, tool);
-      }
-      break;
-    case kBrush1:
-    case kBrush2:
-      if (Node* paint = tool->getChildByTag(kPaintTag)) paint->setOpacity(0);
-      break;
-    default:
-      break;
+  if (auto released = stepPart(step).released) (this->*released)(step, tool);
+}
+
+// The after-use call-back; every tool but the nose strip then glides home to
+// aftereMoveToTargetCallBack.
+void ZOL_FaceCleanScene::afterMoveToTarget(engine::Node* node, engine::Node* target) {
+  const int step = stepOf(node);
+  if (step < 0) return;
+  if (auto afterUse = stepPart(step).afterUse) (this->*afterUse)(step, toolAt(step), target);
+}
+
+engine::FiniteTimeAction* ZOL_FaceCleanScene::homeAction(int step) {
+  using namespace engine;
+  return Sequence::create(MoveTo::create(0.3f, restPoint(step)),
+                          CallFuncN::create(this, &ZOL_FaceCleanScene::aftereMoveToTargetCallBack), nullptr);
+}
+
+void ZOL_FaceCleanScene::aftereMoveToTargetCallBack(engine::Node* node) {
+  removeIconPicture();
+  const int step = stepOf(node);
+  if (step < 0) return;
+  if (auto returned = stepPart(step).returned) (this->*returned)(step, toolAt(step));
+}
+
+bool ZOL_FaceCleanScene::stepCompletes(int step) const {
+  auto completes = stepPart(step).completes;
+  return completes == nullptr || (this->*completes)();
+}
+
+bool ZOL_FaceCleanScene::switchesOffAtCompletion(int step) const {
+  return step != kNeedle && step != kLotion && step != kToner;
+}
+
+void ZOL_FaceCleanScene::homeAgainReleased(int step, VQTouchableSprite* tool) {
+  using namespace engine;
+  tool->stopAllActions();
+  tool->runAction(Sequence::create(MoveTo::create(0.3f, restPoint(step)),
+                                   CallFuncN::create(this, &ZOL_FaceCleanScene::setSpriteTouchEnable),
+                                   nullptr));
+  if (step == kTowel && stepCompletes(kTowel)) {
+    tool->setTouchEnabled(false);
+    afterToolMoveToTarget(nullptr, tool);
   }
 }
 
@@ -478,51 +409,7 @@ void ZOL_FaceCleanScene::setSpriteTouchEnable(engine::Node* node) {
   AfterUseTreatmentScene::setSpriteTouchEnable(node);
 }
 
-void ZOL_FaceCleanScene::moveInPenTou() {
-  // A pass ends with the shower sending itself out again and again; the new pass stops that.
-  if (VQTouchableSprite* shower = toolAt(kShower)) shower->stopAllActions();
-  AfterUseTreatmentScene::moveInPenTou();
-}
-
-// --- Moves ---
-
-void ZOL_FaceCleanScene::moveTool(int step, VQTouchableSprite* tool) {
-  switch (step) {
-    case kCleanser:
-      moveXiMianNai(tool);
-      break;
-    case kShower:
-      moveSpawer(tool);
-      break;
-    case kTowel:
-      moveMaoJin(tool);
-      break;
-    case kNeedle:
-      moveChuDouQi(tool);
-      break;
-    case kSwab:
-      moveMianQian(tool);
-      break;
-    case kPen:
-      moveQuHenYanQuan(tool);
-      break;
-    case kNoseStrip:
-      moveBiTie(tool);
-      break;
-    case kBrush1:
-    case kBrush2:
-      moveShuaZi(tool);
-      break;
-    case kLotion:
-      moveRuiFuLu(tool);
-      break;
-    case kToner:
-      moveShuangFuShui(tool);
-      break;
-    default:
-      break;
-  }
-}
+// --- Step 0, the cleanser (xiMianNai): three places, foam on each ---
 
 void ZOL_FaceCleanScene::moveXiMianNai(VQTouchableSprite* tool) {
   using namespace engine;
@@ -545,6 +432,11 @@ void ZOL_FaceCleanScene::moveXiMianNai(VQTouchableSprite* tool) {
   }
 }
 
+void ZOL_FaceCleanScene::cleanserPrompt(int /*step*/) {
+  const Vec2 at[] = {{276, 608}, {208, 460}, {354, 464}};
+  placeArrows(at, 3, 0.6f);
+}
+
 void ZOL_FaceCleanScene::makeFoam(const engine::Vec2& q) {
   using namespace engine;
   const long n = r() % 3 + 20;
@@ -564,6 +456,32 @@ void ZOL_FaceCleanScene::makeFoam(const engine::Vec2& q) {
     bubble->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0.3f, to), nullptr));
   }
 }
+
+void ZOL_FaceCleanScene::cleanserAfterUse(int /*step*/, VQTouchableSprite* tool, engine::Node* /*target*/) {
+  using namespace engine;
+  setToolPicture(tool, "face_xmn_2.png");
+  makeFoam(onFace(tool));
+  tool->runAction(Sequence::create(DelayTime::create(0.3f), homeAction(kCleanser), nullptr));
+}
+
+void ZOL_FaceCleanScene::cleanserReturned(int /*step*/, VQTouchableSprite* tool) {
+  using namespace engine;
+  setToolPicture(tool, "face_xzt_xmn.png");
+  tool->setScale(0.8f);
+  tool->setRotation(0);
+  setStepBusy(kCleanser, false);
+  if (useCountAt(kCleanser) < 3) {
+    tool->setTouchEnabled(true);
+  } else {
+    moveInPenTou();
+  }
+}
+
+bool ZOL_FaceCleanScene::cleanserCompletes() const {
+  return false;  // it ends through its third return
+}
+
+// --- Step 1, the shower (spawer, penTou): three passes, the foam, then each mask ---
 
 void ZOL_FaceCleanScene::moveSpawer(VQTouchableSprite* tool) {
   using namespace engine;
@@ -602,6 +520,27 @@ void ZOL_FaceCleanScene::moveSpawer(VQTouchableSprite* tool) {
   }
 }
 
+void ZOL_FaceCleanScene::moveInPenTou() {
+  // A pass ends with the shower sending itself out again and again; the new pass stops that.
+  if (VQTouchableSprite* shower = toolAt(kShower)) shower->stopAllActions();
+  AfterUseTreatmentScene::moveInPenTou();
+}
+
+const engine::RefVector<engine::Node>& ZOL_FaceCleanScene::passList() const {
+  if (useCountAt(kShower) >= 3) return mask2_;
+  if (useCountAt(kShower) == 2) return mask1_;
+  return foamBubbles_;
+}
+
+bool ZOL_FaceCleanScene::showerCompletes() const {
+  for (engine::Node* n : passList()) {
+    if (n->getOpacity() != 0) return false;
+  }
+  return true;
+}
+
+// --- Step 2, the towel (maoJin): eight drops ---
+
 void ZOL_FaceCleanScene::moveMaoJin(VQTouchableSprite* tool) {
   using namespace engine;
   if (isStepDone(kTowel)) return;
@@ -617,6 +556,42 @@ void ZOL_FaceCleanScene::moveMaoJin(VQTouchableSprite* tool) {
   }
 }
 
+bool ZOL_FaceCleanScene::towelCompletes() const {
+  for (int i = 0; i < 8; ++i) {
+    ZOL_Element* d = dropAt(i);
+    // By its flag, as the leg's towel: a drop wiped just before the release is still fading.
+    if (d != nullptr && d->getShow()) return false;
+  }
+  return true;
+}
+
+ZOL_Element* ZOL_FaceCleanScene::dropAt(int i) const { return dropOnBody(dropTagBase_, i); }
+
+void ZOL_FaceCleanScene::dropsAppears() {
+  using namespace engine;
+  const Size body = bodySprite_->getContentSize();
+  const float kx = QZUtilities::isIpadShow() ? 0.32f : 0.18f;
+  const Vec2 base(bodySprite_->getPositionX() - kx * body.width,
+                  bodySprite_->getPositionY() - 0.4f * body.height);
+  dropTagBase_ += 10;
+  const float fx[8] = {0.6f, 0.8f, -0.1f, QZUtilities::isIpadShow() ? -0.04f : -0.27f,
+                       0.9f, 3.2f, 2.5f,  1.85f};
+  const float dy[8] = {50, 60, 20, -18, 20, 23, 40, 0};
+  for (int i = 0; i < 8; ++i) {
+    ZOL_Element* d = ZOL_Element::spriteWithFileName("face_tool_sd.png");
+    if (d == nullptr) continue;
+    const float dx = static_cast<float>(static_cast<int>(25 * fx[i]) * 2);
+    d->setPosition(base + Vec2(dx, dy[i] * 2));
+    d->setOpacity(0);
+    bodySprite_->addChild(d, 6, dropTagBase_ + i);
+    d->runAction(Spawn::create(FadeIn::create(0.8f), MoveBy::create(0.8f, Vec2(0, -3)), nullptr));
+  }
+}
+
+void ZOL_FaceCleanScene::dropsDisAppear() { fadeShownDrops(dropTagBase_, 8); }
+
+// --- Step 3, the acne needle (chuDouQi): four spots (quDou) leave marks ---
+
 void ZOL_FaceCleanScene::moveChuDouQi(VQTouchableSprite* tool) {
   using namespace engine;
   const Vec2 p = onFace(tool);
@@ -629,6 +604,8 @@ void ZOL_FaceCleanScene::moveChuDouQi(VQTouchableSprite* tool) {
                                      CallFuncN::create([this](Node* n) { afterQuDou(n); }), nullptr));
   }
 }
+
+void ZOL_FaceCleanScene::needlePrompt(int /*step*/) { arrowsOnTags(kSpotTag, 4, 0.6f); }
 
 void ZOL_FaceCleanScene::afterQuDou(engine::Node* spot) {
   using namespace engine;
@@ -644,6 +621,20 @@ void ZOL_FaceCleanScene::afterQuDou(engine::Node* spot) {
       FadeIn::create(0.2f), CallFunc::create([this]() { afterToolMoveToTarget(nullptr, toolAt(kNeedle)); }),
       nullptr));
 }
+
+bool ZOL_FaceCleanScene::needleCompletes() const {
+  return allGone({kSpotTag, kSpotTag + 1, kSpotTag + 2, kSpotTag + 3});
+}
+
+bool ZOL_FaceCleanScene::allGone(std::initializer_list<int> tags) const {
+  for (int tag : tags) {
+    engine::Node* n = bodySprite_->getChildByTag(tag);
+    if (n != nullptr && n->getOpacity() != 0) return false;
+  }
+  return true;
+}
+
+// --- Steps 4 and 5, the cotton swab (mianQian) and the dark-circle pen (quHenYanQuan) ---
 
 void ZOL_FaceCleanScene::moveMianQian(VQTouchableSprite* tool) {
   using namespace engine;
@@ -666,6 +657,23 @@ void ZOL_FaceCleanScene::moveMianQian(VQTouchableSprite* tool) {
     tool->runAction(Sequence::create(
         dab(), dab(), CallFuncN::create([this](Node* n) { afterMoveToTarget(n, nullptr); }), nullptr));
   }
+}
+
+void ZOL_FaceCleanScene::swabPrompt(int /*step*/) { arrowsOnTags(kMarkTag, 4, 0.6f); }
+
+void ZOL_FaceCleanScene::swabOrPenAfterUse(int step, VQTouchableSprite* tool, engine::Node* /*target*/) {
+  using namespace engine;
+  tool->runAction(homeAction(step));
+}
+
+void ZOL_FaceCleanScene::swabReturned(int /*step*/, VQTouchableSprite* tool) {
+  using namespace engine;
+  if (useCountAt(kSwab) < 4) {
+    tool->setTouchEnabled(true);
+  } else {
+    afterToolMoveToTarget(nullptr, tool);
+  }
+  setToolPicture(tool, "face_xzt_mb.png");
 }
 
 void ZOL_FaceCleanScene::moveQuHenYanQuan(VQTouchableSprite* tool) {
@@ -691,6 +699,22 @@ void ZOL_FaceCleanScene::moveQuHenYanQuan(VQTouchableSprite* tool) {
   }
 }
 
+void ZOL_FaceCleanScene::penPrompt(int /*step*/) {
+  arrowsOnTags(kCircleTag, 2, 1.0f);
+  if (promptSlots_[0] != nullptr) promptSlots_[0]->setRotation(-180);
+}
+
+void ZOL_FaceCleanScene::penReturned(int /*step*/, VQTouchableSprite* tool) {
+  using namespace engine;
+  if (useCountAt(kPen) < 2) {
+    tool->setTouchEnabled(true);
+  } else {
+    afterToolMoveToTarget(nullptr, tool);
+  }
+}
+
+// --- Step 6, the nose strip (biTie): peels the blackheads off ---
+
 void ZOL_FaceCleanScene::moveBiTie(VQTouchableSprite* tool) {
   using namespace engine;
   Node* blackheads = bodySprite_->getChildByTag(kBlackheadTag);
@@ -702,12 +726,27 @@ void ZOL_FaceCleanScene::moveBiTie(VQTouchableSprite* tool) {
                                    nullptr));
 }
 
+void ZOL_FaceCleanScene::noseStripPrompt(int /*step*/) { arrowsOnTags(kBlackheadTag, 1, 0.8f); }
+
+void ZOL_FaceCleanScene::noseStripAfterUse(int /*step*/, VQTouchableSprite* tool, engine::Node* /*target*/) {
+  using namespace engine;
+  removeIconPicture();
+  tool->runAction(Sequence::create(
+      CallFunc::create([this]() { afterMoveBiTie(); }), DelayTime::create(1.0f),
+      TreatmentPictures::playOrWait({"face_tool_htt_1.png", "face_tool_htt_2.png", "face_tool_htt_3.png"},
+                                    0.3f),
+      MoveTo::create(0.3f, Vec2(1.2f * size_.width, 0.4f * size_.height)),
+      CallFuncN::create([this](Node* n) { afterToolMoveToTarget(n, toolAt(kNoseStrip)); }), nullptr));
+}
+
 void ZOL_FaceCleanScene::afterMoveBiTie() {
   auto* blackheads = dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(kBlackheadTag));
   if (blackheads == nullptr || !blackheads->getShow()) return;
   blackheads->setShow(false);
   blackheads->runAction(engine::FadeOut::create(0.3f));
 }
+
+// --- Steps 7 and 8, the two mask brushes (shuaZi) ---
 
 void ZOL_FaceCleanScene::moveShuaZi(VQTouchableSprite* tool) {
   using namespace engine;
@@ -733,6 +772,58 @@ void ZOL_FaceCleanScene::moveShuaZi(VQTouchableSprite* tool) {
   }
 }
 
+void ZOL_FaceCleanScene::maskBrushPrompt(int step) {
+  const engine::RefVector<engine::Node>& pieces = step == kBrush1 ? mask1_ : mask2_;
+  for (int k = 0; k < 5 && k < static_cast<int>(pieces.size()); ++k) {
+    engine::Node* p = pieces.at(static_cast<std::size_t>(k));
+    addArrow(k, p, centreOf(p), 0.7f, kPromptTag);
+  }
+}
+
+void ZOL_FaceCleanScene::maskBrushPickedUp(int step, VQTouchableSprite* tool) {
+  using namespace engine;
+  isFirstMask_ = step == kBrush1;
+  if (tool->getChildByTag(kPaintTag) == nullptr) {
+    if (Sprite* paint = Sprite::create(step == kBrush1 ? "face_tool_mm_1.png" : "face_tool_mm_2.png")) {
+      const Size sz = tool->getContentSize();
+      paint->setPosition(0.5f * sz.width, 0.9f * sz.height);
+      tool->addChild(paint, 1, kPaintTag);
+    }
+  }
+  if (Node* paint = tool->getChildByTag(kPaintTag)) {
+    if (paint->getOpacity() == 0) paint->setOpacity(255);
+  }
+}
+
+void ZOL_FaceCleanScene::maskBrushReleased(int /*step*/, VQTouchableSprite* tool) {
+  using namespace engine;
+  if (Node* paint = tool->getChildByTag(kPaintTag)) paint->setOpacity(0);
+}
+
+void ZOL_FaceCleanScene::maskBrushAfterUse(int /*step*/, VQTouchableSprite* tool, engine::Node* target) {
+  using namespace engine;
+  if (target != nullptr) target->runAction(FadeIn::create(0.3f));
+  tool->runAction(
+      Sequence::create(DelayTime::create(0.5f), homeAction(isFirstMask_ ? kBrush1 : kBrush2), nullptr));
+}
+
+void ZOL_FaceCleanScene::maskBrushReturned(int step, VQTouchableSprite* tool) {
+  using namespace engine;
+  if (useCountAt(step) == 5) {
+    moveInPenTou();
+    afterToolMoveToTarget(nullptr, tool);
+  } else {
+    tool->setTouchEnabled(true);
+  }
+  tool->setScale(0.6f);
+  setStepBusy(step, false);
+  setToolPicture(getHolder(step), setUpAt(step)->holderFullPicture);
+  tool->setOpacity(0);
+  if (Node* paint = tool->getChildByTag(kPaintTag)) paint->setOpacity(0);
+}
+
+// --- Step 9, the lotion (ruiFuLu): five placements, each tapped away ---
+
 void ZOL_FaceCleanScene::moveRuiFuLu(VQTouchableSprite* tool) {
   using namespace engine;
   if (isStepBusy(kLotion)) return;
@@ -749,167 +840,53 @@ void ZOL_FaceCleanScene::moveRuiFuLu(VQTouchableSprite* tool) {
   }
 }
 
-void ZOL_FaceCleanScene::moveShuangFuShui(VQTouchableSprite* tool) {
-  using namespace engine;
-  if (isStepDone(kToner) || isStepBusy(kToner)) return;
-  // The picture's box in its holder's space against a point in its own space: the hit area is
-  // the picture's rectangle shifted by its lower-left corner's place in the holder.
-  if (!holds(bodySprite_->getBoundingBox(), onFace(tool))) return;
-  changePrompt(1, nullptr);
-  tool->setTouchEnabled(false);
-  setStepBusy(kToner, true);
+void ZOL_FaceCleanScene::lotionPrompt(int /*step*/) {
   const float s = sizeScale;
-  tool->runAction(Sequence::create(MoveTo::create(0.3f, faceToDesk(Vec2(447 * s, 440 * s))),
-                                   CallFuncN::create([this](Node* n) { afterMoveToTarget(n, nullptr); }),
-                                   nullptr));
+  if (lotionTapState_ == 0) {
+    const Vec2 at[] = {{276, 594}, {202, 462}, {356, 462}, {282, 510}, {284, 394}};
+    placeArrows(at, 5, 0.8f);
+  } else if (lotionTapState_ == 1 && !lotionBlobs_.empty() && promptSlots_[5] == nullptr) {
+    engine::Node* blob = lotionBlobs_.at(0);
+    ZOL_PromptSp* finger = ZOL_PromptSp::spriteWithFileName("ui_shouzhi1.png");
+    if (finger == nullptr) return;
+    finger->setAnchorPoint(Vec2(0, 1));
+    finger->setScale(0.8f);
+    const Vec2 at(0, 0.5f * blob->getContentSize().height);
+    finger->setPosition(at);
+    blob->addChild(finger, 30, kPromptTag);
+    finger->promptPlayMoveAnimaton(at + Vec2(40 * s, 0), at - Vec2(20 * s, 0));
+    promptSlots_[5] = finger;
+  }
 }
 
-// --- After use and return ---
-
-void ZOL_FaceCleanScene::afterMoveToTarget(engine::Node* node, engine::Node* target) {
+void ZOL_FaceCleanScene::lotionAfterUse(int /*step*/, VQTouchableSprite* tool, engine::Node* target) {
   using namespace engine;
-  const int step = stepOf(node);
-  if (step < 0) return;
-  VQTouchableSprite* tool = toolAt(step);
-  auto home = [this](int k) {
-    return Sequence::create(MoveTo::create(0.3f, restPoint(k)),
-                            CallFuncN::create(this, &ZOL_FaceCleanScene::aftereMoveToTargetCallBack),
-                            nullptr);
-  };
-  switch (step) {
-    case kCleanser:
-      setToolPicture(tool, "face_xmn_2.png");
-      makeFoam(onFace(tool));
-      tool->runAction(Sequence::create(DelayTime::create(0.3f), home(kCleanser), nullptr));
-      break;
-    case kSwab:
-    case kPen:
-      tool->runAction(home(step));
-      break;
-    case kNoseStrip:
-      removeIconPicture();
-      tool->runAction(Sequence::create(
-          CallFunc::create([this]() { afterMoveBiTie(); }), DelayTime::create(1.0f),
-          TreatmentPictures::playOrWait({"face_tool_htt_1.png", "face_tool_htt_2.png", "face_tool_htt_3.png"},
-                                        0.3f),
-          MoveTo::create(0.3f, Vec2(1.2f * size_.width, 0.4f * size_.height)),
-          CallFuncN::create([this](Node* n) { afterToolMoveToTarget(n, toolAt(kNoseStrip)); }), nullptr));
-      break;
-    case kBrush1:
-    case kBrush2:
-      if (target != nullptr) target->runAction(FadeIn::create(0.3f));
-      tool->runAction(
-          Sequence::create(DelayTime::create(0.5f), home(isFirstMask_ ? kBrush1 : kBrush2), nullptr));
-      break;
-    case kLotion: {
-      const Vec2 q = target != nullptr && target->getParent() != nullptr ? target->getPosition() : Vec2();
-      if (target != nullptr) {
-        target->retain();
-        targetArrows_.eraseObject(target);
-        changePrompt(0, target);
-        target->release();
-      }
-      if (ZOL_Element* blob = ZOL_Element::spriteWithFileName("face_tool_ms.png")) {
-        bodySprite_->addChild(blob, 31, kBlobTag);
-        lotionBlobs_.pushBack(blob);
-        blob->setPosition(q);
-        blob->setScale(0);
-        blob->runAction(ScaleTo::create(0.3f, 1.0f));
-      }
-      tool->runAction(Sequence::create(DelayTime::create(0.5f), home(kLotion), nullptr));
-      break;
-    }
-    case kToner: {
-      xiangShuiEffect();
-      const Vec2 at = tool->getPosition();
-      const float s = sizeScale;
-      tool->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(at.x, at.y - 20 * s)),
-                                       MoveTo::create(0.3f, at), home(kToner), nullptr));
-      break;
-    }
-    default:
-      break;
+  const Vec2 q = target != nullptr && target->getParent() != nullptr ? target->getPosition() : Vec2();
+  if (target != nullptr) {
+    target->retain();
+    targetArrows_.eraseObject(target);
+    changePrompt(0, target);
+    target->release();
   }
+  if (ZOL_Element* blob = ZOL_Element::spriteWithFileName("face_tool_ms.png")) {
+    bodySprite_->addChild(blob, 31, kBlobTag);
+    lotionBlobs_.pushBack(blob);
+    blob->setPosition(q);
+    blob->setScale(0);
+    blob->runAction(ScaleTo::create(0.3f, 1.0f));
+  }
+  tool->runAction(Sequence::create(DelayTime::create(0.5f), homeAction(kLotion), nullptr));
 }
 
-void ZOL_FaceCleanScene::aftereMoveToTargetCallBack(engine::Node* node) {
+void ZOL_FaceCleanScene::lotionReturned(int /*step*/, VQTouchableSprite* tool) {
   using namespace engine;
-  removeIconPicture();
-  const int step = stepOf(node);
-  if (step < 0) return;
-  VQTouchableSprite* tool = toolAt(step);
-  switch (step) {
-    case kCleanser:
-      setToolPicture(tool, "face_xzt_xmn.png");
-      tool->setScale(0.8f);
-      tool->setRotation(0);
-      setStepBusy(kCleanser, false);
-      if (useCountAt(kCleanser) < 3) {
-        tool->setTouchEnabled(true);
-      } else {
-        moveInPenTou();
-      }
-      break;
-    case kSwab:
-      if (useCountAt(kSwab) < 4) {
-        tool->setTouchEnabled(true);
-      } else {
-        afterToolMoveToTarget(nullptr, tool);
-      }
-      setToolPicture(tool, "face_xzt_mb.png");
-      break;
-    case kPen:
-      if (useCountAt(kPen) < 2) {
-        tool->setTouchEnabled(true);
-      } else {
-        afterToolMoveToTarget(nullptr, tool);
-      }
-      break;
-    case kBrush1:
-    case kBrush2: {
-      if (useCountAt(step) == 5) {
-        moveInPenTou();
-        afterToolMoveToTarget(nullptr, tool);
-      } else {
-        tool->setTouchEnabled(true);
-      }
-      tool->setScale(0.6f);
-      setStepBusy(step, false);
-      setToolPicture(getHolder(step), setUpAt(step)->holderFullPicture);
-      tool->setOpacity(0);
-      if (Node* paint = tool->getChildByTag(kPaintTag)) paint->setOpacity(0);
-      break;
-    }
-    case kLotion:
-      setStepBusy(kLotion, false);
-      if (useCountAt(kLotion) < 6) {
-        lotionTapState_ = 1;
-        showPrompt(kLotion);
-        setTouchEnabled(true);
-      }
-      setToolPicture(tool, "face_xzt_rfl.png");
-      break;
-    case kToner:
-      engine::AudioEngine::getInstance()->stopEffect(spraySoundId_);
-      unschedule(&ZOL_FaceCleanScene::scheduleXiangshuiSound);
-      setToolPicture(tool, "face_xzt_sfs.png");
-      afterToolMoveToTarget(nullptr, tool);
-      setStepBusy(kToner, false);
-      break;
-    default:
-      break;
+  setStepBusy(kLotion, false);
+  if (useCountAt(kLotion) < 6) {
+    lotionTapState_ = 1;
+    showPrompt(kLotion);
+    setTouchEnabled(true);
   }
-}
-
-void ZOL_FaceCleanScene::afterRuiFuLu(engine::Node* blob) {
-  lotionTapState_ = 0;
-  setTouchEnabled(true);
-  if (useCountAt(kLotion) <= 4) {
-    toolAt(kLotion)->setTouchEnabled(true);
-  } else {
-    afterToolMoveToTarget(nullptr, toolAt(kLotion));
-  }
-  blob->removeFromParentAndCleanup(true);
+  setToolPicture(tool, "face_xzt_rfl.png");
 }
 
 bool ZOL_FaceCleanScene::onTouchBegan(engine::Touch* touch, engine::Event* event) {
@@ -930,48 +907,76 @@ bool ZOL_FaceCleanScene::onTouchBegan(engine::Touch* touch, engine::Event* event
   return AfterUseTreatmentScene::onTouchBegan(touch, event);
 }
 
-// --- Step check ---
-
-const engine::RefVector<engine::Node>& ZOL_FaceCleanScene::passList() const {
-  if (useCountAt(kShower) >= 3) return mask2_;
-  if (useCountAt(kShower) == 2) return mask1_;
-  return foamBubbles_;
-}
-
-bool ZOL_FaceCleanScene::allGone(std::initializer_list<int> tags) const {
-  for (int tag : tags) {
-    engine::Node* n = bodySprite_->getChildByTag(tag);
-    if (n != nullptr && n->getOpacity() != 0) return false;
+void ZOL_FaceCleanScene::afterRuiFuLu(engine::Node* blob) {
+  lotionTapState_ = 0;
+  setTouchEnabled(true);
+  if (useCountAt(kLotion) <= 4) {
+    toolAt(kLotion)->setTouchEnabled(true);
+  } else {
+    afterToolMoveToTarget(nullptr, toolAt(kLotion));
   }
-  return true;
+  blob->removeFromParentAndCleanup(true);
 }
 
-bool ZOL_FaceCleanScene::stepCompletes(int step) const {
-  switch (step) {
-    case kCleanser:
-      return false;  // it ends through its third return
-    case kShower:
-      for (engine::Node* n : passList()) {
-        if (n->getOpacity() != 0) return false;
-      }
-      return true;
-    case kTowel:
-      for (int i = 0; i < 8; ++i) {
-        ZOL_Element* d = dropAt(i);
-        // By its flag, as the leg's towel: a drop wiped just before the release is still fading.
-        if (d != nullptr && d->getShow()) return false;
-      }
-      return true;
-    case kNeedle:
-      return allGone({kSpotTag, kSpotTag + 1, kSpotTag + 2, kSpotTag + 3});
-    default:
-      return true;
+// --- Step 10, the toner (shuangFuShui): the locked tool, one spray (xiangShui) ---
+
+void ZOL_FaceCleanScene::moveShuangFuShui(VQTouchableSprite* tool) {
+  using namespace engine;
+  if (isStepDone(kToner) || isStepBusy(kToner)) return;
+  // The picture's box in its holder's space against a point in its own space: the hit area is
+  // the picture's rectangle shifted by its lower-left corner's place in the holder.
+  if (!holds(bodySprite_->getBoundingBox(), onFace(tool))) return;
+  changePrompt(1, nullptr);
+  tool->setTouchEnabled(false);
+  setStepBusy(kToner, true);
+  const float s = sizeScale;
+  tool->runAction(Sequence::create(MoveTo::create(0.3f, faceToDesk(Vec2(447 * s, 440 * s))),
+                                   CallFuncN::create([this](Node* n) { afterMoveToTarget(n, nullptr); }),
+                                   nullptr));
+}
+
+void ZOL_FaceCleanScene::tonerPrompt(int /*step*/) {
+  const float s = sizeScale;
+  addArrow(0, bodySprite_, Vec2(360, 460) * s, 0.8f);
+}
+
+void ZOL_FaceCleanScene::tonerAfterUse(int /*step*/, VQTouchableSprite* tool, engine::Node* /*target*/) {
+  using namespace engine;
+  xiangShuiEffect();
+  const Vec2 at = tool->getPosition();
+  const float s = sizeScale;
+  tool->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(at.x, at.y - 20 * s)), MoveTo::create(0.3f, at),
+                                   homeAction(kToner), nullptr));
+}
+
+void ZOL_FaceCleanScene::xiangShuiEffect() {
+  VQTouchableSprite* toner = toolAt(kToner);
+  if (engine::ParticleSystem* spray = engine::ParticleSystem::create("penwu.plist")) {
+    const engine::Size sz = toner->getContentSize();
+    spray->setPosition(0.3125f * sz.width, 0.9172932f * sz.height);
+    spray->setAutoRemoveOnFinish(true);
+    toner->addChild(spray, -1);
+    sprayParticle_ = spray;
   }
+  scheduleXiangshuiSound(0);
+  schedule(&ZOL_FaceCleanScene::scheduleXiangshuiSound, 0.5f);
 }
 
-bool ZOL_FaceCleanScene::switchesOffAtCompletion(int step) const {
-  return step != kNeedle && step != kLotion && step != kToner;
+void ZOL_FaceCleanScene::scheduleXiangshuiSound(float /*dt*/) {
+  spraySoundId_ = engine::AudioEngine::getInstance()->playEffect("penwu.mp3");
+  ++sprays_;
 }
+
+void ZOL_FaceCleanScene::tonerReturned(int /*step*/, VQTouchableSprite* tool) {
+  using namespace engine;
+  engine::AudioEngine::getInstance()->stopEffect(spraySoundId_);
+  unschedule(&ZOL_FaceCleanScene::scheduleXiangshuiSound);
+  setToolPicture(tool, "face_xzt_sfs.png");
+  afterToolMoveToTarget(nullptr, tool);
+  setStepBusy(kToner, false);
+}
+
+// --- Follow-up, end ---
 
 const std::vector<AfterUseTreatmentScene::FollowUp>& ZOL_FaceCleanScene::followUps() const {
   // The cleanser and the two mask brushes go on from their returns.

@@ -110,6 +110,55 @@ class ZOL_FaceCleanScene : public AfterUseTreatmentScene {
   const std::vector<FollowUp>& followUps() const override;
 
  private:
+  // One step's own part in the frame's hooks, by step (the two mask brushes share theirs); a null
+  // entry does nothing more (a null `completes` completes at once).
+  struct StepPart {
+    void (ZOL_FaceCleanScene::*move)(VQTouchableSprite*) = nullptr;
+    void (ZOL_FaceCleanScene::*prompt)(int step) = nullptr;
+    void (ZOL_FaceCleanScene::*pickedUp)(int step, VQTouchableSprite*) = nullptr;
+    void (ZOL_FaceCleanScene::*released)(int step,
+                                         VQTouchableSprite*) = nullptr;  // after the frame's release
+    void (ZOL_FaceCleanScene::*afterUse)(int step, VQTouchableSprite*, engine::Node* target) = nullptr;
+    void (ZOL_FaceCleanScene::*returned)(int step,
+                                         VQTouchableSprite*) = nullptr;  // aftereMoveToTargetCallBack
+    bool (ZOL_FaceCleanScene::*completes)() const = nullptr;             // the step check's test
+  };
+  static const StepPart& stepPart(int step);
+  static engine::Vec2 centreOf(engine::Node* n);
+  void arrowsOnTags(int base, int count, float scale);  // one on each child of the face with these tags
+  void placeArrows(const engine::Vec2* at, int count, float scale);  // in the empty slots, face space
+  engine::FiniteTimeAction* homeAction(int step);  // glide home, then aftereMoveToTargetCallBack
+  // The cleanser, towel and needle glide home again after the frame's release and then go on.
+  void homeAgainReleased(int step, VQTouchableSprite* tool);
+
+  // Each step's parts, in desk order.
+  void cleanserPrompt(int step);
+  void cleanserAfterUse(int step, VQTouchableSprite* tool, engine::Node* target);
+  void cleanserReturned(int step, VQTouchableSprite* tool);
+  bool cleanserCompletes() const;
+  bool showerCompletes() const;
+  bool towelCompletes() const;
+  void needlePrompt(int step);
+  bool needleCompletes() const;
+  void swabPrompt(int step);
+  void swabOrPenAfterUse(int step, VQTouchableSprite* tool, engine::Node* target);
+  void swabReturned(int step, VQTouchableSprite* tool);
+  void penPrompt(int step);
+  void penReturned(int step, VQTouchableSprite* tool);
+  void noseStripPrompt(int step);
+  void noseStripAfterUse(int step, VQTouchableSprite* tool, engine::Node* target);
+  void maskBrushPrompt(int step);
+  void maskBrushPickedUp(int step, VQTouchableSprite* tool);
+  void maskBrushReleased(int step, VQTouchableSprite* tool);
+  void maskBrushAfterUse(int step, VQTouchableSprite* tool, engine::Node* target);
+  void maskBrushReturned(int step, VQTouchableSprite* tool);
+  void lotionPrompt(int step);
+  void lotionAfterUse(int step, VQTouchableSprite* tool, engine::Node* target);
+  void lotionReturned(int step, VQTouchableSprite* tool);
+  void tonerPrompt(int step);
+  void tonerAfterUse(int step, VQTouchableSprite* tool, engine::Node* target);
+  void tonerReturned(int step, VQTouchableSprite* tool);
+
   void initIll();
   ZOL_Element* addProblem(const char* picture, float x, float yFromTop, int z, int tag);
   engine::Vec2 onFace(const engine::Node* tool) const;

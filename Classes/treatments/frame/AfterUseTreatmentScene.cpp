@@ -72,6 +72,21 @@ int AfterUseTreatmentScene::stepOfHolder(const engine::Node* holder) const {
   return -1;
 }
 
+ZOL_Element* AfterUseTreatmentScene::dropOnBody(int tagBase, int i) const {
+  return bodySprite_ != nullptr ? dynamic_cast<ZOL_Element*>(bodySprite_->getChildByTag(tagBase + i))
+                                : nullptr;
+}
+
+void AfterUseTreatmentScene::fadeShownDrops(int tagBase, int count) {
+  for (int i = 0; i < count; ++i) {
+    ZOL_Element* d = dropOnBody(tagBase, i);
+    if (d == nullptr || !d->getShow()) continue;
+    d->setShow(false);
+    d->stopAllActions();
+    d->runAction(engine::FadeOut::create(0.3f));
+  }
+}
+
 engine::Vec2 AfterUseTreatmentScene::restPoint(int step) const {
   const ToolSetUp* setUp = setUpAt(step);
   if (setUp == nullptr || step >= static_cast<int>(deskPositions_.size())) return engine::Vec2();

@@ -131,6 +131,10 @@ class AfterUseTreatmentScene : public TreatmentScene {
   // Release without a hit: desk look, glide home in 0.3 s; the shower's check and way out.
   void releaseTool(int step, VQTouchableSprite* tool) override;
   int stepOfHolder(const engine::Node* holder) const;  // -1 when no step has it
+  // Drop i of the set whose tags start at `tagBase` on the body picture, or null.
+  ZOL_Element* dropOnBody(int tagBase, int i) const;
+  // Every drop of that set of `count` still shown is shown no more and fades out in 0.3 s.
+  void fadeShownDrops(int tagBase, int count);
 
   std::vector<bool> stepDone_;
   std::vector<bool> firstUsePrompt_;
