@@ -2,6 +2,19 @@
 // from the soap to the perfume, each treating one problem family on the client's arm. The scene
 // graph owns every sprite; the problem lists and the foam list retain their members until the
 // destructor. Action call-backs capture `this`: the scene's actions stop before it goes away.
+//
+// The game's names here, in English, and the helpers of ours they stand beside:
+//   zangDongXi    dirt: initZangDongXi; chouQi, the smell wisps: initChouQi beside wispPrompt
+//   xiangZao      soap, kSoap: moveXiangZao, xiangZaoAnimationEndCallback beside soapFamilyTreated
+//   penTou        shower head, kShower and kShower2: movePenTou, movePenTou1,
+//                 penTouMoveToInitPtEndCallback beside showerReleased, glideShowerIn
+//   guaMaoDao     razor, kRazor: moveGuaMaoDao, guaMaoDaoMoveToTargetCallback beside razorReleased
+//   quDou         pimple tool, kPimple: moveQuDou beside familyPrompt
+//   quSiPi        dead-skin tool, kDeadSkin: moveQuSiPi beside familyPrompt
+//   mianMoShua    mask brush, kBrush: moveMianMoShua beside maskPrompt, brushFamilyTreated
+//   xiangShui     perfume, kPerfume: moveXiangShui; penWu, its spray: waterPenWuEffect,
+//                 playPenwuSound, stopPenwuSound
+//   zhaYan        blink: playBoyZhaYanAnimation
 #pragma once
 
 #include "engine/base/RefContainers.h"

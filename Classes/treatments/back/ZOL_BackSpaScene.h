@@ -4,6 +4,22 @@
 // the spine and gathered into a plate, and the olive oil poured and massaged in by two hands. A
 // plain node holding the back is the body handed to the result scene; the problem lists, the foam
 // and the stones are retained by the scene, the sprites belong to the scene graph.
+//
+// The game's names here, in English, and the helpers of ours they stand beside:
+//   shuaZi        brush, kBrush: moveShuaZi beside brushPrompt, brushAfterUse, brushCompletes
+//   spawer        shower, kShower: moveSpawer beside showerReleased, showerCompletes
+//   maoJin        towel, kTowel: moveMaoJin beside towelReleased, towelCompletes
+//   tieZhi        wax strip, kStrip: moveTieZhi, tieZhiBox_ (its holder, getStripBox) beside
+//                 stripPrompt, stripAfterUse, stripReturned
+//   chuDouQi      pimple tool, kPimpleTool: moveChuDouQi beside pimpleToolReturned
+//   ziWaiXian     UV lamp, kUvLamp: moveZiWaiXian, ziwaiXianEffect (its light, uvLight_) beside
+//                 uvLampAfterUse, uvLampReturned
+//   shiTou        hot stone, kStones: shiTouBox_ (their holder, getStoneBox), moveStone,
+//                 removeStoneSp, showStonStip (a stone's prompt) beside stonesPrompt
+//   panZi         the plate the stones gather in: panZi_ (getPlate), moveInPanZi, moveOutPanZi
+//   ganLanYou     olive oil, kOil: moveGanLanYou beside oilAfterUse, oilReturned
+//   zhaYan        blink: playZhaYanAnimation; zhengYan, eyes open: playZhengYanAnimation
+//   ill           the back's problems: initIll beside addProblem
 #pragma once
 
 #include <vector>

@@ -5,6 +5,25 @@
 // pass 3, lotion (five placements, each tapped away) and toner. The body picture is the body
 // handed to the result scene; the problem lists and the foam are retained by the scene, the
 // sprites belong to the scene graph.
+//
+// The game's names here, in English, and the helpers of ours they stand beside:
+//   xiMianNai     cleanser, kCleanser: moveXiMianNai beside cleanserAfterUse, cleanserReturned
+//   spawer        shower, kShower: moveSpawer, moveInPenTou (penTou: shower head) beside
+//                 showerCompletes, passList
+//   maoJin        towel, kTowel: moveMaoJin beside towelCompletes
+//   chuDouQi      acne needle, kNeedle: moveChuDouQi, afterQuDou (quDou: a spot taken out)
+//                 beside needlePrompt, needleCompletes
+//   mianQian      cotton swab, kSwab: moveMianQian beside swabReturned
+//   quHenYanQuan  dark-circle pen, kPen: moveQuHenYanQuan beside penReturned
+//   biTie         nose strip, kNoseStrip: moveBiTie, afterMoveBiTie beside noseStripAfterUse
+//   shuaZi        mask brush, kBrush1 and kBrush2: moveShuaZi beside maskBrushAfterUse,
+//                 maskBrushReturned
+//   ruiFuLu       lotion, kLotion: moveRuiFuLu, afterRuiFuLu beside lotionAfterUse
+//   shuangFuShui  toner, kToner: moveShuangFuShui, xiangShuiEffect and scheduleXiangshuiSound
+//                 (xiangShui: its spray) beside tonerAfterUse, tonerReturned
+//   zhaYan        blink: playZhaYanAnimation; biYan, eyes shut: playBoyBiYan; zhengYan, eyes
+//                 open: playZhengYan
+//   ill           the face's problems: initIll beside addProblem
 #pragma once
 
 #include <vector>

@@ -3,6 +3,20 @@
 // tool, fish tank, bucket, towel). The frame owns the layers, tools and step machine; this scene
 // retains its problem lists and keeps plain pointers to its sprites, which the scene graph owns (the
 // frame retains the tools, so a vessel taken off the desk stays valid until its step completes).
+//
+// The game's names here, in English, and the helpers of ours they stand beside:
+//   zangDongXi    dirt: initZangDongXi (the problems) beside getDirtPatches
+//   xiangZao      soap, kSoap: xiangZaoAnimationEndCallback beside soapWork
+//   zhiJiaDao     nail clipper, kClipper: zhiJiaDaoMoveToTargetCallback, jianZhiJiaEndCallback
+//                 (jianZhiJia: a nail cut) beside clipperMove, clipperWork, clipperReleased
+//   xiJia         nail wash, kNailWash: xiJiaAnimationEndCallback beside nailWashWork
+//   tiRouCi       hangnail tool, kHangnail: tiRouCiAnimationEndCallback, rouCiFadeOutCallBack
+//                 (rouCi: a hangnail) beside hangnailWork
+//   yuGang        fish tank, kFishTank: yuGangFinishfootResetEndCallback beside moveFishTank
+//   shuiTong      bucket, kBucket: footTaiQiUseShuiTongEndCallback and the like beside moveBucket
+//   taiQi         the foot lifted into a vessel: footTaiQi...; footReset..., set down again;
+//                 both beside vesselHit and the soak clock (initTime, endSoak)
+//   maoJin        towel, kTowel: moveMaoJin beside wipeDrops, towelDeskCheck
 #pragma once
 
 #include "engine/base/RefContainers.h"

@@ -5,6 +5,24 @@
 // milk bowl taken off the desk after its soak stays valid until its step completes) and the step
 // machine; this scene retains its problem lists and keeps plain pointers to its sprites, which the
 // scene graph owns.
+//
+// The game's names here, in English, and the helpers of ours they stand beside:
+//   zangDongXi    dirt: initZangDongXi, handDirt_ (getHandDirt)
+//   xiShouYe      hand soap, kSoap: moveXiShouYe, xiFaShuiEndCallback (xiFaShui: its lather)
+//                 beside soapPrompts, soapArrived, soapDeskCheck
+//   penTou        shower head, kShower: movePenTou, soundLinYuSchedule (linYu: the shower's
+//                 sound) beside showerPickedUp, showerReleased
+//   naiZi         milk stain, left by the milk bowl kMilk: naiZiAppears beside milkHit; wiped
+//                 by the towel kTowel: wipenaiZi beside towelDeskCheck (maoJin: towel)
+//   taiQi         the hand lifted over the bowl: footTaiQiEndCallback; footReset..., set down
+//   zhiJiaDao     nail clipper, kClipper: moveZhiJiaDao, jianZhiJiaEndCallback (a nail cut)
+//                 beside clipperWork, clipperReleased
+//   xiJia         polish remover, kRemover: moveXiJia beside removerWork
+//   zhiJiaYou     nail polish, kPolish: moveZhiJiaYou beside polishWork, polishDeskCheck
+//   tiRouCi       hangnail remover, kHangnail: moveTiRouCi, rouCiFadeOutCallBack (rouCi: a
+//                 hangnail) beside hangnailWork
+//   ruiFuRu       lotion, kLotion: moveRuiFuRu beside lotionPrompts, lotionReturned, smear
+//   yuGang, shuiTong  fish tank, bucket: in the names of members outside the play flow
 #pragma once
 
 #include <array>

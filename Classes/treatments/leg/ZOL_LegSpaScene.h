@@ -4,6 +4,19 @@
 // strip, then ointment, band-aid, mask brush, shower pass 2 and perfume. The leg picture is the
 // body handed to the result scene; the problem lists and the foam are retained by the scene, the
 // sprites themselves belong to the scene graph.
+//
+// The game's names here, in English, and the helpers of ours they stand beside:
+//   penTou        shower head, kShower: movePenTou, moveInPenTou / moveOutPenTou (its passes)
+//                 beside showerCompletes, tipPictureFor
+//   maoJin        towel, kTowel: moveMaoJin beside towelPrompt, towelReleased, towelCompletes
+//   nieZi         tweezers, kTweezers: moveNieZi, afterNieZiMoveToCallBack beside tweezersPrompt
+//   leghair       a long hair's pull frames: leghairAnimation; shakeOutFlour, the shake sprite's
+//                 report: startOrResumeShakeOutFlour pulls the gripped hair
+//   tieZhi        wax strip, kHairStrip: moveTieZhi beside hairStripAfterUse, hairStripReturned
+//   medicine      ointment, kOintment: moveMedicine beside ointmentAfterUse, ointmentReturned
+//   chuangKouTie  band-aid, kBandAid: moveChuangKouTie beside bandAidAfterUse, bandAidReturned
+//   xiangShui     perfume, kPerfume: moveXiangShui beside perfumeAfterUse, perfumeReleased
+//   legill        the leg's problems: initLegill beside addProblem and the Family lists
 #pragma once
 
 #include <vector>
