@@ -15,7 +15,6 @@
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameUtil.h"
 #include "state/MiniGameSharedService.h"
-#include "state/ShellGlobals.h"
 
 int spriteTypeArry[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int MiniGameWhackBooLayer::score = 0;
@@ -115,7 +114,7 @@ void MiniGameWhackBooLayer::initCountDownLayer() {
 
 void MiniGameWhackBooLayer::goStart() { gameState_ = 0; }
 
-void MiniGameWhackBooLayer::ToResult() { bestScore_ = MiniGameBaseLayer::finishGame(globle_GameId, score); }
+void MiniGameWhackBooLayer::ToResult() { bestScore_ = MiniGameBaseLayer::finishGame(kGameId, score); }
 
 bool MiniGameWhackBooLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 void MiniGameWhackBooLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
