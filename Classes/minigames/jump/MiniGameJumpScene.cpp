@@ -53,7 +53,9 @@ bool MiniGameJumpScene::init() {
     }
     addChild(startBackground_, -1);
   }
-  gameLayer_ = JumpGameLayer::createLevel();
+  play_.skyStrip = skyStrip_;
+  play_.startBackground = startBackground_;
+  gameLayer_ = JumpGameLayer::createLevel(&play_);
   if (gameLayer_ == nullptr) return false;
   addChild(gameLayer_, 1);
   scheduleUpdate();
@@ -65,25 +67,17 @@ void MiniGameJumpScene::initTapLayer() {
 }
 
 void MiniGameJumpScene::goStart() {
-  gameState_ = 0;
+  play_.state = 0;
   gameLayer_->jumper()->requestStart();
 }
 
-void MiniGameJumpScene::endPlay() {
-  if (gameState_ == 0) gameState_ = 1;
-}
-
-void MiniGameJumpScene::reachHeight(float y) {
-  if (y > score_) score_ = static_cast<int>(y);
-}
-
 void MiniGameJumpScene::update(float) {
-  if (gameState_ == 0 && gameLayer_->jumper()->jumpState() == Jumper::kFlying) {
-    topBar_->getScoreAndTimer(0, score_);
-  } else if (gameState_ == 1) {
+  if (play_.state == 0 && gameLayer_->jumper()->jumpState() == Jumper::kFlying) {
+    topBar_->getScoreAndTimer(0, play_.score);
+  } else if (play_.state == 1) {
     getParent()->addChild(MiniGameGameOver::scene(this), 10);
-    gameState_ = 2;
+    play_.state = 2;
   }
 }
 
-void MiniGameJumpScene::ToResult() { MiniGameBaseLayer::finishGame(kGameId, score_, true); }
+void MiniGameJumpScene::ToResult() { MiniGameBaseLayer::finishGame(kGameId, play_.score, true); }
