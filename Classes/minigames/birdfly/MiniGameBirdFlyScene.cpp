@@ -10,7 +10,6 @@
 #include "minigames/birdfly/Bird.h"
 #include "minigames/birdfly/BirdFlyElement.h"
 #include "minigames/birdfly/BirdFlyGameLayer.h"
-#include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameTapLayer.h"
@@ -18,15 +17,12 @@
 #include "state/MiniGameSharedService.h"
 
 engine::Scene* MiniGameBirdFlyScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (scene == nullptr) return nullptr;
-  scene->addChild(MiniGameBgLayer::layerWithFile(MiniGameUtil::getBirdFlyPath("beijing.png").c_str()), -2);
   MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(true, 20);
-  scene->addChild(bar, 3);
   MiniGameBirdFlyScene* game = create();
-  if (game == nullptr) return nullptr;
+  engine::Scene* scene =
+      gameScene("MiniGameBirdFlyScene", game, 0, bar, MiniGameUtil::getBirdFlyPath("beijing.png"), -2);
+  if (scene == nullptr) return nullptr;
   game->topBar_ = bar;
-  scene->addChild(game, 0);
   game->initTapLayer();
   return scene;
 }

@@ -13,12 +13,11 @@
 #include "state/MiniGameSharedService.h"
 
 engine::Scene* MiniGameJumpScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
   MiniGameJumpScene* game = create();
-  if (scene == nullptr || game == nullptr) return nullptr;
-  game->topBar_ = MiniGameCommomBgLayer::creatUILayer(false, 0);
-  scene->addChild(game->topBar_, 3);
-  scene->addChild(game, 0);
+  MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(false, 0);
+  engine::Scene* scene = gameScene("MiniGameJumpScene", game, 0, bar, "", 0);
+  if (scene == nullptr) return nullptr;
+  game->topBar_ = bar;
   game->initTapLayer();
   return scene;
 }
