@@ -102,7 +102,7 @@ TEST_F(Treatment_Back, BodyProblemsAndDeskAtTheStart) {
     EXPECT_EQ(tool(B::kStrip)->getOpacity(), 0);
     for (int step : {B::kUvLamp, B::kOil})
       EXPECT_NEAR(TestDriver::worldPosition(tool(step)).x, 1.5f * W, 0.5f);
-    EXPECT_NE(tool(B::kOil)->getChildByTag(2050), nullptr) << "locked at first";
+    EXPECT_NE(tool(B::kOil)->getChildByTag(B::kBadgeTag), nullptr) << "locked at first";
     EXPECT_FALSE(s->getDoneButton()->isVisible());
     EXPECT_EQ(s->getDoneButton()->getParent()->getParent(), s->getSubLayer(B::kMenuLayer));
     EXPECT_GT(driver().java().callsTo("showInmobi").size(), 0u);
@@ -400,7 +400,7 @@ TEST_F(Treatment_Back, LockedOliveOilByWhenTheVideoCompletes) {
     B* s = start();
     ASSERT_NE(s, nullptr);
     VQTouchableSprite* oil = tool(B::kOil);
-    EXPECT_EQ(oil->getChildByTag(2050) != nullptr, when != kKeyAtEntry);
+    EXPECT_EQ(oil->getChildByTag(B::kBadgeTag) != nullptr, when != kKeyAtEntry);
     if (when == kBeforeItsTurn) {
       completeVideo();
       EXPECT_FALSE(s->isBadged());

@@ -89,7 +89,7 @@ TEST_F(Treatment_Face, BodyEyesProblemsAndDeskAtTheStart) {
   for (int step = F::kShower; step <= F::kToner; ++step) EXPECT_FALSE(tool(step)->isTouchEnabled()) << step;
   EXPECT_EQ(tool(F::kTowel)->getColor(), kGrey);
   EXPECT_GT(TestDriver::worldPosition(tool(F::kShower)).x, kSizeDevice.width);
-  EXPECT_NE(tool(F::kToner)->getChildByTag(2050), nullptr);
+  EXPECT_NE(tool(F::kToner)->getChildByTag(F::kBadgeTag), nullptr);
   EXPECT_EQ(s->getDoneButton()->getParent()->getParent(), s->getSubLayer(F::kTopLayer));
   EXPECT_NE(driver().findByPicture("ui_tsjm_top.png"), nullptr);
   EXPECT_EQ(driver().findByPicture("ui_bg_tz.png"), nullptr);
@@ -271,7 +271,7 @@ TEST_F(Treatment_Face, LockedTonerByWhenTheVideoCompletes) {
     F* s = start();
     ASSERT_NE(s, nullptr);
     VQTouchableSprite* toner = tool(F::kToner);
-    EXPECT_EQ(toner->getChildByTag(2050) != nullptr, when != kKeyAtEntry);
+    EXPECT_EQ(toner->getChildByTag(F::kBadgeTag) != nullptr, when != kKeyAtEntry);
     ASSERT_TRUE(face().playToTheToner());
     const bool unlocked = when == kKeyAtEntry;
     EXPECT_EQ(s->getDoneButton()->isVisible(), !unlocked);

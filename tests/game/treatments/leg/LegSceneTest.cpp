@@ -107,7 +107,7 @@ TEST_F(Treatment_Leg, BodyProblemsAndDeskAtTheStart) {
   EXPECT_TRUE(TestDriver::worldPosition(tool(L::kShower)).x > W);
   EXPECT_TRUE(TestDriver::worldPosition(tool(L::kPerfume)).x > W);
   EXPECT_NEAR(TestDriver::worldPosition(tool(L::kTowel)).y, 0.23f * H, 0.5f);
-  ASSERT_NE(tool(L::kPerfume)->getChildByTag(3050), nullptr) << "locked at first";
+  ASSERT_NE(tool(L::kPerfume)->getChildByTag(L::kBadgeTag), nullptr) << "locked at first";
   EXPECT_FALSE(s->getDoneButton()->isVisible());
   EXPECT_EQ(s->getDoneButton()->getParent()->getParent(), s->getSubLayer(L::kTopLayer));
   EXPECT_GT(driver().java().callsTo("showAD").size(), 0u);
