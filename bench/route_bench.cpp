@@ -464,7 +464,7 @@ class Route {
   bool playRoute() {
     driver_.tap(title_->getStartItem());
     if (waitFor<ZOL_SelectPersonScene>(1) == nullptr) return fail("no client choice");
-    driver_.tap(driver_.findByTag(4010));
+    driver_.tap(driver_.findByTag(ZOL_SelectPersonScene::kClientTagBase + 1));
     if (waitFor<ZOL_HallScene>(1) == nullptr) return fail("no hall");
     driver_.stepSeconds(1);
     driver_.tap(Vec2(320, 480));  // the welcome talk

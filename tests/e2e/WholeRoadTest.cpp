@@ -63,7 +63,7 @@ class E2E_WholeRoad : public engine::test::EngineTest {
     driver().stepSeconds(1);
     driver().tap(title->getStartItem());
     ASSERT_NE(waitFor<ZOL_SelectPersonScene>(1), nullptr);
-    driver().tap(driver().findByTag(4010));
+    driver().tap(driver().findByTag(ZOL_SelectPersonScene::kClientTagBase + 1));
   }
 
   // The running treatment of `level` played through to its result scene.

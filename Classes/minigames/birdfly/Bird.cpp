@@ -3,8 +3,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Director.h"
-#include "minigames/birdfly/BirdFlyGameLayer.h"
-#include "minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "minigames/birdfly/BirdFlyPlay.h"
 #include "minigames/shell/MiniGameUtil.h"
 
 Bird* Bird::create() { return engine::createAutoreleased<Bird>(); }
@@ -38,16 +37,14 @@ void Bird::YSpeedUpdate() {
 }
 
 void Bird::comfirmGameOver() {
-  auto* world = dynamic_cast<BirdFlyGameLayer*>(getParent());
-  if (world == nullptr) return;
+  if (play_ == nullptr) return;
   const float h = body_->getContentSize().height;
   const float y = getPositionY();
   if (y > engine::Director::getInstance()->getWinSize().height - dynamicValue(100) - h / 2) {
-    world->setHold(false);
+    play_->hold = false;
   } else if (y + ySpeed_ < h / 2) {
-    MiniGameBirdFlyScene* game = world->game();
-    if (game == nullptr || game->playState() != 0) return;
-    game->setPlayState(1);
+    if (play_->state != 0) return;
+    play_->state = 1;
     state_ = kDown;
     body_->stopAllActions();
   }

@@ -4,6 +4,8 @@
 
 #include "engine/scene/Sprite.h"
 
+struct BirdFlyPlay;
+
 class Bird : public engine::Sprite {
  public:
   static constexpr int kWaiting = 0;
@@ -15,6 +17,7 @@ class Bird : public engine::Sprite {
   void update(float dt) override;
   void YSpeedUpdate();
   void comfirmGameOver();
+  void setPlay(BirdFlyPlay* play) { play_ = play; }  // the game's, handed by the world
 
   engine::Sprite* body() const { return body_; }
   float ySpeed() const { return ySpeed_; }
@@ -25,6 +28,7 @@ class Bird : public engine::Sprite {
   void setState(int state) { state_ = state; }
 
  private:
+  BirdFlyPlay* play_ = nullptr;
   engine::Sprite* body_ = nullptr;  // child
   float ySpeed_ = 0;
   float xSpeed_ = 0;

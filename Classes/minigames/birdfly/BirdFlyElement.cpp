@@ -10,8 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/AudioEngine.h"
 #include "minigames/birdfly/Bird.h"
-#include "minigames/birdfly/BirdFlyGameLayer.h"
-#include "minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "minigames/birdfly/BirdFlyPlay.h"
 #include "minigames/shell/MiniGameUtil.h"
 
 BirdFlyElement* BirdFlyElement::create(int kind) {
@@ -31,12 +30,9 @@ void BirdFlyElement::update(float) {
     CloudAndGrassProcess();
     return;
   }
-  auto* world = dynamic_cast<BirdFlyGameLayer*>(getParent());
-  if (world == nullptr || picture_ == nullptr) return;
-  MiniGameBirdFlyScene* game = world->game();
-  Bird* bird = world->bird();
-  if (game == nullptr || game->playState() != 0 || bird->state() != Bird::kFlying || bird->xSpeed() <= 0)
-    return;
+  if (play_ == nullptr || picture_ == nullptr) return;
+  Bird* bird = play_->bird;
+  if (play_->state != 0 || bird->state() != Bird::kFlying || bird->xSpeed() <= 0) return;
   MoveProcess();
   const engine::Size mine = picture_->getContentSize();
   const float w = kMiniGameSizeDevice.width;
@@ -44,11 +40,11 @@ void BirdFlyElement::update(float) {
     removeFromParentAndCleanup(true);
     return;
   }
-  const engine::Size his = world->birdSize();
+  const engine::Size his = play_->birdSize;
   const float dx = std::fabs(getPositionX() - bird->getPositionX());
   const float dy = std::fabs(getPositionY() - bird->getPositionY());
   const float share = kind_ == kHeart ? 1.0f : 0.7f;
-  if (dx < share * (mine.width + his.width) / 2 && dy < share * (mine.height + his.height) / 2) hit(world);
+  if (dx < share * (mine.width + his.width) / 2 && dy < share * (mine.height + his.height) / 2) hit();
 }
 
 void BirdFlyElement::MoveProcess() {
@@ -57,37 +53,36 @@ void BirdFlyElement::MoveProcess() {
     setPositionY(getPositionY() + verticalSpeed_);
 }
 
-void BirdFlyElement::hit(BirdFlyGameLayer* world) {
-  MiniGameBirdFlyScene* game = world->game();
-  Bird* bird = world->bird();
+void BirdFlyElement::hit() {
+  Bird* bird = play_->bird;
   engine::AudioEngine* audio = engine::AudioEngine::getInstance();
   switch (kind_) {
     case kHeart:
-      game->changeTimeLimit(180);
+      play_->timeLimit += 180;
       audio->playEffect("WhackBoo_time.mp3");
       showLabel("add3.png");
       break;
     case kTimeBalloon:
       bird->setYSpeed(dynamicValue(9));
-      game->changeTimeLimit(60);
+      play_->timeLimit += 60;
       audio->playEffect("WhackBoo_normal.mp3");
       showLabel("add1.png");
       break;
     case kThiefBalloon:
       bird->setYSpeed(dynamicValue(9));
-      game->changeTimeLimit(-180);
+      play_->timeLimit -= 180;
       audio->playEffect("WhackBoo_baohu.mp3");
       showLabel("reduce3.png");
       break;
     default: {
-      world->stopFlight();
+      play_->stopFlight();
       bird->body()->stopAllActions();
       if (engine::Texture2D* struck =
               engine::TextureCache::getInstance()->addImage(MiniGameUtil::getBirdFlyPath("n4.png")))
         bird->body()->setTexture(struck);
       if (engine::Sprite* bolt = engine::Sprite::create(MiniGameUtil::getBirdFlyPath("dian1.png"))) {
         bolt->setPosition(bird->getPosition());
-        world->addChild(bolt, 2);
+        bird->getParent()->addChild(bolt, 2);
         if (engine::Animation* frames = engine::Animation::create()) {
           for (const char* file : {"dian1.png", "dian2.png", "dian1.png", "dian2.png"})
             frames->addSpriteFrameWithFile(MiniGameUtil::getBirdFlyPath(file));
@@ -115,22 +110,20 @@ void BirdFlyElement::showLabel(const char* file) {
 }
 
 void BirdFlyElement::CloudAndGrassProcess() {
-  engine::Node* parallax = getParent();
-  auto* game = parallax != nullptr ? dynamic_cast<MiniGameBirdFlyScene*>(parallax->getParent()) : nullptr;
-  if (game == nullptr || picture_ == nullptr || game->playState() != 0 || game->world() == nullptr ||
-      game->world()->bird()->state() != Bird::kFlying)
+  if (play_ == nullptr || picture_ == nullptr || play_->state != 0 || play_->bird == nullptr ||
+      play_->bird->state() != Bird::kFlying)
     return;
   if (convertToWorldSpace(engine::Vec2()).x >= -picture_->getContentSize().width / 2) return;
   const engine::Size size = kMiniGameSizeDevice;
   const int step = createRandomInt(static_cast<int>(0.5f * size.width), static_cast<int>(size.width));
   if (kind_ == kCloud) {
-    const float x = game->lastCloudX() + step;
-    game->setLastCloudX(x);
+    const float x = play_->lastCloudX + step;
+    play_->lastCloudX = x;
     setPosition(engine::Vec2(
         x, createRandomInt(static_cast<int>(0.4f * size.height), static_cast<int>(0.6f * size.height))));
   } else {
-    const float x = game->lastHillX() + step;
-    game->setLastHillX(x);
+    const float x = play_->lastHillX + step;
+    play_->lastHillX = x;
     setPosition(engine::Vec2(x, 0));
   }
 }

@@ -4,7 +4,7 @@
 
 #include "engine/scene/Sprite.h"
 
-class BirdFlyGameLayer;
+struct BirdFlyPlay;
 
 class BirdFlyElement : public engine::Sprite {
  public:
@@ -22,11 +22,13 @@ class BirdFlyElement : public engine::Sprite {
   float verticalSpeed() const { return verticalSpeed_; }
   void setVerticalSpeed(float speed) { verticalSpeed_ = speed; }
   void setIndex(int index) { index_ = index; }
+  void setPlay(BirdFlyPlay* play) { play_ = play; }  // the game's
 
  private:
-  void hit(BirdFlyGameLayer* world);
+  void hit();
   void showLabel(const char* file);
 
+  BirdFlyPlay* play_ = nullptr;
   engine::Sprite* picture_ = nullptr;  // child
   int kind_ = kHeart;
   float verticalSpeed_ = 0;

@@ -8,13 +8,15 @@
 #include "engine/scene/Sprite.h"
 #include "minigames/birdfly/Bird.h"
 #include "minigames/birdfly/BirdFlyElement.h"
+#include "minigames/birdfly/BirdFlyPlay.h"
 #include "minigames/birdfly/BirdFollow.h"
-#include "minigames/birdfly/MiniGameBirdFlyScene.h"
 #include "minigames/shell/MiniGameUtil.h"
 
-BirdFlyGameLayer* BirdFlyGameLayer::createLevel() {
+BirdFlyGameLayer* BirdFlyGameLayer::createLevel(BirdFlyPlay* play) {
+  if (play == nullptr) return nullptr;
   auto* layer = new BirdFlyGameLayer();
   layer->autorelease();
+  layer->play_ = play;
   if (!layer->init() || !layer->loadLevel()) return nullptr;
   return layer;
 }
@@ -33,12 +35,12 @@ bool BirdFlyGameLayer::init() {
   return true;
 }
 
-MiniGameBirdFlyScene* BirdFlyGameLayer::game() const {
-  return dynamic_cast<MiniGameBirdFlyScene*>(getParent());
-}
+bool BirdFlyGameLayer::isHold() const { return play_->hold; }
+
+bool BirdFlyGameLayer::isTouchOn() const { return play_->touchOn; }
 
 bool BirdFlyGameLayer::loadLevel() {
-  const engine::Rect world(0, 0, gameSize_.width * dynamicValue(10000), gameSize_.height);
+  const engine::Rect bounds(0, 0, gameSize_.width * dynamicValue(10000), gameSize_.height);
   foreground_ = engine::Sprite::create(MiniGameUtil::getBirdFlyPath("qianjing.png"));
   if (foreground_ != nullptr) {
     // Linear filters, repeat along the world, clamp up and down (it is exactly one picture high).
@@ -46,7 +48,7 @@ bool BirdFlyGameLayer::loadLevel() {
     foreground_->getTexture()->setWrap(engine::TextureWrap::Repeat, engine::TextureWrap::Clamp);
     const engine::Rect rect = foreground_->getTextureRect();
     foreground_->setTextureRect(
-        engine::Rect(rect.origin.x, rect.origin.y, world.size.width, rect.size.height));
+        engine::Rect(rect.origin.x, rect.origin.y, bounds.size.width, rect.size.height));
     foreground_->setAnchorPoint(engine::Vec2(0, 0));
     foreground_->setPosition(engine::Vec2(0, 0));
     addChild(foreground_, -1);
@@ -57,33 +59,32 @@ bool BirdFlyGameLayer::loadLevel() {
   addChild(bird_, 2);
   bird_->setXSpeed(dynamicValue(2));
   bird_->scheduleUpdate();
+  bird_->setPlay(play_);
   birdSize_ = bird_->body()->getContentSize();
-  follow_ = BirdFollow::create(bird_, world);
+  play_->bird = bird_;
+  play_->birdSize = birdSize_;
+  follow_ = BirdFollow::create(bird_, bounds);
   if (follow_ != nullptr) {
     runAction(follow_);
     follow_->step(0);
+    follow_->setPlay(play_);  // after the first step, which leaves the parallax layer where it is
   }
   return true;
 }
 
 bool BirdFlyGameLayer::onTouchBegan(engine::Touch*, engine::Event*) {
-  if (touchEnabled_) hold_ = true;
+  if (play_->touchOn) play_->hold = true;
   return true;
 }
 
 void BirdFlyGameLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
 
 void BirdFlyGameLayer::onTouchEnded(engine::Touch*, engine::Event*) {
-  if (touchEnabled_) hold_ = false;
+  if (play_->touchOn) play_->hold = false;
 }
 
 void BirdFlyGameLayer::onTouchCancelled(engine::Touch* touch, engine::Event* event) {
   onTouchEnded(touch, event);
-}
-
-void BirdFlyGameLayer::stopFlight() {
-  touchEnabled_ = false;
-  hold_ = false;
 }
 
 void BirdFlyGameLayer::shiftStart(float offset) {
@@ -92,10 +93,9 @@ void BirdFlyGameLayer::shiftStart(float offset) {
 }
 
 void BirdFlyGameLayer::update(float) {
-  MiniGameBirdFlyScene* scene = game();
-  if (scene == nullptr || scene->playState() != 0 || bird_->state() != Bird::kFlying) return;
+  if (play_->state != 0 || bird_->state() != Bird::kFlying) return;
   CreatWhiteBalloon_BlackBalloon();
-  if (hold_ && bird_->ySpeed() < dynamicValue(3)) bird_->setYSpeed(dynamicValue(3));
+  if (play_->hold && bird_->ySpeed() < dynamicValue(3)) bird_->setYSpeed(dynamicValue(3));
 }
 
 int BirdFlyGameLayer::kindFor(float x, int r) const {
@@ -151,6 +151,7 @@ void BirdFlyGameLayer::CreatWhiteBalloon_BlackBalloon() {
     }
     element->setPosition(engine::Vec2(at, static_cast<float>(y)));
     element->setPicture(picture);
+    element->setPlay(play_);
     addChild(element, 1);
     element->scheduleUpdate();
     ++elementCount_;

@@ -7,14 +7,15 @@
 
 class Bird;
 class BirdFollow;
-class MiniGameBirdFlyScene;
+struct BirdFlyPlay;
 namespace engine {
 class Sprite;
 }  // namespace engine
 
 class BirdFlyGameLayer : public engine::Layer {
  public:
-  static BirdFlyGameLayer* createLevel();  // null when the bird cannot be made
+  // The world of the game's `play` (which must outlive it); null when the bird cannot be made.
+  static BirdFlyGameLayer* createLevel(BirdFlyPlay* play);
   bool init() override;
   bool loadLevel();
   void update(float dt) override;
@@ -25,17 +26,14 @@ class BirdFlyGameLayer : public engine::Layer {
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
   void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
-  // The flight ends for good: no more climbing, and touches no longer change that.
-  void stopFlight();
   // Play starts `offset` further along: the next spawn and the band thresholds move with it.
   void shiftStart(float offset);
 
-  MiniGameBirdFlyScene* game() const;
+  BirdFlyPlay* play() const { return play_; }  // handed to everything the world holds
   Bird* bird() const { return bird_; }
   const engine::Size& birdSize() const { return birdSize_; }
-  bool isHold() const { return hold_; }
-  void setHold(bool hold) { hold_ = hold; }
-  bool isTouchOn() const { return touchEnabled_; }
+  bool isHold() const;
+  bool isTouchOn() const;
   float nextSpawnX() const { return nextSpawnX_; }
   float bandThreshold(int i) const { return bands_[i]; }
   // The kind of the next group for the bird at x, given the draw r (1..99).
@@ -43,13 +41,12 @@ class BirdFlyGameLayer : public engine::Layer {
   engine::Sprite* foreground() const { return foreground_; }
 
  private:
+  BirdFlyPlay* play_ = nullptr;           // the game's
   engine::Sprite* foreground_ = nullptr;  // child
   BirdFollow* follow_ = nullptr;          // run by the layer
   engine::Size gameSize_;
   engine::Size birdSize_;
   Bird* bird_ = nullptr;  // child
-  bool hold_ = false;
-  bool touchEnabled_ = true;
   int elementCount_ = 0;
   float bands_[4] = {800, 4000, 6000, 10000};
   float nextSpawnX_ = 800;

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/scene/Director.h"
-#include "minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "engine/scene/Node.h"
+#include "minigames/birdfly/BirdFlyPlay.h"
 
 BirdFollow* BirdFollow::create(engine::Node* followed, const engine::Rect& world) {
   return engine::createAutoreleased<BirdFollow>(
@@ -24,8 +25,6 @@ void BirdFollow::step(float) {
   } else {
     target_->setPosition(holdPoint_ - followed_->getPosition());
   }
-  auto* game = dynamic_cast<MiniGameBirdFlyScene*>(target_->getParent());
-  if (game != nullptr && game->parallaxLayer() != nullptr)
-    game->parallaxLayer()->setPosition(
-        engine::Vec2(target_->getPositionX() * 0.25f, target_->getPositionY()));
+  if (play_ != nullptr && play_->parallax != nullptr)
+    play_->parallax->setPosition(engine::Vec2(target_->getPositionX() * 0.25f, target_->getPositionY()));
 }

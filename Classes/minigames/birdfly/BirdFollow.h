@@ -5,9 +5,16 @@
 
 #include "engine/actions/Follow.h"
 
+struct BirdFlyPlay;
+
 class BirdFollow : public engine::Follow {
  public:
   static BirdFollow* create(engine::Node* followed, const engine::Rect& world);
   bool initWithTarget(engine::Node* followed, const engine::Rect& world);
   void step(float dt) override;
+  // The game's play, whose parallax layer is dragged; without it nothing is.
+  void setPlay(BirdFlyPlay* play) { play_ = play; }
+
+ private:
+  BirdFlyPlay* play_ = nullptr;
 };

@@ -10,7 +10,6 @@
 #include "minigames/birdfly/Bird.h"
 #include "minigames/birdfly/BirdFlyElement.h"
 #include "minigames/birdfly/BirdFlyGameLayer.h"
-#include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameTapLayer.h"
@@ -18,15 +17,12 @@
 #include "state/MiniGameSharedService.h"
 
 engine::Scene* MiniGameBirdFlyScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (scene == nullptr) return nullptr;
-  scene->addChild(MiniGameBgLayer::layerWithFile(MiniGameUtil::getBirdFlyPath("beijing.png").c_str()), -2);
   MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(true, 20);
-  scene->addChild(bar, 3);
   MiniGameBirdFlyScene* game = create();
-  if (game == nullptr) return nullptr;
+  engine::Scene* scene =
+      gameScene("MiniGameBirdFlyScene", game, 0, bar, MiniGameUtil::getBirdFlyPath("beijing.png"), -2);
+  if (scene == nullptr) return nullptr;
   game->topBar_ = bar;
-  scene->addChild(game, 0);
   game->initTapLayer();
   return scene;
 }
@@ -37,14 +33,16 @@ MiniGameBirdFlyScene* MiniGameBirdFlyScene::create() {
 
 bool MiniGameBirdFlyScene::init() {
   if (!MiniGameBaseLayer::init()) return false;
+  play_.timeLimit = kTimeLimit;
   bestScore_ = MiniGameSharedService::getGameInstance()->getBestScore(kGameId);
   gameSize_ = kMiniGameSizeDevice;
   parallax_ = engine::Layer::create();
   if (parallax_ == nullptr) return false;
+  play_.parallax = parallax_;
   MiniGameUtil::scaleLayerToMiddleBottom(this, gameSize_);
   MiniGameUtil::scaleLayerToMiddleBottom(parallax_, gameSize_);
   addChild(parallax_, 0);
-  world_ = BirdFlyGameLayer::createLevel();
+  world_ = BirdFlyGameLayer::createLevel(&play_);
   if (world_ == nullptr) return false;
   addChild(world_, 2);
   LoadMiddleLayer();
@@ -67,13 +65,14 @@ void MiniGameBirdFlyScene::LoadMiddleLayer() {
       if (kind == BirdFlyElement::kHill) picture->setAnchorPoint(engine::Vec2(0.5f, 0));
       element->setPicture(picture);
       element->setIndex(i);
+      element->setPlay(&play_);
       x += createRandomInt(static_cast<int>(0.3f * w), static_cast<int>(0.8f * w));
       float y = 0;
       if (kind == BirdFlyElement::kCloud) {
-        lastCloudX_ = x;
+        play_.lastCloudX = x;
         y = static_cast<float>(createRandomInt(static_cast<int>(0.4f * h), static_cast<int>(0.6f * h)));
       } else {
-        lastHillX_ = x;
+        play_.lastHillX = x;
       }
       element->setPosition(engine::Vec2(x, y));
       element->scheduleUpdate();
@@ -84,11 +83,11 @@ void MiniGameBirdFlyScene::LoadMiddleLayer() {
 
 void MiniGameBirdFlyScene::initTapLayer() {
   getParent()->addChild(MiniGameTapLayer::scene(this), 10);
-  playState_ = -1;
+  play_.state = -1;
 }
 
 void MiniGameBirdFlyScene::goStart() {
-  playState_ = 0;
+  play_.state = 0;
   Bird* bird = world_->bird();
   bird->setState(Bird::kFlying);
   bird->setXSpeed(dynamicValue(3.5f));
@@ -104,17 +103,17 @@ void MiniGameBirdFlyScene::update(float) {
 }
 
 void MiniGameBirdFlyScene::GameTimeUpdate() {
-  if (playState_ != 0 || world_->bird()->state() != Bird::kFlying) return;
+  if (play_.state != 0 || world_->bird()->state() != Bird::kFlying) return;
   ++frames_;
   score_ = static_cast<int>((world_->bird()->getPositionX() - startOffset_) / 10);
-  topBar_->getScoreAndTimer(static_cast<int>(static_cast<float>(timeLimit_ - frames_) / 60.0f), score_);
-  if (frames_ >= timeLimit_) world_->stopFlight();
+  topBar_->getScoreAndTimer(static_cast<int>(static_cast<float>(play_.timeLimit - frames_) / 60.0f), score_);
+  if (frames_ >= play_.timeLimit) play_.stopFlight();
 }
 
 void MiniGameBirdFlyScene::ChangeStateToResult() {
-  if (playState_ != 1) return;
+  if (play_.state != 1) return;
   getParent()->addChild(MiniGameGameOver::scene(this), 10);
-  playState_ = 2;
+  play_.state = 2;
 }
 
 void MiniGameBirdFlyScene::ToResult() { MiniGameBaseLayer::finishGame(kGameId, score_); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "minigames/birdfly/BirdFlyPlay.h"
 #include "minigames/shell/MiniGameBaseLayer.h"
 #include "minigames/shell/MiniGameGameOverDelegate.h"
 #include "minigames/shell/MiniGameTapLayerFinishedDelegate.h"
@@ -33,17 +34,9 @@ class MiniGameBirdFlyScene : public MiniGameBaseLayer,
   void GameTimeUpdate();
   void ChangeStateToResult();
 
-  // --- For the world ---
-  int playState() const { return playState_; }
-  void setPlayState(int state) { playState_ = state; }
-  void changeTimeLimit(int frames) { timeLimit_ += frames; }
-  int timeLimit() const { return timeLimit_; }
-  engine::Layer* parallaxLayer() const { return parallax_; }
+  int playState() const { return play_.state; }
+  int timeLimit() const { return play_.timeLimit; }
   BirdFlyGameLayer* world() const { return world_; }
-  float lastCloudX() const { return lastCloudX_; }
-  void setLastCloudX(float x) { lastCloudX_ = x; }
-  float lastHillX() const { return lastHillX_; }
-  void setLastHillX(float x) { lastHillX_ = x; }
   int score() const { return score_; }
   int framesPlayed() const { return frames_; }
   float startOffset() const { return startOffset_; }
@@ -54,12 +47,9 @@ class MiniGameBirdFlyScene : public MiniGameBaseLayer,
   engine::Layer* parallax_ = nullptr;        // child
   engine::Size gameSize_;
   BirdFlyGameLayer* world_ = nullptr;  // child
-  int playState_ = 0;
+  BirdFlyPlay play_;                   // handed to the world and the parallax layer's pieces
   int score_ = 0;
   int bestScore_ = 0;
   int frames_ = 0;
-  int timeLimit_ = kTimeLimit;
-  float lastCloudX_ = 0;
-  float lastHillX_ = 0;
   float startOffset_ = 0;
 };

@@ -15,7 +15,6 @@
 #include "minigames/breakout/Brick.h"
 #include "minigames/breakout/Plate.h"
 #include "minigames/breakout/PropElement.h"
-#include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameUtil.h"
@@ -39,14 +38,12 @@ engine::Size sizeOf(const char* file) {
 }  // namespace
 
 engine::Scene* MiniGameBreakOutScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (scene == nullptr) return nullptr;
-  scene->addChild(MiniGameBgLayer::layerWithFile(MiniGameUtil::getBreakOutPath("bj.png").c_str()), -2);
   MiniGameBreakOutScene* game = create();
-  if (game == nullptr) return nullptr;
-  game->topBar_ = MiniGameCommomBgLayer::creatUILayer(false, 60);
-  scene->addChild(game->topBar_, 3);
-  scene->addChild(game, 0);
+  MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(false, 60);
+  engine::Scene* scene =
+      gameScene("MiniGameBreakOutScene", game, 0, bar, MiniGameUtil::getBreakOutPath("bj.png"), -2);
+  if (scene == nullptr) return nullptr;
+  game->topBar_ = bar;
   return scene;
 }
 

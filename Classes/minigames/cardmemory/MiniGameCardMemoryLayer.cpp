@@ -35,7 +35,8 @@ constexpr int kUnlockGems = 300;
 engine::Scene* MiniGameCardMemoryLayer::scene() {
   MiniGameCardMemoryLayer* game = create();
   MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(false, 0);
-  engine::Scene* scene = gameScene("MiniGameCardMemoryLayer", game, 1, bar, 0);
+  engine::Scene* scene =
+      gameScene("MiniGameCardMemoryLayer", game, 1, bar, MiniGameUtil::getUICommonPath("gamebg.png"), 0);
   if (scene == nullptr) return nullptr;
   game->topBar_ = bar;
   game->initCountDownLayer();

@@ -30,7 +30,8 @@ std::string findDiffPicture(int number) {
 engine::Scene* MiniGameFindDiffScene::scene() {
   MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(true, 45);
   MiniGameFindDiffScene* game = create();
-  engine::Scene* scene = gameScene("MiniGameFindDiffScene", game, 0, bar, -2);
+  engine::Scene* scene =
+      gameScene("MiniGameFindDiffScene", game, 0, bar, MiniGameUtil::getUICommonPath("gamebg.png"), -2);
   if (scene == nullptr) return nullptr;
   game->topBar_ = bar;
   game->initCountDownLayer();

@@ -36,7 +36,7 @@ std::string fishingPath(const std::string& file) { return MiniGameUtil::getFishi
 engine::Scene* MiniGameFishingScene::scene() {
   MiniGameFishingScene* game = create();
   MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(true, 45);
-  engine::Scene* scene = gameScene("MiniGameFishingScene", game, 0, bar, kNoBackground);
+  engine::Scene* scene = gameScene("MiniGameFishingScene", game, 0, bar, "", 0);
   if (scene == nullptr) return nullptr;
   game->topBar = bar;
   game->initCountDownLayer();

@@ -4,7 +4,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "minigames/jump/MiniGameJumpScene.h"
+#include "minigames/jump/JumpPlay.h"
 
 BRFollow* BRFollow::create(engine::Node* followed, const engine::Rect& world) {
   return engine::createAutoreleased<BRFollow>(
@@ -25,8 +25,7 @@ void BRFollow::step(float) {
     at.y = std::clamp(holdPoint_.y - followed.y, getBottomBoundary(), getTopBoundary());
   }
   target_->setPosition(at);
-  auto* game = dynamic_cast<MiniGameJumpScene*>(target_->getParent());
-  if (game == nullptr) return;
-  for (engine::Sprite* background : {game->skyStrip(), game->startBackground()})
+  if (play_ == nullptr) return;
+  for (engine::Sprite* background : {play_->skyStrip, play_->startBackground})
     if (background != nullptr) background->setPosition(engine::Vec2(at.x, 0.25f * at.y));
 }

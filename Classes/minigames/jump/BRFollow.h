@@ -4,9 +4,16 @@
 
 #include "engine/actions/Follow.h"
 
+struct JumpPlay;
+
 class BRFollow : public engine::Follow {
  public:
   static BRFollow* create(engine::Node* followed, const engine::Rect& world);
   bool initWithTarget(engine::Node* followed, const engine::Rect& world);
   void step(float dt) override;
+  // The game's play, whose backgrounds are dragged; without it nothing is.
+  void setPlay(JumpPlay* play) { play_ = play; }
+
+ private:
+  JumpPlay* play_ = nullptr;
 };

@@ -6,9 +6,8 @@
 #include "engine/scene/Animation.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
-#include "minigames/jump/JumpGameLayer.h"
+#include "minigames/jump/JumpPlay.h"
 #include "minigames/jump/Jumper.h"
-#include "minigames/jump/MiniGameJumpScene.h"
 #include "minigames/shell/MiniGameUtil.h"
 
 GameElement* GameElement::create(const char* file, int kind) {
@@ -26,13 +25,6 @@ bool GameElement::initElement(const char* file, int kind) {
   return true;
 }
 
-JumpGameLayer* GameElement::layer() const { return dynamic_cast<JumpGameLayer*>(getParent()); }
-
-MiniGameJumpScene* GameElement::game() const {
-  JumpGameLayer* world = layer();
-  return world != nullptr ? dynamic_cast<MiniGameJumpScene*>(world->getParent()) : nullptr;
-}
-
 void GameElement::update(float) {
   if (kind_ == kPlatform) {
     propUpdate();
@@ -42,13 +34,12 @@ void GameElement::update(float) {
 }
 
 void GameElement::propUpdate() {
-  MiniGameJumpScene* scene = game();
-  if (scene == nullptr || scene->gameState() != 0) return;
-  Jumper* jumper = layer()->jumper();
+  if (play_ == nullptr || play_->state != 0) return;
+  Jumper* jumper = play_->jumper;
   if (jumper == nullptr || jumper->jumpState() != Jumper::kFlying) return;
   const engine::Vec2 at = getPosition();
   const engine::Vec2 him = jumper->getPosition();
-  const float height = layer()->layerSize().height;
+  const float height = play_->layerSize.height;
   if (at.y < him.y - 0.8f * height) {
     removeFromParentAndCleanup(true);
     return;
@@ -63,11 +54,10 @@ void GameElement::propUpdate() {
 }
 
 void GameElement::cloudUpdate() {
-  MiniGameJumpScene* scene = game();
-  if (scene == nullptr || scene->gameState() != 0) return;
-  Jumper* jumper = layer()->jumper();
+  if (play_ == nullptr || play_->state != 0) return;
+  Jumper* jumper = play_->jumper;
   if (jumper == nullptr || jumper->jumpState() != Jumper::kFlying) return;
-  const engine::Size size = layer()->layerSize();
+  const engine::Size size = play_->layerSize;
   engine::Random& random = engine::Random::instance();
   const float y = getPositionY();
   if (y < jumper->getPositionY() - 0.6f * size.height) {

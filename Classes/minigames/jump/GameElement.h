@@ -4,8 +4,7 @@
 
 #include "engine/scene/Sprite.h"
 
-class JumpGameLayer;
-class MiniGameJumpScene;
+struct JumpPlay;
 
 class GameElement : public engine::Sprite {
  public:
@@ -16,6 +15,7 @@ class GameElement : public engine::Sprite {
   static GameElement* create(const char* file, int kind);
   bool initElement(const char* file, int kind);
   void update(float dt) override;
+  void setPlay(JumpPlay* play) { play_ = play; }  // the game's, handed by the world
 
   engine::Sprite* picture() const { return picture_; }
   int kind() const { return kind_; }
@@ -23,9 +23,8 @@ class GameElement : public engine::Sprite {
  private:
   void propUpdate();
   void cloudUpdate();
-  JumpGameLayer* layer() const;
-  MiniGameJumpScene* game() const;
 
+  JumpPlay* play_ = nullptr;
   engine::Sprite* picture_ = nullptr;  // child
   int kind_ = kPlatform;
 };

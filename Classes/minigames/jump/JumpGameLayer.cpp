@@ -10,6 +10,7 @@
 #include "minigames/jump/BRFollow.h"
 #include "minigames/jump/GameElement.h"
 #include "minigames/jump/JumpMatrices.h"
+#include "minigames/jump/JumpPlay.h"
 #include "minigames/jump/Jumper.h"
 #include "minigames/shell/MiniGameUtil.h"
 
@@ -20,9 +21,11 @@ constexpr float kThirdBand = 8640;
 
 }  // namespace
 
-JumpGameLayer* JumpGameLayer::createLevel() {
+JumpGameLayer* JumpGameLayer::createLevel(JumpPlay* play) {
+  if (play == nullptr) return nullptr;
   auto* layer = new JumpGameLayer();
   layer->autorelease();
+  layer->play_ = play;
   layer->init();
   if (!layer->loadLevel()) return nullptr;
   return layer;
@@ -50,6 +53,9 @@ void JumpGameLayer::didAccelerate(engine::Acceleration* acceleration) {
 bool JumpGameLayer::loadLevel() {
   jumper_ = Jumper::create();
   if (jumper_ == nullptr) return false;
+  jumper_->setPlay(play_);
+  play_->jumper = jumper_;
+  play_->layerSize = layerSize_;
   jumper_->setPosition(engine::Vec2(0.5f * layerSize_.width, 0.08f * layerSize_.height));
   jumper_->setJumpSpeed(dynamicValue(8));
   jumper_->setYSpeed(dynamicValue(8));
@@ -60,6 +66,7 @@ bool JumpGameLayer::loadLevel() {
           BRFollow::create(jumper_, engine::Rect(0, 0, layerSize_.width, 100 * layerSize_.height))) {
     runAction(camera);
     camera->step(0);
+    camera->setPlay(play_);  // after the first step, which leaves the backgrounds where they are
   }
   InitMatrix();
   placeClouds();
@@ -95,6 +102,7 @@ float JumpGameLayer::InitOneMatrix(int m) {
       const float y = i * (s.height + dy) + baseY;
       nextRowY_ = y;
       if (platform == nullptr) continue;
+      platform->setPlay(play_);
       platform->setPosition(
           engine::Vec2(j * (s.width + dx) + startX + i * dynamicValue(matrixDisOffX[m] * 0.5f) * s.width, y));
       addChild(platform, 1);
@@ -153,6 +161,7 @@ void JumpGameLayer::placeClouds() {
     const std::string file = "yun" + std::to_string(createRandomInt(2, 4)) + ".png";
     GameElement* cloud = GameElement::create(file.c_str(), GameElement::kCloud);
     if (cloud == nullptr) continue;
+    cloud->setPlay(play_);
     height += random.nextFloat() * layerSize_.height * 0.5f + cloud->picture()->getContentSize().height;
     const float x = random.nextFloat() * layerSize_.width * 0.4f + layerSize_.width * 0.3f;
     cloud->setPosition(engine::Vec2(x, height));

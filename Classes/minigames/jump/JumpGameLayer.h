@@ -7,11 +7,13 @@
 #include "engine/widgets/Layer.h"
 
 class Jumper;
+struct JumpPlay;
 
 class JumpGameLayer : public engine::Layer {
  public:
-  // The layer set up with its level loaded; null when the jumper cannot be made.
-  static JumpGameLayer* createLevel();
+  // The world of the game's `play` (which must outlive it), its level loaded; null when the jumper
+  // cannot be made.
+  static JumpGameLayer* createLevel(JumpPlay* play);
   bool init() override;
   void onEnter() override;
   void onExit() override;
@@ -36,6 +38,7 @@ class JumpGameLayer : public engine::Layer {
   bool loadLevel();
   void placeClouds();
 
+  JumpPlay* play_ = nullptr;  // the game's
   engine::Size layerSize_;
   engine::Acceleration acceleration_{};
   Jumper* jumper_ = nullptr;  // child

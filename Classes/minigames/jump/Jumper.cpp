@@ -7,7 +7,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/services/AudioEngine.h"
-#include "minigames/jump/MiniGameJumpScene.h"
+#include "minigames/jump/JumpPlay.h"
 #include "minigames/shell/MiniGameUtil.h"
 
 namespace {
@@ -34,14 +34,8 @@ bool Jumper::init() {
   return true;
 }
 
-MiniGameJumpScene* Jumper::game() const {
-  engine::Node* layer = getParent();
-  return layer != nullptr ? dynamic_cast<MiniGameJumpScene*>(layer->getParent()) : nullptr;
-}
-
 void Jumper::update(float) {
-  MiniGameJumpScene* scene = game();
-  if (scene == nullptr || scene->gameState() != 0) return;
+  if (play_ == nullptr || play_->state != 0) return;
   YSpeedUpdate();
   comfirmGameOver();
 }
@@ -69,10 +63,10 @@ void Jumper::YSpeedUpdate() {
   } else if (ySpeed_ >= 0) {
     fallStartY_ = 0;
   }
-  move();
+  moveAndWrap();
 }
 
-void Jumper::move() {
+void Jumper::moveAndWrap() {
   const float width = kMiniGameSizeDevice.width;
   float x = getPositionX() + xSpeed_;
   if (x > width) {
@@ -82,15 +76,14 @@ void Jumper::move() {
   }
   const float y = getPositionY() + ySpeed_;
   setPosition(engine::Vec2(x, y));
-  if (MiniGameJumpScene* scene = game()) scene->reachHeight(y);
+  if (play_ != nullptr) play_->reachHeight(y);
 }
 
 void Jumper::comfirmGameOver() {
-  MiniGameJumpScene* scene = game();
-  if (scene == nullptr) return;
+  if (play_ == nullptr) return;
   if (fallStartY_ != 0 && jumpState_ == kFlying &&
       std::fabs(fallStartY_ - getPositionY()) > kMiniGameSizeDevice.height)
-    scene->endPlay();
+    play_->endPlay();
 }
 
 void Jumper::bounceOffPlatform() {

@@ -4,7 +4,7 @@
 
 #include "engine/scene/Sprite.h"
 
-class MiniGameJumpScene;
+struct JumpPlay;
 
 class Jumper : public engine::Sprite {
  public:
@@ -23,6 +23,7 @@ class Jumper : public engine::Sprite {
   void bounceOffPlatform();
   void requestStart() { jumpState_ = kStartRequested; }
   void playBounceFrames();
+  void setPlay(JumpPlay* play) { play_ = play; }  // the game's, handed by the world
 
   engine::Sprite* picture() const { return picture_; }
   float ySpeed() const { return ySpeed_; }
@@ -35,9 +36,9 @@ class Jumper : public engine::Sprite {
   float fallStartY() const { return fallStartY_; }
 
  private:
-  void move();
-  MiniGameJumpScene* game() const;
+  void moveAndWrap();
 
+  JumpPlay* play_ = nullptr;
   engine::Sprite* picture_ = nullptr;  // child
   float ySpeed_ = 0;
   float xSpeed_ = 0;

@@ -13,12 +13,11 @@
 #include "state/MiniGameSharedService.h"
 
 engine::Scene* MiniGameJumpScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
   MiniGameJumpScene* game = create();
-  if (scene == nullptr || game == nullptr) return nullptr;
-  game->topBar_ = MiniGameCommomBgLayer::creatUILayer(false, 0);
-  scene->addChild(game->topBar_, 3);
-  scene->addChild(game, 0);
+  MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(false, 0);
+  engine::Scene* scene = gameScene("MiniGameJumpScene", game, 0, bar, "", 0);
+  if (scene == nullptr) return nullptr;
+  game->topBar_ = bar;
   game->initTapLayer();
   return scene;
 }
@@ -53,7 +52,9 @@ bool MiniGameJumpScene::init() {
     }
     addChild(startBackground_, -1);
   }
-  gameLayer_ = JumpGameLayer::createLevel();
+  play_.skyStrip = skyStrip_;
+  play_.startBackground = startBackground_;
+  gameLayer_ = JumpGameLayer::createLevel(&play_);
   if (gameLayer_ == nullptr) return false;
   addChild(gameLayer_, 1);
   scheduleUpdate();
@@ -65,25 +66,17 @@ void MiniGameJumpScene::initTapLayer() {
 }
 
 void MiniGameJumpScene::goStart() {
-  gameState_ = 0;
+  play_.state = 0;
   gameLayer_->jumper()->requestStart();
 }
 
-void MiniGameJumpScene::endPlay() {
-  if (gameState_ == 0) gameState_ = 1;
-}
-
-void MiniGameJumpScene::reachHeight(float y) {
-  if (y > score_) score_ = static_cast<int>(y);
-}
-
 void MiniGameJumpScene::update(float) {
-  if (gameState_ == 0 && gameLayer_->jumper()->jumpState() == Jumper::kFlying) {
-    topBar_->getScoreAndTimer(0, score_);
-  } else if (gameState_ == 1) {
+  if (play_.state == 0 && gameLayer_->jumper()->jumpState() == Jumper::kFlying) {
+    topBar_->getScoreAndTimer(0, play_.score);
+  } else if (play_.state == 1) {
     getParent()->addChild(MiniGameGameOver::scene(this), 10);
-    gameState_ = 2;
+    play_.state = 2;
   }
 }
 
-void MiniGameJumpScene::ToResult() { MiniGameBaseLayer::finishGame(kGameId, score_, true); }
+void MiniGameJumpScene::ToResult() { MiniGameBaseLayer::finishGame(kGameId, play_.score, true); }

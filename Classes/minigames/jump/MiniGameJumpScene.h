@@ -3,6 +3,7 @@
 // reached. No clock. Started by a tap on its overlay.
 #pragma once
 
+#include "minigames/jump/JumpPlay.h"
 #include "minigames/shell/MiniGameBaseLayer.h"
 #include "minigames/shell/MiniGameGameOverDelegate.h"
 #include "minigames/shell/MiniGameTapLayerFinishedDelegate.h"
@@ -28,22 +29,18 @@ class MiniGameJumpScene : public MiniGameBaseLayer,
   void goStart() override;
   void ToResult() override;
 
-  // --- For the world ---
-  int gameState() const { return gameState_; }
-  void endPlay();             // from 0 only: the game-over pop-up comes next frame
-  void reachHeight(float y);  // the score follows the highest y
+  int gameState() const { return play_.state; }
   engine::Sprite* skyStrip() const { return skyStrip_; }
   engine::Sprite* startBackground() const { return startBackground_; }
   JumpGameLayer* gameLayer() const { return gameLayer_; }
-  int score() const { return score_; }
+  int score() const { return play_.score; }
   MiniGameCommomBgLayer* topBar() const { return topBar_; }
 
  private:
-  MiniGameCommomBgLayer* topBar_ = nullptr;  // a sibling in the scene
-  int gameState_ = 0;
+  MiniGameCommomBgLayer* topBar_ = nullptr;    // a sibling in the scene
   engine::Sprite* skyStrip_ = nullptr;         // child
   engine::Sprite* startBackground_ = nullptr;  // child
   JumpGameLayer* gameLayer_ = nullptr;         // child
-  int score_ = 0;
+  JumpPlay play_;                              // handed to the world
   int bestScore_ = 0;
 };

@@ -14,7 +14,6 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "minigames/jumpladder/LadderProp.h"
-#include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
@@ -44,14 +43,12 @@ int wrapped(int r, int factor) {
 }  // namespace
 
 engine::Scene* MiniGameJumpLadderScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
   MiniGameJumpLadderScene* game = create();
-  if (scene == nullptr || game == nullptr) return nullptr;
-  scene->addChild(MiniGameBgLayer::layerWithFile(path("beijing.png").c_str()), -2);
-  game->topBar_ = MiniGameCommomBgLayer::creatUILayer(true, 45);
-  scene->addChild(game->topBar_, 3);
+  MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(true, 45);
+  engine::Scene* scene = gameScene("MiniGameJumpLadderScene", game, 0, bar, path("beijing.png"), -2);
+  if (scene == nullptr) return nullptr;
+  game->topBar_ = bar;
   scene->addChild(game->buttonLayer_, 3);
-  scene->addChild(game, 0);
   scene->addChild(game->sceneryLayer_, -1);
   game->initCountDownLayer();
   return scene;

@@ -40,15 +40,15 @@ engine::Scene* MiniGameBaseLayer::screenScene(const char* background, MiniGameBa
 }
 
 engine::Scene* MiniGameBaseLayer::gameScene(const char* name, MiniGameBaseLayer* game, int gameZ,
-                                            MiniGameCommomBgLayer* bar, int backgroundZ) {
+                                            MiniGameCommomBgLayer* bar, const std::string& background,
+                                            int backgroundZ) {
   engine::Scene* scene = engine::Scene::create();
   if (scene == nullptr || game == nullptr || bar == nullptr) {
     engine::logError("%s: the game could not be built", name);
     return nullptr;
   }
-  if (backgroundZ != kNoBackground) {
-    const std::string picture = MiniGameUtil::getUICommonPath("gamebg.png");
-    if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(picture.c_str()))
+  if (!background.empty()) {
+    if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(background.c_str()))
       scene->addChild(bg, backgroundZ);
   }
   scene->addChild(game, gameZ);

@@ -3,6 +3,8 @@
 // Also the one end of play every game shares (finishGame). Holds nothing.
 #pragma once
 
+#include <string>
+
 #include "app/base/QZKeyPadScence.h"
 #include "engine/base/Ref.h"
 
@@ -23,12 +25,11 @@ class MiniGameBaseLayer : public QZKeyPadScence {
   static int finishGame(int gameId, int score, bool bestOnEqual = false);
 
  protected:
-  // Where a game's scene puts its background layer: none, or the UICommon "gamebg.png" at a z.
-  static constexpr int kNoBackground = -100;
-  // A game's scene: the background (unless kNoBackground), `game` at `gameZ` and its top bar at
-  // z 3. Null, logged with `name`, when the scene, the game or the bar is missing.
+  // A game's scene: the background layer of the picture `background` at `backgroundZ` (none for
+  // an empty path), `game` at `gameZ` and its top bar at z 3, added in that order. Null, logged
+  // with `name`, when the scene, the game or the bar is missing.
   static engine::Scene* gameScene(const char* name, MiniGameBaseLayer* game, int gameZ,
-                                  MiniGameCommomBgLayer* bar, int backgroundZ);
+                                  MiniGameCommomBgLayer* bar, const std::string& background, int backgroundZ);
 
   // One frame of a timed game's clock: counts the frame, hands `bar` (when there is one) the
   // whole seconds left with the score, and on the frame the limit is reached adds the game-over

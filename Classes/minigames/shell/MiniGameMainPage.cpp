@@ -41,7 +41,7 @@ engine::Scene* MiniGameMainPage::scene(int /*unused*/, bool keepProp) {
   if (!keepProp) MiniGameSharedService::getGameInstance()->setPropInfoNode(nullptr);
   MiniGameMainPage* page = create();
   if (page == nullptr) return nullptr;
-  page->setCellCount(kCellCount);
+  page->setCellCount(kMiniGameCount);
   return screenScene("bg.png", page, page->topLayer_);
 }
 

@@ -25,8 +25,6 @@ class MiniGameImageLabelSprite;
 
 class MiniGameMainPage : public MiniGameBaseLayer, private MiniGameScrollViewDelegate {
  public:
-  static constexpr int kCellCount = 9;
-
   // The int is not read. keepProp false clears the shell's prize record, true keeps it.
   static engine::Scene* scene(int unused, bool keepProp);
   static MiniGameMainPage* create();

@@ -30,7 +30,8 @@ constexpr float kBoxes[4][2] = {{0.2f, 0.1f}, {0.8f, 0.1f}, {0.8f, 0.3f}, {0.2f,
 engine::Scene* MiniGameSortingScene::scene() {
   MiniGameSortingScene* game = create();
   MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(true, 45);
-  engine::Scene* scene = gameScene("MiniGameSortingScene", game, 0, bar, -2);
+  engine::Scene* scene =
+      gameScene("MiniGameSortingScene", game, 0, bar, MiniGameUtil::getUICommonPath("gamebg.png"), -2);
   if (scene == nullptr) return nullptr;
   game->topBar = bar;
   game->initCountDownLayer();

@@ -9,13 +9,11 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/Menu.h"
-#include "minigames/shell/MiniGameBgLayer.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
 #include "minigames/shell/MiniGameCountDownLayer.h"
 #include "minigames/shell/MiniGameGameOver.h"
 #include "minigames/shell/MiniGameUtil.h"
 #include "state/MiniGameSharedService.h"
-#include "state/ShellGlobals.h"
 
 int spriteTypeArry[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int MiniGameWhackBooLayer::score = 0;
@@ -32,7 +30,6 @@ constexpr float kRowSpacing = 185.f;
 constexpr float kRise = 140.f;
 constexpr int kOverlayZ = 10;
 constexpr int kLayerZ = 4;
-constexpr int kTopBarZ = 3;
 constexpr int kTopBarSeconds = 60;
 
 // The first second of each phase's band; a band ends where the next begins, the last at 55 s.
@@ -55,18 +52,13 @@ void playEffect(const char* file) {
 }  // namespace
 
 engine::Scene* MiniGameWhackBooLayer::scene() {
-  engine::Scene* scene = engine::Scene::create();
   MiniGameWhackBooLayer* layer = create();
-  if (scene == nullptr || layer == nullptr) return nullptr;
-  const std::string bg = MiniGameUtil::getUICommonPath("gamebg.png");
-  if (MiniGameBgLayer* background = MiniGameBgLayer::layerWithFile(bg.c_str()))
-    scene->addChild(background, 0);
-  scene->addChild(layer, kLayerZ);
-  layer->topBar_ = MiniGameCommomBgLayer::creatUILayer(true, kTopBarSeconds);
-  if (layer->topBar_ != nullptr) {
-    scene->addChild(layer->topBar_, kTopBarZ);
-    layer->topBar_->getScoreAndTimer(kGameSeconds, 0);
-  }
+  MiniGameCommomBgLayer* bar = MiniGameCommomBgLayer::creatUILayer(true, kTopBarSeconds);
+  engine::Scene* scene =
+      gameScene("MiniGameWhackBooLayer", layer, kLayerZ, bar, MiniGameUtil::getUICommonPath("gamebg.png"), 0);
+  if (scene == nullptr) return nullptr;
+  layer->topBar_ = bar;
+  bar->getScoreAndTimer(kGameSeconds, 0);
   layer->initCountDownLayer();
   return scene;
 }
@@ -115,7 +107,7 @@ void MiniGameWhackBooLayer::initCountDownLayer() {
 
 void MiniGameWhackBooLayer::goStart() { gameState_ = 0; }
 
-void MiniGameWhackBooLayer::ToResult() { bestScore_ = MiniGameBaseLayer::finishGame(globle_GameId, score); }
+void MiniGameWhackBooLayer::ToResult() { bestScore_ = MiniGameBaseLayer::finishGame(kGameId, score); }
 
 bool MiniGameWhackBooLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 void MiniGameWhackBooLayer::onTouchMoved(engine::Touch*, engine::Event*) {}

@@ -34,6 +34,7 @@ class ZOL_BackSpaScene : public AfterUseTreatmentScene {
   static constexpr int kDirtTag = 2010;
   static constexpr int kSunburnTag = 2011;
   static constexpr int kOilBlobTag = 2012;
+  static constexpr int kBadgeTag = 2050;   // the video badge on the locked tool
   static constexpr int kMarkerTag = 2030;  // + the stone's index, on the desk layer
   static constexpr int kStoneCount = 6;
 
@@ -108,7 +109,7 @@ class ZOL_BackSpaScene : public AfterUseTreatmentScene {
   int tipPictureZ() const override { return 7; }
   int pickUpZ() const override { return 6; }
   int unlockAfterStep() const override { return kStones; }
-  int badgeTag() const override { return 2050; }
+  int badgeTag() const override { return kBadgeTag; }
 
   void moveTool(int step, VQTouchableSprite* tool) override;
   void showStepPrompt(int step) override;

@@ -56,6 +56,7 @@ class ZOL_FaceCleanScene : public AfterUseTreatmentScene {
   static constexpr int kPromptTag = 2010;
   static constexpr int kBlobTag = 2020;
   static constexpr int kPaintTag = 2030;
+  static constexpr int kBadgeTag = 2050;  // the video badge on the locked tool
 
   static engine::Scene* scene();
   static ZOL_FaceCleanScene* create();
@@ -118,7 +119,7 @@ class ZOL_FaceCleanScene : public AfterUseTreatmentScene {
   int releaseZ() const override { return 3; }
   bool showerOutClearsDone() const override { return false; }
   int unlockAfterStep() const override { return kLotion; }
-  int badgeTag() const override { return 2050; }
+  int badgeTag() const override { return kBadgeTag; }
 
   void moveTool(int step, VQTouchableSprite* tool) override;
   void showStepPrompt(int step) override;

@@ -43,6 +43,7 @@ class ZOL_LegSpaScene : public AfterUseTreatmentScene, public VQShakeAccelerateS
   static constexpr int kSecondZoneArrowTag = 3021;
   static constexpr int kShakeTag = 6000;
   static constexpr int kBlobTag = 3040;
+  static constexpr int kBadgeTag = 3050;  // the video badge on the locked tool
 
   static engine::Scene* scene();
   static ZOL_LegSpaScene* create();
@@ -91,7 +92,7 @@ class ZOL_LegSpaScene : public AfterUseTreatmentScene, public VQShakeAccelerateS
   bool pulsesFromOwnScale() const override { return true; }
   float pickUpRaise() const override { return 50.f; }
   int unlockAfterStep() const override { return kMaskBrush; }
-  int badgeTag() const override { return 3050; }
+  int badgeTag() const override { return kBadgeTag; }
 
   void moveTool(int step, VQTouchableSprite* tool) override;
   void showStepPrompt(int step) override { showPrompt(step); }

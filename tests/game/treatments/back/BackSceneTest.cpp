@@ -64,6 +64,23 @@ class Treatment_Back : public SceneTest {
     back().useAt(t, world);
     driver().stepSeconds(wait);
   }
+  // The scene with every step before `step` played through by the scripted player; null when
+  // one stalled.
+  B* playTo(int step) {
+    if (start() == nullptr) return nullptr;
+    bool played = true;
+    if (step >= B::kUvLamp) {
+      played = back().playFirstPage();
+    } else {
+      for (int q = 0; q < 4 && played && step > B::kBrush; ++q) played = back().scrubQuarter(q);
+      if (played && step > B::kShower) played = back().rinseAll();
+      if (played && step > B::kTowel) played = back().wipeAll();
+      if (played && step > B::kStrip) played = back().stripAll();
+    }
+    if (played && step > B::kUvLamp) played = back().lampOnce();
+    if (played && step > B::kStones) played = back().stonesAll();
+    return played ? s_ : nullptr;
+  }
   Vec2 quarterPoint(int q) { return back().quarterPoint(q); }
   Node* marker(int i) { return back().marker(i); }
 
@@ -102,7 +119,7 @@ TEST_F(Treatment_Back, BodyProblemsAndDeskAtTheStart) {
     EXPECT_EQ(tool(B::kStrip)->getOpacity(), 0);
     for (int step : {B::kUvLamp, B::kOil})
       EXPECT_NEAR(TestDriver::worldPosition(tool(step)).x, 1.5f * W, 0.5f);
-    EXPECT_NE(tool(B::kOil)->getChildByTag(2050), nullptr) << "locked at first";
+    EXPECT_NE(tool(B::kOil)->getChildByTag(B::kBadgeTag), nullptr) << "locked at first";
     EXPECT_FALSE(s->getDoneButton()->isVisible());
     EXPECT_EQ(s->getDoneButton()->getParent()->getParent(), s->getSubLayer(B::kMenuLayer));
     EXPECT_GT(driver().java().callsTo("showInmobi").size(), 0u);
@@ -110,13 +127,10 @@ TEST_F(Treatment_Back, BodyProblemsAndDeskAtTheStart) {
   GameSharedService::getGameInstance()->setPeopleIndex(1);
 }
 
-// The whole level, step by step, with the olive oil unlocked by a video at its turn.
-TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
-  B* s = start();
+// Brush: four quarters, 20..39 bubbles each inside the quarter; the shower after the fourth.
+TEST_F(Treatment_Back, BrushScrubsEachQuarterOnceThenTheShowerTakesOver) {
+  B* s = playTo(B::kBrush);
   ASSERT_NE(s, nullptr);
-  const float W = kSizeDevice.width, H = kSizeDevice.height;
-
-  // --- Brush: four quarters, 20..39 bubbles each inside the quarter; the shower after the fourth ---
   VQTouchableSprite* brush = tool(B::kBrush);
   pickUp(brush);
   EXPECT_EQ(TestDriver::pictureOf(s->getIconPicture()), "tst_ts_11.png");
@@ -142,8 +156,14 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   VQTouchableSprite* shower = tool(B::kShower);
   ScenePlayer::expectActive(shower);
   EXPECT_TRUE(shower->isTouchEnabled());
+}
 
-  // --- Shower: water and sound, held below 0.78 H and right of 0.34 W, rinse, release ---
+// Shower: water and sound, held below 0.78 H and right of 0.34 W, rinse, release.
+TEST_F(Treatment_Back, ShowerRinsesWithinItsBoundsAndOnePassLeavesItOnTheDesk) {
+  B* s = playTo(B::kShower);
+  ASSERT_NE(s, nullptr);
+  const float W = kSizeDevice.width, H = kSizeDevice.height;
+  VQTouchableSprite* shower = tool(B::kShower);
   back().grabShower();
   EXPECT_EQ(TestDriver::pictureOf(s->getIconPicture()), "tst_ts_12.png");
   EXPECT_EQ(sounds("shower.mp3"), 1);
@@ -166,8 +186,12 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   EXPECT_NEAR(TestDriver::worldPosition(shower).x, 0.33f * W, 0.5f) << "one pass: it stays on the desk";
   EXPECT_EQ(s->dropTagBase(), 10);
   for (int i = 0; i < 8; ++i) EXPECT_NE(s->getBackSprite()->getChildByTag(10 + i), nullptr) << i;
+}
 
-  // --- Towel: the step ends at the release after the last drop ---
+// Towel: the step ends at the release after the last drop.
+TEST_F(Treatment_Back, TowelStepEndsAtTheReleaseAfterTheLastDrop) {
+  B* s = playTo(B::kTowel);
+  ASSERT_NE(s, nullptr);
   VQTouchableSprite* towel = tool(B::kTowel);
   pickUp(towel);
   EXPECT_EQ(TestDriver::pictureOf(towel), "back_tool_mj.png");
@@ -179,8 +203,13 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   EXPECT_EQ(TestDriver::pictureOf(towel), "back_xzl_mj.png");
   ScenePlayer::expectActive(s->getStripBox());
   EXPECT_TRUE(tool(B::kStrip)->isTouchEnabled());
+}
 
-  // --- Wax strip: one tuft per drag, off to the right, back invisible ---
+// Wax strip: one tuft per drag, off to the right, back invisible.
+TEST_F(Treatment_Back, WaxStripTakesOneTuftPerDragOffTheRightEdge) {
+  B* s = playTo(B::kStrip);
+  ASSERT_NE(s, nullptr);
+  const float W = kSizeDevice.width;
   VQTouchableSprite* strip = tool(B::kStrip);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -201,8 +230,13 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   EXPECT_TRUE(s->isStepDone(B::kStrip));
   VQTouchableSprite* pimpleTool = tool(B::kPimpleTool);
   ScenePlayer::expectActive(pimpleTool);
+}
 
-  // --- Pimple tool: the last return slides the second page in ---
+// Pimple tool: the last return slides the second page in.
+TEST_F(Treatment_Back, PimpleToolsLastReturnSlidesTheSecondPageIn) {
+  B* s = playTo(B::kPimpleTool);
+  ASSERT_NE(s, nullptr);
+  const float W = kSizeDevice.width;
   back().pimplesAll();
   EXPECT_TRUE(s->isStepDone(B::kPimpleTool));
   driver().stepSeconds(0.4);
@@ -215,8 +249,12 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(TestDriver::worldPosition(stone(i)).x, 0.48f * W, 0.5f) << i;
   EXPECT_NEAR(TestDriver::worldPosition(tool(B::kOil)).x, 0.8f * W, 0.5f);
   ScenePlayer::expectActive(tool(B::kUvLamp));
+}
 
-  // --- UV lamp: one hit, the sunburn fades, the lamp home 1.6 s later ---
+// UV lamp: one hit, the sunburn fades, the lamp home 1.6 s later.
+TEST_F(Treatment_Back, UvLampFadesTheSunburnInOneHit) {
+  B* s = playTo(B::kUvLamp);
+  ASSERT_NE(s, nullptr);
   VQTouchableSprite* lamp = tool(B::kUvLamp);
   Node* sunburn = s->getBackSprite()->getChildByTag(B::kSunburnTag);
   pickUp(lamp);
@@ -232,8 +270,13 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   EXPECT_EQ(TestDriver::pictureOf(lamp), "back_xzl_zwx.png");
   ScenePlayer::expectActive(s->getStoneBox());
   EXPECT_TRUE(stone(0)->isTouchEnabled());
+}
 
-  // --- Stones: six down the spine, the plate in, six back into it, the plate out ---
+// Stones: six down the spine, the plate in, six back into it, the plate out.
+TEST_F(Treatment_Back, HotStonesGoDownTheSpineAndBackIntoThePlate) {
+  B* s = playTo(B::kStones);
+  ASSERT_NE(s, nullptr);
+  const float W = kSizeDevice.width;
   pickUp(stone(0));
   EXPECT_EQ(TestDriver::pictureOf(s->getIconPicture()), "tst_ts_17.png");
   ASSERT_NE(marker(0), nullptr);
@@ -260,8 +303,12 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   driver().stepSeconds(1.5);
   EXPECT_TRUE(s->isStepDone(B::kStones));
   EXPECT_GT(TestDriver::worldPosition(s->getPlate()).x, W);
+}
 
-  // Locked olive oil at its turn: white, pulsing, untouchable, the done button shown.
+// Locked olive oil at its turn: white, pulsing, untouchable, the done button shown.
+TEST_F(Treatment_Back, LockedOliveOilWaitsForTheVideoBesideTheDoneButton) {
+  B* s = playTo(B::kOil);
+  ASSERT_NE(s, nullptr);
   VQTouchableSprite* oil = tool(B::kOil);
   EXPECT_EQ(oil->getColor(), kWhite);
   EXPECT_FALSE(oil->isTouchEnabled());
@@ -270,8 +317,15 @@ TEST_F(Treatment_Back, ScriptedPlayerFromBrushToTheResultScene) {
   EXPECT_FALSE(s->getDoneButton()->isVisible());
   EXPECT_TRUE(oil->isTouchEnabled());
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey(kKey, false));
+}
 
-  // --- Olive oil: arrow, pour, finger, tap, 7.2 s massage, balloons, result scene ---
+// Olive oil: arrow, pour, finger, tap, 7.2 s massage, balloons, result scene.
+TEST_F(Treatment_Back, OliveOilIsPouredAndMassagedIntoTheResultScene) {
+  B* s = playTo(B::kOil);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(back().unlockOil());
+  const float W = kSizeDevice.width, H = kSizeDevice.height;
+  VQTouchableSprite* oil = tool(B::kOil);
   pickUp(oil);
   EXPECT_EQ(TestDriver::pictureOf(s->getIconPicture()), "tst_ts_18.png");
   ZOL_PromptSp* arrow = s->promptAt(1);
@@ -400,7 +454,7 @@ TEST_F(Treatment_Back, LockedOliveOilByWhenTheVideoCompletes) {
     B* s = start();
     ASSERT_NE(s, nullptr);
     VQTouchableSprite* oil = tool(B::kOil);
-    EXPECT_EQ(oil->getChildByTag(2050) != nullptr, when != kKeyAtEntry);
+    EXPECT_EQ(oil->getChildByTag(B::kBadgeTag) != nullptr, when != kKeyAtEntry);
     if (when == kBeforeItsTurn) {
       completeVideo();
       EXPECT_FALSE(s->isBadged());

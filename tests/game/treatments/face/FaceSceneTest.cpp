@@ -51,6 +51,23 @@ class Treatment_Face : public SceneTest {
     return s_;
   }
   FacePlayer& face() { return *face_; }
+  // The scene with every turn before `step` played through by the scripted player; null when
+  // one stalled.
+  F* playTo(int step) {
+    if (start() == nullptr) return nullptr;
+    if (step >= F::kToner) return face().playToTheToner() ? s_ : nullptr;
+    bool played = true;
+    if (step > F::kCleanser) played = face().cleanseAll();
+    if (played && step > F::kShower) played = face().rinseFoam();
+    if (played && step > F::kTowel) played = face().wipeAll();
+    if (played && step > F::kNeedle) played = face().needleAll();
+    if (played && step > F::kSwab) played = face().swabAll();
+    if (played && step > F::kPen) played = face().penAll();
+    if (played && step > F::kNoseStrip) played = face().stripNose();
+    if (played && step > F::kBrush1) played = face().brushAll(F::kBrush1) && face().rinseMask(1);
+    if (played && step > F::kBrush2) played = face().brushAll(F::kBrush2) && face().rinseMask(2);
+    return played ? s_ : nullptr;
+  }
   VQTouchableSprite* tool(int step) const { return s_->toolAt(step); }
   Node* child(int tag) const { return s_->getBodySprite()->getChildByTag(tag); }
   void useOn(int step, const Vec2& world, double wait) {
@@ -89,20 +106,18 @@ TEST_F(Treatment_Face, BodyEyesProblemsAndDeskAtTheStart) {
   for (int step = F::kShower; step <= F::kToner; ++step) EXPECT_FALSE(tool(step)->isTouchEnabled()) << step;
   EXPECT_EQ(tool(F::kTowel)->getColor(), kGrey);
   EXPECT_GT(TestDriver::worldPosition(tool(F::kShower)).x, kSizeDevice.width);
-  EXPECT_NE(tool(F::kToner)->getChildByTag(2050), nullptr);
+  EXPECT_NE(tool(F::kToner)->getChildByTag(F::kBadgeTag), nullptr);
   EXPECT_EQ(s->getDoneButton()->getParent()->getParent(), s->getSubLayer(F::kTopLayer));
   EXPECT_NE(driver().findByPicture("ui_tsjm_top.png"), nullptr);
   EXPECT_EQ(driver().findByPicture("ui_bg_tz.png"), nullptr);
   GameSharedService::getGameInstance()->setPeopleIndex(1);
 }
 
-// The whole level, turn by turn, with the toner unlocked by a video at its turn.
-TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
-  F* s = start();
+// Cleanser: three places, the eyes close for good, the shower slides in.
+TEST_F(Treatment_Face, CleanserOnThreePlacesClosesTheEyesAndBringsTheShower) {
+  F* s = playTo(F::kCleanser);
   ASSERT_NE(s, nullptr);
-  const float W = kSizeDevice.width, H = kSizeDevice.height;
-
-  // --- Cleanser: three places, the eyes close for good, the shower slides in ---
+  const float W = kSizeDevice.width;
   VQTouchableSprite* cleanser = tool(F::kCleanser);
   pickUp(cleanser);
   EXPECT_EQ(TestDriver::pictureOf(s->getIconPicture()), "tst_ts_19.png");
@@ -125,8 +140,14 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
   VQTouchableSprite* shower = tool(F::kShower);
   EXPECT_NEAR(TestDriver::worldPosition(shower).x, 0.78f * W, 0.5f);
   ScenePlayer::expectActive(shower);
+}
 
-  // --- Shower pass 1: sound, capped at 0.68 H, the foam gone, drops, towel ---
+// Shower pass 1: sound, capped at 0.68 H, the foam gone, drops, towel.
+TEST_F(Treatment_Face, FirstShowerPassRinsesTheFoamLeavesDropsAndGoesOut) {
+  F* s = playTo(F::kShower);
+  ASSERT_NE(s, nullptr);
+  const float W = kSizeDevice.width, H = kSizeDevice.height;
+  VQTouchableSprite* shower = tool(F::kShower);
   grabShower();
   EXPECT_EQ(TestDriver::pictureOf(s->getIconPicture()), "tst_ts_20.png");
   EXPECT_EQ(sounds("shower.mp3"), 1);
@@ -148,8 +169,13 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
   EXPECT_TRUE(s->isStepDone(F::kShower));
   EXPECT_TRUE(shower->getNumberOfRunningActions() > 0) << "the way out runs again";
   EXPECT_FALSE(shower->isTouchEnabled());
+}
 
-  // --- Towel, needle (marks), swab, pen (the second page) ---
+// Towel, needle (marks), swab, pen (the second page).
+TEST_F(Treatment_Face, TowelNeedleSwabAndPenLeadToTheSecondPage) {
+  F* s = playTo(F::kTowel);
+  ASSERT_NE(s, nullptr);
+  const float W = kSizeDevice.width;
   ASSERT_TRUE(face().wipeAll());
   EXPECT_TRUE(s->isStepDone(F::kTowel));
   EXPECT_TRUE(tool(F::kNeedle)->isTouchEnabled());
@@ -169,14 +195,26 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
   EXPECT_TRUE(strip->isTouchEnabled());
   EXPECT_EQ(s->getHolder(F::kNoseStrip)->getColor(), kWhite);
   EXPECT_FALSE(ScenePlayer::pulses(s->getHolder(F::kNoseStrip))) << "white without a pulse";
+}
 
-  // --- Nose strip: one use, off to the right for good ---
+// Nose strip: one use, off to the right for good.
+TEST_F(Treatment_Face, NoseStripIsUsedOnceAndLeavesForGood) {
+  F* s = playTo(F::kNoseStrip);
+  ASSERT_NE(s, nullptr);
+  const float W = kSizeDevice.width;
+  VQTouchableSprite* strip = tool(F::kNoseStrip);
   useOn(F::kNoseStrip, TestDriver::worldCenter(child(F::kBlackheadTag)), 2.6);
   EXPECT_EQ(child(F::kBlackheadTag)->getOpacity(), 0);
   EXPECT_TRUE(s->isStepDone(F::kNoseStrip));
   EXPECT_NEAR(TestDriver::worldPosition(strip).x, 1.2f * W, 0.5f);
+}
 
-  // --- First brush, shower pass 2, second brush, shower pass 3 ---
+// First brush, shower pass 2, second brush, shower pass 3.
+TEST_F(Treatment_Face, BrushMasksAndTheirShowerPasses) {
+  F* s = playTo(F::kBrush1);
+  ASSERT_NE(s, nullptr);
+  const float W = kSizeDevice.width;
+  VQTouchableSprite* shower = tool(F::kShower);
   ASSERT_TRUE(face().brushAll(F::kBrush1));
   EXPECT_TRUE(s->isFirstMask());
   EXPECT_TRUE(s->isStepDone(F::kBrush1));
@@ -193,8 +231,13 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
   EXPECT_TRUE(s->maskPieces(2).empty());
   VQTouchableSprite* lotion = tool(F::kLotion);
   EXPECT_TRUE(lotion->isTouchEnabled());
+}
 
-  // --- Lotion: five placements, each tapped away; the fifth tap ends the turn ---
+// Lotion: five placements, each tapped away; the fifth tap ends the turn.
+TEST_F(Treatment_Face, LotionPlacementsAreEachTappedAwayAndTheFifthEndsTheTurn) {
+  F* s = playTo(F::kLotion);
+  ASSERT_NE(s, nullptr);
+  VQTouchableSprite* lotion = tool(F::kLotion);
   for (int k = 0; k < 5; ++k) {
     SCOPED_TRACE(k);
     pickUp(lotion);
@@ -213,6 +256,12 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
     EXPECT_EQ(child(F::kBlobTag), nullptr);
   }
   EXPECT_TRUE(s->isStepDone(F::kLotion));
+}
+
+// Toner at its turn, locked: white, untouchable, the done button shown; the video unlocks it.
+TEST_F(Treatment_Face, LockedTonerWaitsForTheVideoBesideTheDoneButton) {
+  F* s = playTo(F::kToner);
+  ASSERT_NE(s, nullptr);
   VQTouchableSprite* toner = tool(F::kToner);
   EXPECT_EQ(toner->getColor(), kWhite);
   EXPECT_FALSE(toner->isTouchEnabled());
@@ -220,8 +269,14 @@ TEST_F(Treatment_Face, ScriptedPlayerFromCleanserToTheResultScene) {
   completeVideo();
   EXPECT_TRUE(toner->isTouchEnabled());
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey(kKey, false));
+}
 
-  // --- Toner: the spray sounds every 0.5 s, the balloons on the running scene, the result ---
+// Toner: the spray sounds every 0.5 s, the balloons on the running scene, the result.
+TEST_F(Treatment_Face, TonerSpraysUntilTheBalloonsAndTheResultScene) {
+  F* s = playTo(F::kToner);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(face().unlockToner());
+  VQTouchableSprite* toner = tool(F::kToner);
   ASSERT_TRUE(face().sprayToner());
   EXPECT_FALSE(toner->isTouchEnabled());
   driver().stepSeconds(0.4);
@@ -271,7 +326,7 @@ TEST_F(Treatment_Face, LockedTonerByWhenTheVideoCompletes) {
     F* s = start();
     ASSERT_NE(s, nullptr);
     VQTouchableSprite* toner = tool(F::kToner);
-    EXPECT_EQ(toner->getChildByTag(2050) != nullptr, when != kKeyAtEntry);
+    EXPECT_EQ(toner->getChildByTag(F::kBadgeTag) != nullptr, when != kKeyAtEntry);
     ASSERT_TRUE(face().playToTheToner());
     const bool unlocked = when == kKeyAtEntry;
     EXPECT_EQ(s->getDoneButton()->isVisible(), !unlocked);

@@ -58,6 +58,23 @@ class Treatment_Leg : public SceneTest {
     return s_;
   }
   LegPlayer& leg() { return *leg_; }
+  // The scene with every step before `step` played through by the scripted player; null when
+  // one stalled.
+  L* playTo(int step) {
+    if (start() == nullptr) return nullptr;
+    bool played = true;
+    if (step >= L::kOintment) {
+      played = leg().playFirstPage();
+    } else if (step > L::kShower) {
+      played = leg().playToTheTowel();
+      if (played && step > L::kTowel) played = leg().wipeDrops();
+      for (int i = 0; i < 5 && played && step > L::kTweezers; ++i) played = leg().pullHair(i);
+    } else if (step > L::kSoap) {
+      played = leg().rubSoap(1) && leg().rubSoap(2);
+    }
+    if (played && step > L::kMaskBrush) played = leg().playSecondPageToTheShower();
+    return played ? s_ : nullptr;
+  }
   VQTouchableSprite* tool(int step) const { return s_->toolAt(step); }
   const engine::RefVector<Node>& fam(L::Family f) const { return s_->family(f); }
 
@@ -107,20 +124,18 @@ TEST_F(Treatment_Leg, BodyProblemsAndDeskAtTheStart) {
   EXPECT_TRUE(TestDriver::worldPosition(tool(L::kShower)).x > W);
   EXPECT_TRUE(TestDriver::worldPosition(tool(L::kPerfume)).x > W);
   EXPECT_NEAR(TestDriver::worldPosition(tool(L::kTowel)).y, 0.23f * H, 0.5f);
-  ASSERT_NE(tool(L::kPerfume)->getChildByTag(3050), nullptr) << "locked at first";
+  ASSERT_NE(tool(L::kPerfume)->getChildByTag(L::kBadgeTag), nullptr) << "locked at first";
   EXPECT_FALSE(s->getDoneButton()->isVisible());
   EXPECT_EQ(s->getDoneButton()->getParent()->getParent(), s->getSubLayer(L::kTopLayer));
   EXPECT_GT(driver().java().callsTo("showAD").size(), 0u);
   GameSharedService::getGameInstance()->setPeopleIndex(1);
 }
 
-// The whole level, step by step, with the perfume unlocked by a video at its turn.
-TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
-  L* s = start();
+// Soap: two zones, each rub makes 40..42 bubbles; the second return brings the shower.
+TEST_F(Treatment_Leg, SoapOnTwoZonesMakesItsFoamAndBringsTheShower) {
+  L* s = playTo(L::kSoap);
   ASSERT_NE(s, nullptr);
-  const float W = kSizeDevice.width, H = kSizeDevice.height;
-
-  // --- Soap: two zones, each rub makes 40..42 bubbles; the second return brings the shower ---
+  const float W = kSizeDevice.width;
   VQTouchableSprite* soap = tool(L::kSoap);
   pickUp(soap);
   EXPECT_EQ(TestDriver::pictureOf(s->getIconPicture()), "tst_ts_1.png");
@@ -144,8 +159,14 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
   EXPECT_TRUE(TestDriver::worldPosition(shower).x < W);
   EXPECT_EQ(shower->getColor(), kWhite);
   EXPECT_TRUE(shower->isTouchEnabled());
+}
 
-  // --- Shower pass 1: sound, water, rinse, release completes it; drops, towel active ---
+// Shower pass 1: sound, water, rinse, release completes it; drops, towel active.
+TEST_F(Treatment_Leg, FirstShowerPassRinsesFoamAndDirtAndLeavesDrops) {
+  L* s = playTo(L::kShower);
+  ASSERT_NE(s, nullptr);
+  const float W = kSizeDevice.width, H = kSizeDevice.height;
+  VQTouchableSprite* shower = tool(L::kShower);
   leg().grabShower();
   EXPECT_EQ(TestDriver::pictureOf(s->getIconPicture()), "tst_ts_2.png");
   EXPECT_EQ(sounds("shower.mp3"), 1);
@@ -168,8 +189,12 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
   driver().stepSeconds(0.7);
   EXPECT_NEAR(TestDriver::worldPosition(shower).x, 1.5f * W, 0.5f) << "home, then out to the right";
   EXPECT_FALSE(s->isStepDone(L::kShower));
+}
 
-  // --- Towel: one drag over the three drops ---
+// Towel: one drag over the three drops.
+TEST_F(Treatment_Leg, TowelTakesTheThreeDropsInOneDrag) {
+  L* s = playTo(L::kTowel);
+  ASSERT_NE(s, nullptr);
   VQTouchableSprite* towel = tool(L::kTowel);
   pickUp(towel);
   EXPECT_EQ(TestDriver::pictureOf(towel), "leg_tool_mj.png");
@@ -183,8 +208,12 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
   EXPECT_FALSE(towel->isTouchEnabled());
   EXPECT_TRUE(tool(L::kTweezers)->isTouchEnabled());
   driver().stepSeconds(0.5);
+}
 
-  // --- Tweezers: five grips, each a shake pull ---
+// Tweezers: five grips, each a shake pull.
+TEST_F(Treatment_Leg, TweezersPullFiveHairsEachByAShake) {
+  L* s = playTo(L::kTweezers);
+  ASSERT_NE(s, nullptr);
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     leg().pullHair(i);
@@ -195,8 +224,14 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
   EXPECT_EQ(s->getHolder(L::kHairStrip)->getColor(), kWhite);
   EXPECT_TRUE(ScenePlayer::pulses(s->getHolder(L::kHairStrip)));
   EXPECT_TRUE(tool(L::kHairStrip)->isTouchEnabled());
+}
 
-  // --- Hair strip: two patches, the first tilts it to -30; the second slides the page ---
+// Hair strip: two patches, the first tilts it to -30; the second slides the page.
+TEST_F(Treatment_Leg, HairStripTiltsOnTheFirstPatchAndTheSecondSlidesThePage) {
+  L* s = playTo(L::kHairStrip);
+  ASSERT_NE(s, nullptr);
+  const float W = kSizeDevice.width, H = kSizeDevice.height;
+  VQTouchableSprite* soap = tool(L::kSoap);
   leg().useOn(L::kHairStrip, s->family(L::kHairPatch).at(0));
   EXPECT_FLOAT_EQ(tool(L::kHairStrip)->getRotation(), -30.f);
   EXPECT_FALSE(s->isStepDone(L::kHairStrip)) << "the strip never sets its flag";
@@ -206,15 +241,24 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
   EXPECT_NEAR(TestDriver::worldPosition(tool(L::kOintment)).x, 0.16f * W, 0.5f);
   EXPECT_NEAR(TestDriver::worldPosition(tool(L::kMaskBrush)).y, 0.09f * H, 0.5f);
   EXPECT_TRUE(tool(L::kOintment)->isTouchEnabled());
+}
 
-  // --- Second page up to the shower's second pass ---
+// Second page up to the shower's second pass.
+TEST_F(Treatment_Leg, SecondPageUsesUpToTheShowersSecondPass) {
+  L* s = playTo(L::kOintment);
+  ASSERT_NE(s, nullptr);
   leg().playSecondPageToTheShower();
   EXPECT_EQ(s->useCountAt(L::kOintment), 3);
   EXPECT_EQ(s->useCountAt(L::kBandAid), 3);
   EXPECT_EQ(s->useCountAt(L::kMaskBrush), 3);
   EXPECT_EQ(s->useCountAt(L::kShower), 2);
   EXPECT_TRUE(s->family(L::kMaskPiece).empty());
-  // Locked perfume at its turn: white, pulsing, untouchable, the done button shown.
+}
+
+// Locked perfume at its turn: white, pulsing, untouchable, the done button shown.
+TEST_F(Treatment_Leg, LockedPerfumeWaitsForTheVideoBesideTheDoneButton) {
+  L* s = playTo(L::kPerfume);
+  ASSERT_NE(s, nullptr);
   VQTouchableSprite* perfume = tool(L::kPerfume);
   EXPECT_EQ(perfume->getColor(), kWhite);
   EXPECT_FALSE(perfume->isTouchEnabled());
@@ -225,8 +269,14 @@ TEST_F(Treatment_Leg, ScriptedPlayerFromSoapToTheResultScene) {
   EXPECT_FALSE(s->getDoneButton()->isVisible());
   EXPECT_TRUE(perfume->isTouchEnabled());
   EXPECT_TRUE(driver().reloadStore()->getBoolForKey("UNLOCK_LEGSPA_XIANGSHUI", false));
+}
 
-  // --- Perfume: spray, one hit, the balloons, the result scene with the leg ---
+// Perfume: spray, one hit, the balloons, the result scene with the leg.
+TEST_F(Treatment_Leg, PerfumeSpraysOneHitIntoTheResultScene) {
+  L* s = playTo(L::kPerfume);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(leg().unlockPerfume());
+  VQTouchableSprite* perfume = tool(L::kPerfume);
   pickUp(perfume);
   EXPECT_NE(s->getPerfumeSpray(), nullptr);
   EXPECT_EQ(TestDriver::pictureOf(s->getIconPicture()), "tst_ts_10.png");

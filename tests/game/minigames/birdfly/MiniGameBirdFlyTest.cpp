@@ -8,7 +8,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/UserDefault.h"
-#include "game/minigames/road/RoadGameFixture.h"
+#include "game/support/RoadGameFixture.h"
 #include "minigames/birdfly/Bird.h"
 #include "minigames/birdfly/BirdFlyElement.h"
 #include "minigames/birdfly/BirdFlyGameLayer.h"
@@ -104,6 +104,7 @@ TEST_F(MiniGame_BirdFly, AStormCloudStopsTheBirdWhichThenDropsToTheGround) {
   BirdFlyElement* storm = BirdFlyElement::create(BirdFlyElement::kStorm);
   storm->setPicture(engine::Sprite::create(MiniGameUtil::getBirdFlyPath("wuyun.png")));
   storm->setPosition(bird->getPosition() + engine::Vec2(10, 0));
+  storm->setPlay(game->world()->play());
   game->world()->addChild(storm, 1);
   storm->scheduleUpdate();
   driver().step();

@@ -6,7 +6,7 @@
 
 #include "engine/services/UserDefault.h"
 #include "engine/widgets/MenuItem.h"
-#include "game/minigames/road/RoadGameFixture.h"
+#include "game/support/RoadGameFixture.h"
 #include "minigames/jumpladder/LadderProp.h"
 #include "minigames/jumpladder/MiniGameJumpLadderScene.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/services/Random.h"
-#include "game/minigames/road/RoadGameFixture.h"
+#include "game/support/RoadGameFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/GameSizes.h"
 #include "engine/render/Texture2D.h"
 #include "engine/services/UserDefault.h"
-#include "game/minigames/road/RoadGameFixture.h"
+#include "game/support/RoadGameFixture.h"
 #include "game/support/RoadGamePlayer.h"
 #include "minigames/jump/GameElement.h"
 #include "minigames/jump/JumpGameLayer.h"

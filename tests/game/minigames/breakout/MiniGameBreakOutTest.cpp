@@ -6,7 +6,7 @@
 
 #include "app/GameSizes.h"
 #include "engine/services/UserDefault.h"
-#include "game/minigames/road/RoadGameFixture.h"
+#include "game/support/RoadGameFixture.h"
 #include "minigames/breakout/Ball.h"
 #include "minigames/breakout/BreakOutLayouts.h"
 #include "minigames/breakout/Brick.h"

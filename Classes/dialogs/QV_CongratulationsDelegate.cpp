@@ -1,3 +1,0 @@
-#include "dialogs/QV_CongratulationsDelegate.h"
-
-// Interface only: its table is all it installs.

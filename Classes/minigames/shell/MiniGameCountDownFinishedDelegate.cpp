@@ -1,3 +1,0 @@
-#include "minigames/shell/MiniGameCountDownFinishedDelegate.h"
-
-// Interface only: its table is all it installs.
