@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/base/QZIAPScene.h"
 #include "engine/base/Counters.h"
 #include "engine/scene/Sprite.h"
@@ -19,6 +18,7 @@
 #include "minigames/shell/MiniGameScrollView.h"
 #include "minigames/shell/MiniGameScrollViewDelegate.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "root/GameApplication.h"
 #include "state/MiniGameSharedService.h"
 
 namespace {

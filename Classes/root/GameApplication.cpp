@@ -1,4 +1,4 @@
-#include "app/GameApplication.h"
+#include "root/GameApplication.h"
 
 #include "app/GameSizes.h"
 #include "app/WeakListener.h"
