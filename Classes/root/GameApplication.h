@@ -18,7 +18,7 @@ class GameApplication : private engine::Application {
   void showAddShortcutDialog();
 
   // Gives the lower floors their ways into the rest of the game (the gift button's catalogue, the
-  // game switch), for this engine session. Launch runs it; tests that build scenes without
+  // game and level switches), for this engine session. Launch runs it; tests that build scenes without
   // launching run it in their set-up.
   static void installRoutes();
 

@@ -51,6 +51,11 @@ struct Treatment {
 
 class Flow_Result : public engine::test::EngineTest {
  protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    GameApplication::installRoutes();  // the backgrounds come from the level switch
+  }
+
   Treatment runTreatment() {
     Treatment t;
     t.scene = engine::Scene::create();
