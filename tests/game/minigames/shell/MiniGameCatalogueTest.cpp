@@ -14,11 +14,11 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/minigames/shell/ShellFixture.h"
-#include "minigames/shell/MiniGamePropInfo.h"
 #include "minigames/shell/MiniGameScrollView.h"
 #include "minigames/shell/MiniGameScrollViewDelegate.h"
 #include "minigames/shell/MiniGameUtil.h"
 #include "root/GameApplication.h"
+#include "state/MiniGamePropInfo.h"
 #include "state/MiniGameSharedService.h"
 
 namespace {
