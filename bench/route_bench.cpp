@@ -46,7 +46,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/base/Counters.h"
 #include "engine/host/Application.h"
@@ -92,6 +91,7 @@
 #include "minigames/sorting/SortActor.h"
 #include "minigames/whack/MiniGameWhackBooLayer.h"
 #include "minigames/whack/MiniGameWhackItem.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "state/ShellGlobals.h"
 #include "treatments/frame/TreatmentScene.h"

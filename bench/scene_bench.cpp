@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/toolkit/VQTouchableSprite.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/base/RefContainers.h"
@@ -22,6 +21,7 @@
 #include "engine/services/UserDefault.h"
 #include "engine/testing/TestDriver.h"
 #include "flow/ZOL_DisplayScene.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 #include "treatments/foot/ZOL_FootSpaScene.h"

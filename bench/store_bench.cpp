@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "engine/host/Application.h"
 #include "engine/services/UserDefault.h"
 #include "engine/testing/TestDriver.h"
+#include "root/GameApplication.h"
 
 namespace {
 

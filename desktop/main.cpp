@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "DesktopJavaSide.h"
-#include "app/GameApplication.h"
 #include "app/config/AppConfigAux.h"
 #include "engine/host/Application.h"
 #include "engine/host/Host.h"
 #include "engine/scene/Director.h"
 #include "engine/services/JavaBridge.h"
+#include "root/GameApplication.h"
 #include "testscenes/TestSceneCatalogue.h"
 
 namespace {

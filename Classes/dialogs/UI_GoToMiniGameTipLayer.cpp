@@ -11,9 +11,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "minigames/shell/MiniGameReminder.h"
+#include "minigames/shell/ChallengeStart.h"
 #include "state/GameSharedService.h"
 #include "state/ShellGlobals.h"
 
@@ -79,10 +78,7 @@ void UI_GoToMiniGameTipLayer::clickUnLockStageByPlayCallback(Ref* /*sender*/) {
     logError("%s function:%s line:%d", __FILE__, "clickUnLockStageByPlayCallback", __LINE__);
   UnlockChallenges::Challenge challenge;
   UnlockChallenges::forStage(stage_, challenge);
-  globle_GameId = challenge.gameId;
-  isMiniGamePractice = false;
-  targetScore = challenge.target;
-  if (Scene* rules = MiniGameReminder::scene(challenge.gameId)) Director::getInstance()->pushScene(rules);
+  ChallengeStart::start(challenge.gameId, challenge.target);
 }
 
 void UI_GoToMiniGameTipLayer::goBack(Ref* /*sender*/) { closeTip(); }

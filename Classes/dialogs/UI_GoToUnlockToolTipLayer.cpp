@@ -6,9 +6,8 @@
 #include "dialogs/UnlockChallenges.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "minigames/shell/MiniGameReminder.h"
+#include "minigames/shell/ChallengeStart.h"
 #include "state/GameSharedService.h"
 #include "state/ShellGlobals.h"
 
@@ -59,10 +58,7 @@ void UI_GoToUnlockToolTipLayer::clickUnLockToolOneTimeByMiniGamesCallback(Ref* /
   shared->setMiniGameLevelIndex(0);
   UnlockChallenges::Challenge challenge;
   UnlockChallenges::forTool(tool_, challenge);
-  globle_GameId = challenge.gameId;
-  isMiniGamePractice = false;
-  targetScore = challenge.target;
-  if (Scene* rules = MiniGameReminder::scene(challenge.gameId)) Director::getInstance()->pushScene(rules);
+  ChallengeStart::start(challenge.gameId, challenge.target);
 }
 
 void UI_GoToUnlockToolTipLayer::closePanel(Ref* /*sender*/) { closeTip(); }

@@ -24,6 +24,7 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/RenderTexture.h"
+#include "flow/LevelSwitch.h"
 #include "flow/ZOL_HallScene.h"
 #include "state/GameSharedService.h"
 
@@ -36,10 +37,6 @@ constexpr float kInterstitialDelay = 1.2f;
 constexpr float kConfettiDelay = 1.0f;
 constexpr float kCornerButtonInset = 80;
 constexpr int kStarCount = 5;
-
-// Level 1 leg .. 6 arm.
-const char* const kBackgrounds[] = {"ui_bg_2.jpg",   "ui_bg_1.jpg", "ui_bg_3.jpg",
-                                    "ui_bg_4_2.jpg", "ui_bg_5.jpg", "ui_bg_6.jpg"};
 
 // Keeps the node alive while it changes parent; with clean-up its actions and timers stop.
 void moveNode(engine::Node* node, engine::Node* to, int z, bool cleanup) {
@@ -54,8 +51,7 @@ float randomUnit() { return engine::Random::instance().nextFloat(); }
 }  // namespace
 
 const char* ZOL_DisplayScene::backgroundPictureFor(int sceneId) {
-  if (sceneId < 1 || sceneId > static_cast<int>(sizeof kBackgrounds / sizeof kBackgrounds[0])) return nullptr;
-  return kBackgrounds[sceneId - 1];
+  return LevelSwitch::levelFor(sceneId).resultBackground;
 }
 
 ZOL_DisplayScene* ZOL_DisplayScene::create() { return engine::createAutoreleased<ZOL_DisplayScene>(); }

@@ -67,7 +67,7 @@ class ZOL_DisplayScene : public QZIAPScene {
   engine::MenuItemImage* getShareButton() const { return shareButton_; }
   engine::MenuItemImage* getDoneButton() const { return doneButton_; }
 
-  // The background of a finished level 1..6; null for any other id.
+  // The background of a finished level 1..6, from the level switch; null for any other id.
   static const char* backgroundPictureFor(int sceneId);
 
  public:

@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefContainers.h"
 #include "engine/widgets/Layer.h"
+#include "flow/LevelSwitch.h"
 #include "flow/ZOL_WelcomePlepleTalk.h"
 
 namespace engine {
@@ -55,7 +56,7 @@ class ZOL_HallScene : public QZIAPScene, public ZOL_WelcomePlepleTalkDelegate {
   const engine::RefVector<engine::MenuItemImage>& getMiniItemArray() const { return miniItemArray_; }
 
   // Route points, in the map picture's coordinates.
-  static constexpr int kSignCount = 6;
+  static constexpr int kSignCount = LevelSwitch::kLevelCount;
   static constexpr int kStopCount = 4;
   static constexpr int kMiniPointCount = 10;
   static constexpr int kLevelUpPointCount = 11;

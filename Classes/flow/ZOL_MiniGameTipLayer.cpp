@@ -7,13 +7,12 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/View.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
-#include "minigames/shell/MiniGameReminder.h"
+#include "minigames/shell/ChallengeStart.h"
 #include "state/GameSharedService.h"
 #include "state/ShellGlobals.h"
 
@@ -130,14 +129,7 @@ void ZOL_MiniGameTipLayer::goStart(float /*dt*/) {
     return;
   }
 
-  globle_GameId = kStopGameIds[stop_ - 1];
-  isMiniGamePractice = false;
-  targetScore = MinigameTargetScores[(client - 1) * 4 + (stop_ - 1)];
-  if (engine::Scene* rules = MiniGameReminder::scene(stop_)) {
-    engine::Director::getInstance()->pushScene(rules);
-  } else {
-    engine::logError("ZOL_MiniGameTipLayer: the rules screen could not be made");
-  }
+  ChallengeStart::start(kStopGameIds[stop_ - 1], MinigameTargetScores[(client - 1) * 4 + (stop_ - 1)]);
   GameSharedService::getGameInstance()->setMiniGameLevelIndex(stop_);
   removeFromParentAndCleanup(true);
 }

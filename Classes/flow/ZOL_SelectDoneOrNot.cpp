@@ -18,12 +18,13 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/Layer.h"
+#include "flow/LevelSwitch.h"
 #include "state/GameSharedService.h"
-#include "treatments/leg/ZOL_LegSpaScene.h"
 
 namespace {
 
 constexpr float kFrameTime = 0.1f;
+constexpr int kLegLevel = 1;  // the level this close-up leads into
 
 std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n) + ".png"; }
 
@@ -125,7 +126,7 @@ bool ZOL_SelectDoneOrNot::isInTapArea(const engine::Vec2& p) const {
 
 bool ZOL_SelectDoneOrNot::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
   if (leaving_ || !isInTapArea(QZUtilities::getPointInParentNode(touch, this))) return true;
-  engine::Scene* leg = ZOL_LegSpaScene::scene();
+  engine::Scene* leg = LevelSwitch::sceneFor(kLegLevel);
   if (leg == nullptr) {
     engine::logError("ZOL_SelectDoneOrNot: the leg scene could not be opened");
     return true;

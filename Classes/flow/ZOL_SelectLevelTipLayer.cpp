@@ -15,53 +15,26 @@
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "flow/LevelSwitch.h"
 #include "flow/ZOL_HallScene.h"
-#include "flow/ZOL_SelectDoneOrNot.h"
 #include "state/GameSharedService.h"
-#include "treatments/arm/ZOL_ArmSpaScene.h"
-#include "treatments/back/ZOL_BackSpaScene.h"
-#include "treatments/face/ZOL_FaceCleanScene.h"
-#include "treatments/foot/ZOL_FootSpaScene.h"
-#include "treatments/hand/ZOL_HandSpaScene.h"
 
 namespace {
 
-constexpr int kLevelCount = 6;
 constexpr float kInterstitialDelay = 0.6f;
 constexpr float kStartDelay = 0.6f;
 const char* const kClickSound = "sub_button.wav";
 
-// Level 1 leg .. 6 arm.
-const char* const kPictures[kLevelCount] = {"ui_tsjm_2.png", "ui_tsjm_4.png",  "ui_tsjm_6.png",
-                                            "ui_tsjm_8.png", "ui_tsjm_10.png", "ui_tsjm_12.png"};
-const char* const kCaptions[kLevelCount] = {"ui_tsjm_3.png", "ui_tsjm_5.png",  "ui_tsjm_7.png",
-                                            "ui_tsjm_9.png", "ui_tsjm_13.png", "ui_tsjm_15.png"};
+bool isLevel(int level) { return LevelSwitch::isLevel(level); }
 
-bool isLevel(int level) { return level >= 1 && level <= kLevelCount; }
-
-engine::Scene* treatmentScene(int level) {
-  switch (level) {
-    case 1:
-      return ZOL_SelectDoneOrNot::scene();  // the leg close-up leads on to the leg scene
-    case 2:
-      return ZOL_BackSpaScene::scene();
-    case 3:
-      return ZOL_FaceCleanScene::scene();
-    case 4:
-      return ZOL_FootSpaScene::scene();
-    case 5:
-      return ZOL_HandSpaScene::scene();
-    case 6:
-      return ZOL_ArmSpaScene::scene();
-    default:
-      return nullptr;
+engine::Sprite* addSprite(engine::Node* parent, const char* picture, int z) {
+  if (picture == nullptr) {
+    engine::logError("ZOL_SelectLevelTipLayer: a picture of the level is missing from the level switch");
+    return nullptr;
   }
-}
-
-engine::Sprite* addSprite(engine::Node* parent, const std::string& picture, int z) {
   engine::Sprite* sprite = engine::Sprite::create(picture);
   if (sprite == nullptr) {
-    engine::logError("ZOL_SelectLevelTipLayer: no picture %s", picture.c_str());
+    engine::logError("ZOL_SelectLevelTipLayer: no picture %s", picture);
     return nullptr;
   }
   parent->addChild(sprite, z);
@@ -87,13 +60,9 @@ engine::MenuItemImage* addButton(engine::Node* parent, const char* normal, const
 
 }  // namespace
 
-const char* ZOL_SelectLevelTipLayer::pictureFor(int level) {
-  return isLevel(level) ? kPictures[level - 1] : nullptr;
-}
+const char* ZOL_SelectLevelTipLayer::pictureFor(int level) { return LevelSwitch::levelFor(level).picture; }
 
-const char* ZOL_SelectLevelTipLayer::captionFor(int level) {
-  return isLevel(level) ? kCaptions[level - 1] : nullptr;
-}
+const char* ZOL_SelectLevelTipLayer::captionFor(int level) { return LevelSwitch::levelFor(level).caption; }
 
 ZOL_SelectLevelTipLayer* ZOL_SelectLevelTipLayer::create(int level) {
   return engine::createAutoreleased<ZOL_SelectLevelTipLayer>(
@@ -141,7 +110,7 @@ bool ZOL_SelectLevelTipLayer::initWithLevel(int level) {
   const float w = kSizeDevice.width;
   const float h = kSizeDevice.height;
 
-  if (Sprite* picture = addSprite(pictureLayer_, kPictures[level - 1], 2))
+  if (Sprite* picture = addSprite(pictureLayer_, pictureFor(level), 2))
     picture->setPosition(0.58f * w, 0.56f * h);
   if (Sprite* bar = addSprite(this, "ui_tsjm_top.png", 1)) {
     bar->setAnchorPoint(Vec2(0.5f, 1));
@@ -149,7 +118,8 @@ bool ZOL_SelectLevelTipLayer::initWithLevel(int level) {
     const float barWidth = bar->getContentSize().width;
     if (barWidth > 0) bar->setScaleX(Director::getInstance()->getWinSize().width / barWidth);
   }
-  if (Sprite* client = addSprite(pictureLayer_, "ui_smt_" + std::to_string(peopleIndex_) + ".png", 1)) {
+  if (Sprite* client =
+          addSprite(pictureLayer_, ("ui_smt_" + std::to_string(peopleIndex_) + ".png").c_str(), 1)) {
     client->setAnchorPoint(Vec2(0, 0));
     client->setPosition(0, 0);
   }
@@ -168,7 +138,7 @@ bool ZOL_SelectLevelTipLayer::initWithLevel(int level) {
     const Size s = backButton_->getContentSize();
     backButton_->setPosition(s.width / 2, h - s.height / 2);
   }
-  if (Sprite* caption = addSprite(this, kCaptions[level - 1], 2)) {
+  if (Sprite* caption = addSprite(this, captionFor(level), 2)) {
     caption->setAnchorPoint(Vec2(0.5f, 0.5f));
     caption->setPosition(0.5f * w, h - startHeight / 2);
   }
@@ -197,7 +167,7 @@ void ZOL_SelectLevelTipLayer::clickStart(engine::Ref* item) {
 
 void ZOL_SelectLevelTipLayer::goStart(float /*dt*/) {
   if (!isLevel(level_)) return;
-  engine::Scene* next = treatmentScene(level_);
+  engine::Scene* next = LevelSwitch::entryFor(level_);  // the leg's close-up for level 1
   if (next == nullptr) {
     engine::logError("ZOL_SelectLevelTipLayer: the treatment of level %d could not be opened", level_);
     if (startButton_ != nullptr) startButton_->setEnabled(true);  // let the player try again

@@ -31,7 +31,8 @@ class ZOL_SelectLevelTipLayer : public QZIAPScene, public QV_LevelTipDialogDeleg
   // The level tip dialog on the dialog layer; nothing in the game opens it.
   void showAlert();
 
-  // The level's picture and caption; null outside 1..6.
+  // The level's picture and caption, from the level switch; null outside 1..6 or before the root
+  // filled the switch.
   static const char* pictureFor(int level);
   static const char* captionFor(int level);
 

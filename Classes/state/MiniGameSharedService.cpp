@@ -4,7 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/services/UserDefault.h"
-#include "minigames/shell/MiniGamePropInfo.h"
+#include "state/MiniGamePropInfo.h"
 #include "state/StoreKeys.h"
 
 MiniGameSharedService* MiniGameSharedService::m_pInstance = nullptr;

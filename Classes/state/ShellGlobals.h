@@ -13,8 +13,6 @@ constexpr int kMiniGameCount = 9;
 extern const int target[kMiniGameCount];                    // practice target scores
 extern const int needLevel[kMiniGameCount];                 // player level a game needs; read by nothing
 extern const float MinigameFullCoinScores[kMiniGameCount];  // the score that earns the most coins
-extern const char* const
-    MinigameHighScoreKeys[kMiniGameCount];  // int keys of the best scores (StoreKeys.cpp)
 
 // True for the ids 1 to 9 that the tables hold.
 bool isMiniGameId(int gameId);

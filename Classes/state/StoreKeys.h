@@ -5,6 +5,9 @@
 
 #include <string>
 
+// The int best-score keys of the mini-games, indexed by game id - 1 (kMiniGameCount rows).
+extern const char* const MinigameHighScoreKeys[];
+
 namespace StoreKeys {
 
 // --- Progress on the hall road ---

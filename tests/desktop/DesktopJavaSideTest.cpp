@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/bridge/QKAD.h"
 #include "app/bridge/QKSharers.h"
 #include "app/bridge/QKSpread.h"
@@ -22,6 +21,7 @@
 #include "engine/services/Device.h"
 #include "engine/services/UserDefault.h"
 #include "game/app/bridge/BridgeTestSupport.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "engine/base/Counters.h"
 #include "engine/events/Event.h"
 #include "engine/host/Application.h"
@@ -18,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/testing/EngineTest.h"
 #include "flow/ZOL_StartScene.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 #include "treatments/foot/ZOL_FootSpaScene.h"

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "DesktopJavaSide.h"
-#include "app/GameApplication.h"
 #include "engine/base/Counters.h"
 #include "engine/host/Application.h"
 #include "engine/scene/Director.h"
@@ -37,6 +36,7 @@
 #include "minigames/shell/MiniGameMainPage.h"
 #include "minigames/shell/MiniGameReminder.h"
 #include "minigames/shell/MiniGameResult.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "state/ShellGlobals.h"
 #include "treatments/frame/TreatmentScene.h"

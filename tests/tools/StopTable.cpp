@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestDriver.h"
 #include "flow/ZOL_MiniGameTipLayer.h"
 #include "game/support/RoadGamePlayer.h"
 #include "minigames/shell/MiniGameReminder.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "state/ShellGlobals.h"
 

@@ -12,9 +12,9 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "minigames/shell/MiniGamePopLayer.h"
-#include "minigames/shell/MiniGamePropInfo.h"
 #include "minigames/shell/MiniGameUtil.h"
 #include "state/GameSharedService.h"
+#include "state/MiniGamePropInfo.h"
 #include "state/MiniGameSharedService.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "minigames/shell/GameSwitch.h"
 #include "minigames/shell/MiniGameBoxScene.h"
 #include "minigames/shell/MiniGamePopLayer.h"
-#include "minigames/shell/MiniGamePropInfo.h"
 #include "minigames/shell/MiniGameUtil.h"
 #include "state/GameDataService.h"
+#include "state/MiniGamePropInfo.h"
 #include "state/MiniGameSharedService.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/base/QZBgLayer.h"
 #include "app/services/QZAddShortcutSprite.h"
 #include "app/services/QZZyphrSprite.h"
@@ -31,6 +30,7 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "flow/ZOL_DisplayScene.h"
 #include "flow/ZOL_HallScene.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 
 namespace {
@@ -51,6 +51,11 @@ struct Treatment {
 
 class Flow_Result : public engine::test::EngineTest {
  protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    GameApplication::installRoutes();  // the backgrounds come from the level switch
+  }
+
   Treatment runTreatment() {
     Treatment t;
     t.scene = engine::Scene::create();

@@ -14,8 +14,10 @@
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
+#include "flow/LevelSwitch.h"
 #include "flow/ZOL_SelectDoneOrNot.h"
 #include "flow/ZOL_SelectLevelTipLayer.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "treatments/arm/ZOL_ArmSpaScene.h"
 #include "treatments/back/ZOL_BackSpaScene.h"
@@ -35,6 +37,11 @@ constexpr float kH = 960;
 
 class Flow_LevelIntro : public engine::test::EngineTest {
  protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    GameApplication::installRoutes();
+  }
+
   ZOL_SelectLevelTipLayer* openIntro(int level, int client = 1) {
     GameSharedService::getGameInstance()->setPeopleIndex(client);
     engine::Scene* scene = ZOL_SelectLevelTipLayer::scene(level);
@@ -192,6 +199,29 @@ TEST_F(Flow_LevelIntro, LevelOutsideOneToSixGivesNoIntro) {
   driver().stepSeconds(1);
   EXPECT_EQ(driver().java().callCount("showAD"), 0);
   EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), running);
+}
+
+// Before the root filled the level switch the road stands: the intro shows no level pictures, and
+// its start opens nothing and can be pressed again; the close-up's tap stays on the close-up.
+TEST_F(Flow_LevelIntro, WithoutTheLevelSwitchFilledNothingIsOpened) {
+  LevelSwitch::clear();
+  ZOL_SelectLevelTipLayer* intro = openIntro(2);
+  ASSERT_NE(intro, nullptr);
+  EXPECT_EQ(driver().findByPicture("ui_tsjm_4.png"), nullptr);
+  EXPECT_EQ(driver().findByPicture("ui_tsjm_5.png"), nullptr);
+  EXPECT_NE(driver().findByPicture("ui_tsjm_top.png"), nullptr);
+  driver().tap(intro->getStartButton());
+  driver().stepSeconds(1);
+  EXPECT_TRUE(driver().logContains("level 2 has no scene"));
+  EXPECT_EQ(driver().findByClass<ZOL_SelectLevelTipLayer>(), intro);
+  EXPECT_TRUE(intro->getStartButton()->isEnabled());
+  EXPECT_EQ(runningTreatment(), "");
+
+  ASSERT_NE(openCloseUp(), nullptr);
+  driver().tap(Vec2(0.5f * kW, 0.3f * kH));
+  driver().step();
+  EXPECT_TRUE(driver().logContains("level 1 has no scene"));
+  EXPECT_EQ(runningTreatment(), "closeup");
 }
 
 TEST_F(Flow_LevelIntro, ShowAlertPutsTheLevelTipOverTheIntro) {

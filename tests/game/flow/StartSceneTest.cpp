@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/base/QZBgLayer.h"
 #include "app/base/QZIAPScene.h"
@@ -29,6 +28,7 @@
 #include "flow/ZOL_SelectPersonScene.h"
 #include "flow/ZOL_StartScene.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // rather than a game whose player or stair is missing.
 #include <gtest/gtest.h>
 
-#include "app/GameApplication.h"
 #include "engine/testing/EngineTest.h"
 #include "minigames/shell/GameSwitch.h"
+#include "root/GameApplication.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/EngineTest.h"
-#include "minigames/shell/MiniGamePropInfo.h"
+#include "state/MiniGamePropInfo.h"
 #include "state/MiniGameSharedService.h"
 
 namespace {

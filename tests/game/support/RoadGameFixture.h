@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "app/GameApplication.h"
 #include "engine/base/Counters.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -15,6 +14,7 @@
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "root/GameApplication.h"
 #include "state/ShellGlobals.h"
 
 class RoadGameTest : public engine::test::EngineTest {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/base/QZBgLayer.h"
 #include "app/base/QZIAPScene.h"
 #include "engine/scene/Director.h"
@@ -15,6 +14,7 @@
 #include "engine/testing/EngineTest.h"
 #include "engine/widgets/MenuItem.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "root/GameApplication.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/services/QZAddShortcut.h"
 #include "app/services/QZAddShortcutLayer.h"
 #include "app/services/QZAddShortcutSprite.h"
@@ -25,6 +24,7 @@
 #include "engine/testing/TouchCounter.h"
 #include "engine/widgets/Layer.h"
 #include "engine/widgets/MenuItem.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/base/QZIAPScene.h"
 #include "engine/base/Counters.h"
 #include "engine/scene/Sprite.h"
@@ -15,10 +14,11 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/minigames/shell/ShellFixture.h"
-#include "minigames/shell/MiniGamePropInfo.h"
 #include "minigames/shell/MiniGameScrollView.h"
 #include "minigames/shell/MiniGameScrollViewDelegate.h"
 #include "minigames/shell/MiniGameUtil.h"
+#include "root/GameApplication.h"
+#include "state/MiniGamePropInfo.h"
 #include "state/MiniGameSharedService.h"
 
 namespace {

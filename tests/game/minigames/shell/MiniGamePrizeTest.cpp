@@ -7,8 +7,8 @@
 #include "game/minigames/shell/ShellFixture.h"
 #include "minigames/shell/MiniGameBoxScene.h"
 #include "minigames/shell/MiniGameCommomPopLayer.h"
-#include "minigames/shell/MiniGamePropInfo.h"
 #include "minigames/shell/MiniGameResult.h"
+#include "state/MiniGamePropInfo.h"
 #include "state/MiniGameSharedService.h"
 
 namespace {

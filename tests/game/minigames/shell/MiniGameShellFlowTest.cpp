@@ -16,6 +16,7 @@
 #include "minigames/shell/MiniGameResult.h"
 #include "minigames/shell/MiniGameResultLayer.h"
 #include "minigames/shell/MiniGameTapLayer.h"
+#include "state/StoreKeys.h"
 
 namespace {
 

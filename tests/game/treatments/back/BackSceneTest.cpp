@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
 #include "app/toolkit/ZOL_Element.h"
@@ -30,6 +29,7 @@
 #include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "treatments/back/ZOL_BackSpaScene.h"
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
 #include "app/toolkit/ZOL_Element.h"
@@ -27,6 +26,7 @@
 #include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "treatments/face/ZOL_FaceCleanScene.h"
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
 #include "app/toolkit/VQTouchableSprite.h"
@@ -27,6 +26,7 @@
 #include "game/support/FootPlayer.h"
 #include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "treatments/foot/ZOL_FootSpaScene.h"
 

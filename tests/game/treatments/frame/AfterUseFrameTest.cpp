@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
 #include "app/toolkit/ZOL_Element.h"
@@ -26,6 +25,7 @@
 #include "flow/ZOL_DisplayScene.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "treatments/frame/AfterUseTreatmentScene.h"
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
 #include "engine/base/Counters.h"
@@ -25,6 +24,7 @@
 #include "flow/ZOL_DisplayScene.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "treatments/frame/DeskReturnTreatmentScene.h"
 

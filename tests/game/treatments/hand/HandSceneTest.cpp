@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
 #include "app/toolkit/VQTouchableSprite.h"
@@ -33,6 +32,7 @@
 #include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "treatments/hand/ZOL_HandSpaScene.h"
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/toolkit/QZPopLayer.h"
 #include "app/toolkit/UI_CheerfulBalloon.h"
@@ -31,6 +30,7 @@
 #include "game/support/LevelIntroEntry.h"
 #include "game/support/SceneTest.h"
 #include "minigames/shell/MiniGameMainPage.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 #include "treatments/leg/ZOL_LegSpaScene.h"
 

@@ -1,4 +1,4 @@
-#include "app/GameApplication.h"
+#include "root/GameApplication.h"
 
 #include "app/GameSizes.h"
 #include "app/WeakListener.h"
@@ -21,6 +21,8 @@
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/TemporarySweep.h"
 #include "engine/services/UserDefault.h"
+#include "flow/LevelSwitch.h"
+#include "flow/ZOL_SelectDoneOrNot.h"
 #include "flow/ZOL_StartScene.h"
 #include "minigames/birdfly/MiniGameBirdFlyScene.h"
 #include "minigames/breakout/MiniGameBreakOutScene.h"
@@ -35,6 +37,12 @@
 #include "minigames/whack/MiniGameWhackBooLayer.h"
 #include "state/GameSharedService.h"
 #include "state/ShellGlobals.h"
+#include "treatments/arm/ZOL_ArmSpaScene.h"
+#include "treatments/back/ZOL_BackSpaScene.h"
+#include "treatments/face/ZOL_FaceCleanScene.h"
+#include "treatments/foot/ZOL_FootSpaScene.h"
+#include "treatments/hand/ZOL_HandSpaScene.h"
+#include "treatments/leg/ZOL_LegSpaScene.h"
 
 namespace {
 
@@ -54,6 +62,24 @@ engine::Scene* catalogueFromGiftButton() { return MiniGameMainPage::scene(kCatal
 void uninstallRoutes() {
   QZIAPScene::setCatalogueFactory(nullptr);
   for (int id = 1; id <= kMiniGameCount; ++id) GameSwitch::registerGame(id, nullptr);
+  LevelSwitch::clear();
+}
+
+// The levels of the hall's road, 1 leg .. 6 arm: the treatment, the close-up the intro opens in
+// its place, the intro's picture and caption, the result scene's background.
+void installLevels() {
+  LevelSwitch::registerLevel(1, {&ZOL_LegSpaScene::scene, &ZOL_SelectDoneOrNot::scene, "ui_tsjm_2.png",
+                                 "ui_tsjm_3.png", "ui_bg_2.jpg"});
+  LevelSwitch::registerLevel(
+      2, {&ZOL_BackSpaScene::scene, nullptr, "ui_tsjm_4.png", "ui_tsjm_5.png", "ui_bg_1.jpg"});
+  LevelSwitch::registerLevel(
+      3, {&ZOL_FaceCleanScene::scene, nullptr, "ui_tsjm_6.png", "ui_tsjm_7.png", "ui_bg_3.jpg"});
+  LevelSwitch::registerLevel(
+      4, {&ZOL_FootSpaScene::scene, nullptr, "ui_tsjm_8.png", "ui_tsjm_9.png", "ui_bg_4_2.jpg"});
+  LevelSwitch::registerLevel(
+      5, {&ZOL_HandSpaScene::scene, nullptr, "ui_tsjm_10.png", "ui_tsjm_13.png", "ui_bg_5.jpg"});
+  LevelSwitch::registerLevel(
+      6, {&ZOL_ArmSpaScene::scene, nullptr, "ui_tsjm_12.png", "ui_tsjm_15.png", "ui_bg_6.jpg"});
 }
 
 // The screen's aspect ratio, never smaller than 640 x 960.
@@ -139,6 +165,7 @@ void GameApplication::installRoutes() {
   GameSwitch::registerGame(MiniGameCardMemoryLayer::kGameId, &MiniGameCardMemoryLayer::scene);
   GameSwitch::registerGame(MiniGameFishingScene::kGameId, &MiniGameFishingScene::scene);
   GameSwitch::registerGame(MiniGameWhackBooLayer::kGameId, &MiniGameWhackBooLayer::scene);
+  installLevels();
   // A later session starts without the routes, as a new process would.
   engine::registerSessionService(&uninstallRoutes);
 }

@@ -1,4 +1,4 @@
-#include "minigames/shell/MiniGamePropInfo.h"
+#include "state/MiniGamePropInfo.h"
 
 MiniGamePropInfo* MiniGamePropInfo::create() {
   return engine::createAutoreleased<MiniGamePropInfo>([](MiniGamePropInfo*) { return true; });

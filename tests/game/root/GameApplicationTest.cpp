@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "app/GameSizes.h"
 #include "app/config/AppConfig.h"
 #include "app/config/AppConfigAux.h"
@@ -20,6 +19,7 @@
 #include "engine/services/UserDefault.h"
 #include "engine/testing/EngineTest.h"
 #include "flow/ZOL_StartScene.h"
+#include "root/GameApplication.h"
 #include "state/GameSharedService.h"
 
 namespace {
