@@ -119,6 +119,7 @@ struct DrawRecord {
 };
 
 const char* pathTaken(const engine::SdlRenderer::PathCounts& a, const engine::SdlRenderer::PathCounts& b) {
+  if (b.direct != a.direct) return b.fills != a.fills ? "fill dir" : "direct";
   if (b.doubledCopies != a.doubledCopies) return "doubled";
   if (b.copies != a.copies) return "copy";
   if (b.copiesEx != a.copiesEx) return "copy ex";

@@ -493,15 +493,8 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
       const SDL_Rect& c = clips_.back().rect;
       cutByClip = dst.x < c.x || dst.y < c.y || dst.x + dst.w > c.x + c.w || dst.y + dst.h > c.y + c.h;
     }
-    // A hard-edged sprite unscaled at full opacity: SDL's blend copies its opaque pixels as they are
-    // and leaves the rest, so that is done straight into the surface.
-    if (fastPaths_ && direct_ != nullptr && handle->hardEdged && flip == 0 && dst.w == src.w &&
-        dst.h == src.h && drawHardEdgedDirect(handle, quad, src, dst))
-      return;
-    // A nearest-neighbour 2x stretch straight into the surface, where SDL's own would give the same.
-    if (fastPaths_ && direct_ != nullptr && flip == 0 && dst.w == 2 * src.w && dst.h == 2 * src.h &&
-        drawDoubledDirect(handle, quad, src, dst))
-      return;
+    // Straight into the surface, where that gives SDL's own pixels.
+    if (fastPaths_ && direct_ != nullptr && flip == 0 && drawDirect(handle, quad, src, dst)) return;
     SDL_Texture* texture = textureOf(handle, quad.texture);
     if (texture == nullptr) return;
     // A nearest-neighbour 2x stretch is the doubled copy unscaled, which clips exactly.
@@ -577,6 +570,75 @@ inline __m128i argbOf4(const std::uint8_t* t) {
 }
 #endif
 
+// The rects SDL's scaled blit scales between when the clip cuts the destination: both cut in
+// proportion, then rounded.
+void clippedScaledRects(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& clip, SDL_Rect& from,
+                        SDL_Rect& to) {
+  const double scaleX = double(dst.w) / src.w, scaleY = double(dst.h) / src.h;
+  double sx0 = src.x, sy0 = src.y, sx1 = sx0 + src.w, sy1 = sy0 + src.h;
+  double dx0 = dst.x - clip.x, dy0 = dst.y - clip.y, dx1 = dx0 + dst.w, dy1 = dy0 + dst.h;
+  if (dx0 < 0) sx0 -= dx0 / scaleX, dx0 = 0;
+  if (dx1 > clip.w) sx1 -= (dx1 - clip.w) / scaleX, dx1 = clip.w;
+  if (dy0 < 0) sy0 -= dy0 / scaleY, dy0 = 0;
+  if (dy1 > clip.h) sy1 -= (dy1 - clip.h) / scaleY, dy1 = clip.h;
+  dx0 += clip.x, dx1 += clip.x, dy0 += clip.y, dy1 += clip.y;
+  from = SDL_Rect{int(std::round(sx0)), int(std::round(sy0)), int(std::round(sx1 - sx0)),
+                  int(std::round(sy1 - sy0))};
+  to = SDL_Rect{int(std::round(dx0)), int(std::round(dy0)), int(std::round(dx1 - dx0)),
+                int(std::round(dy1 - dy0))};
+  SDL_IntersectRect(&from, &src, &from);
+}
+
+// `count` RGBA texels as ARGB8888 pixels.
+void copyRow(const std::uint8_t* t, std::uint32_t* out, int count) {
+  int n = 0;
+#if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
+  for (; n + 4 <= count; n += 4, t += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), argbOf4(t));
+#endif
+  for (; n < count; ++n, t += 4) out[n] = argbOf(t);
+}
+
+// Each pixel whose alpha is 255 over the line's, the others left.
+void maskedRow(const std::uint32_t* p, std::uint32_t* line, int count) {
+  int n = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+  for (; n + 4 <= count; n += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    const __m128i shown = _mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + n),
+                     _mm_or_si128(_mm_and_si128(shown, s), _mm_andnot_si128(shown, d)));
+  }
+#endif
+  for (; n < count; ++n)
+    if (p[n] >> 24 == 255) line[n] = p[n];
+}
+
+// Premultiplied pixels over the line's: src + dst * (255 - src alpha) / 255 on each channel.
+void blendRow(const std::uint32_t* p, std::uint32_t* line, int count) {
+  int n = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, each channel in a 16-bit lane: the same sums as over().
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi32(255);
+  for (; n + 4 <= count; n += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n));
+    __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));  // each pixel's keep in both 16-bit halves
+    __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(keep, keep));
+    __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(keep, keep));
+    lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + n), _mm_add_epi8(_mm_packus_epi16(lo, hi), s));
+  }
+#endif
+  for (; n < count; ++n) {
+    const std::uint32_t a = p[n] >> 24;
+    if (a != 0) line[n] = a == 255 ? p[n] : over(line[n], p[n], 255 - a);
+  }
+}
+
 // `count` pixels of a row from RGBA texels each shown twice, from texel `first` (its second pixel
 // first when `odd`), in ARGB8888.
 void copyDoubledRow(const std::uint8_t* texels, int first, int odd, std::uint32_t* out, int count) {
@@ -606,36 +668,98 @@ bool SdlRenderer::directCut(const SDL_Rect& dst, SDL_Rect& cut) const {
   return SDL_IntersectRect(&area, &dst, &cut) == SDL_TRUE;
 }
 
-bool SdlRenderer::drawHardEdgedDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
-                                      const SDL_Rect& dst) {
-  if (boundTarget_ != nullptr || quad.blend != BlendMode::Alpha || quad.color.r != 255 ||
-      quad.color.g != 255 || quad.color.b != 255 || quad.color.a != 255)
-    return false;
+bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
+                             const SDL_Rect& dst) {
+  if (boundTarget_ != nullptr || quad.blend == BlendMode::Additive) return false;
+  const bool scaled = dst.w != src.w || dst.h != src.h;
+  if (scaled && handle->linear) return false;  // SDL filters those
   const Image& image = quad.texture->getImage();
   if (src.x < 0 || src.y < 0 || src.x + src.w > image.width() || src.y + src.h > image.height()) return false;
-  SDL_Rect cut;
+  const bool blend = quad.blend == BlendMode::Alpha;
+  const std::uint32_t mr = quad.color.r, mg = quad.color.g, mb = quad.color.b, ma = quad.color.a;
+  const bool plain = mr == 255 && mg == 255 && mb == 255 && ma == 255;
+  // Untinted at full opacity, SDL's blend copies a hard-edged picture's opaque pixels as they are
+  // and leaves the others, whichever of its blitters runs.
+  const bool masked = blend && plain && handle->hardEdged;
+  if (!blend && ma != 255) return false;
+  // Unscaled and plain, SDL blends with a rounding of its own.
+  if (blend && !masked && !scaled && plain) return false;
+  // SDL scales a quad reaching beyond the surface whole into a picture of its own, then blends that
+  // unscaled (that rounding again); one inside the surface that the clip cuts, it scales between the
+  // clipped rects, rounded, so texels shift at the cut.
+  const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= direct_->w && dst.y + dst.h <= direct_->h;
+  if (scaled && !inside && blend && !masked) return false;
+  SDL_Rect from = src, to = dst;
+  if (scaled && inside && !clips_.empty()) clippedScaledRects(src, dst, clips_.back().rect, from, to);
   countDraw(handle);
-  ++paths_.copies;
-  if (!directCut(dst, cut)) return true;
+  ++paths_.direct;
+  if (dst.w == 2 * src.w && dst.h == 2 * src.h)
+    ++paths_.doubledCopies;
+  else
+    ++paths_.copies;
+  SDL_Rect cut;
+  if (from.w <= 0 || from.h <= 0 || !directCut(to, cut)) return true;
   SDL_RenderFlush(renderer_);
-  auto* out = static_cast<std::uint8_t*>(direct_->pixels);
-  for (int y = cut.y; y < cut.y + cut.h; ++y) {
-    const std::uint8_t* t =
-        image.pixels().data() + (std::size_t(src.y + y - dst.y) * image.width() + src.x + cut.x - dst.x) * 4;
-    auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * direct_->pitch) + cut.x;
-    int n = 0;
-#if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
-    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
-    for (; n + 4 <= cut.w; n += 4, t += 16) {
-      const __m128i p = argbOf4(t);
-      const __m128i shown = _mm_cmpeq_epi32(_mm_and_si128(p, alpha), alpha);
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + n),
-                       _mm_or_si128(_mm_and_si128(shown, p), _mm_andnot_si128(shown, d)));
+
+  // Texel columns of the cut's pixels, as SDL's scaled blits step through them.
+  const std::uint64_t stepX = (std::uint64_t(from.w) << 16) / std::uint64_t(to.w);
+  const std::uint64_t stepY = (std::uint64_t(from.h) << 16) / std::uint64_t(to.h);
+  const bool unscaledX = to.w == from.w, doubledX = to.w == 2 * from.w;
+  if (!unscaledX && !doubledX) {
+    columns_.resize(std::size_t(cut.w));
+    for (int i = 0; i < cut.w; ++i)
+      columns_[std::size_t(i)] = int((stepX / 2 + std::uint64_t(cut.x - to.x + i) * stepX) >> 16);
+  }
+  const std::uint8_t* pixels = image.pixels().data();
+  const std::size_t imageW = std::size_t(image.width());
+  // One row of the picture as it lands in the cut, in ARGB8888.
+  auto sample = [&](int texelRow, std::uint32_t* out) {
+    const std::uint8_t* row = pixels + (std::size_t(texelRow) * imageW + std::size_t(from.x)) * 4;
+    if (unscaledX)
+      copyRow(row + std::size_t(cut.x - to.x) * 4, out, cut.w);
+    else if (doubledX)
+      copyDoubledRow(row, (cut.x - to.x) / 2, (cut.x - to.x) % 2, out, cut.w);
+    else
+      for (int i = 0; i < cut.w; ++i) out[i] = argbOf(row + std::size_t(columns_[std::size_t(i)]) * 4);
+  };
+  // Tinted or blended: modulated, then premultiplied where blended, as SDL's blitters do.
+  auto prepare = [&](std::uint32_t* p) {
+    for (int i = 0; i < cut.w; ++i) {
+      std::uint32_t a = p[i] >> 24, r = (p[i] >> 16) & 0xff, g = (p[i] >> 8) & 0xff, b = p[i] & 0xff;
+      if (!plain) r = div255(r * mr), g = div255(g * mg), b = div255(b * mb), a = div255(a * ma);
+      if (blend && a < 255) r = div255(r * a), g = div255(g * a), b = div255(b * a);
+      p[i] = a << 24 | r << 16 | g << 8 | b;
     }
-#endif
-    for (; n < cut.w; ++n, t += 4)
-      if (t[3] == 255) line[n] = argbOf(t);
+  };
+  rowBuffer_.resize(std::size_t(cut.w));
+  std::uint32_t* texels = rowBuffer_.data();
+  auto* out = static_cast<std::uint8_t*>(direct_->pixels);
+  const std::uint32_t* previous = nullptr;
+  int previousRow = -1;
+  for (int y = cut.y; y < cut.y + cut.h; ++y) {
+    const int texelRow = from.y + int((stepY / 2 + std::uint64_t(y - to.y) * stepY) >> 16);
+    auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * direct_->pitch) + cut.x;
+    if (!blend) {
+      // Unblended, a pixel row from the texel row before is that row again.
+      if (texelRow == previousRow) {
+        std::copy(previous, previous + cut.w, line);
+        continue;
+      }
+      sample(texelRow, line);
+      if (!plain) prepare(line);
+      previous = line, previousRow = texelRow;
+      continue;
+    }
+    if (texelRow != previousRow) {
+      sample(texelRow, texels);
+      if (!masked) prepare(texels);
+      previousRow = texelRow;
+    }
+    if (masked) {
+      maskedRow(texels, line, cut.w);
+      continue;
+    }
+    blendRow(texels, line, cut.w);
   }
   return true;
 }
@@ -645,6 +769,7 @@ bool SdlRenderer::fillDirect(const SDL_Rect& dst, const Quad& quad) {
   SDL_Rect cut;
   countDraw(nullptr);
   ++paths_.fills;
+  ++paths_.direct;
   if (!directCut(dst, cut)) return true;
   SDL_RenderFlush(renderer_);
   const std::uint32_t a = quad.color.a;
@@ -670,62 +795,6 @@ bool SdlRenderer::fillDirect(const SDL_Rect& dst, const Quad& quad) {
     }
 #endif
     for (; x < end; ++x) line[x] = over(line[x], add, keep);
-  }
-  return true;
-}
-
-bool SdlRenderer::drawDoubledDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
-                                    const SDL_Rect& dst) {
-  if (boundTarget_ != nullptr || quad.blend == BlendMode::Additive) return false;
-  const Image& image = quad.texture->getImage();
-  if (src.x < 0 || src.y < 0 || src.x + src.w > image.width() || src.y + src.h > image.height()) return false;
-  SDL_Rect cut;
-  if (!directCut(dst, cut)) return true;  // nothing shows
-  const bool blend = quad.blend == BlendMode::Alpha;
-  // SDL blends a quad cut by the clip or the surface edge in another way (unscaled, rounding apart).
-  if (blend && (cut.w != dst.w || cut.h != dst.h)) return false;
-
-  SDL_RenderFlush(renderer_);
-  countDraw(handle);
-  ++paths_.doubledCopies;
-  const std::uint32_t mr = quad.color.r, mg = quad.color.g, mb = quad.color.b;
-  const std::uint32_t ma = blend ? quad.color.a : 255;
-  const bool plain = mr == 255 && mg == 255 && mb == 255 && ma == 255;
-  const std::uint8_t* pixels = image.pixels().data();
-  const int imageW = image.width();
-  auto* out = static_cast<std::uint8_t*>(direct_->pixels);
-  const std::uint32_t* previous = nullptr;
-  for (int y = cut.y; y < cut.y + cut.h; ++y) {
-    auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * direct_->pitch);
-    // Unblended, the second pixel row of a texel row is the first again.
-    if (!blend && previous != nullptr && (y - dst.y) % 2 == 1) {
-      std::copy(previous + cut.x, previous + cut.x + cut.w, line + cut.x);
-      continue;
-    }
-    previous = line;
-    const std::uint8_t* row = pixels + (std::size_t(src.y + (y - dst.y) / 2) * imageW + src.x) * 4;
-    if (plain && !blend) {  // the picture as it is: each texel's pixel twice
-      copyDoubledRow(row, (cut.x - dst.x) / 2, (cut.x - dst.x) % 2, line + cut.x, cut.w);
-      continue;
-    }
-    for (int x = cut.x; x < cut.x + cut.w; ++x) {
-      const std::uint8_t* t = row + std::size_t((x - dst.x) / 2) * 4;
-      // As SDL's blitter: modulate, premultiply, then src + dst * (255 - alpha) / 255.
-      std::uint32_t r = t[0], g = t[1], b = t[2], a = t[3];
-      if (!plain) {
-        r = div255(r * mr), g = div255(g * mg), b = div255(b * mb), a = div255(a * ma);
-      }
-      if (!blend) {
-        line[x] = a << 24 | r << 16 | g << 8 | b;
-        continue;
-      }
-      if (a == 0) continue;
-      if (a == 255) {
-        line[x] = 0xff000000u | r << 16 | g << 8 | b;
-        continue;
-      }
-      line[x] = over(line[x], a << 24 | div255(r * a) << 16 | div255(g * a) << 8 | div255(b * a), 255 - a);
-    }
   }
   return true;
 }

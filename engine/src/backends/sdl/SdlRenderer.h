@@ -31,16 +31,19 @@
 //   rotated copy scales and turns the whole quad into a surface of its size first, however little
 //   of it shows. Its pixels are within what the geometry path gives (a texel apart on a reversed
 //   axis, see Limits), not SDL's rotated copy's;
-// - on the headless surface (software, nearest sampling, ARGB8888), an unmirrored copy at exactly
-//   twice the source size is written straight into the surface from the picture's decoded pixels,
-//   with the arithmetic of SDL's scaled blits (tint, opacity, blending): unblended ones anywhere,
-//   blended ones where neither the clip nor the surface edge cuts them (SDL blends those apart);
-//   and a blended axis-aligned fill (the dims behind dialogs) likewise, as SDL's blended fills;
-//   and an unscaled untinted hard-edged picture (every alpha 0 or 255) at full opacity, whose
-//   opaque pixels SDL's blend copies as they are and whose others it leaves.
+// - on the headless surface (software, nearest sampling, ARGB8888), an unmirrored copy is written
+//   straight into the surface from the picture's decoded pixels, sampled as SDL's scaled blits
+//   sample (16.16 steps from half a step in; between the clipped, rounded rects where the clip cuts
+//   a scaled quad) and with their arithmetic (tint, opacity, blending), wherever that gives SDL's
+//   pixels: unblended copies and untinted hard-edged pictures (every alpha 0 or 255) at full
+//   opacity at any size anywhere, whose opaque pixels SDL's blend copies as they are and whose
+//   others it leaves; other blended ones when scaled or tinted, except where the surface edge cuts
+//   a scaled one (SDL blends those unscaled, rounding apart); not additive ones, nor pictures
+//   filtered linearly when scaled. A blended axis-aligned fill (the dims behind dialogs) likewise,
+//   as SDL's blended fills.
 //   Memory: nothing beyond the decoded image the texture keeps anyway, and a picture drawn only so
-//   is never uploaded (with the content scale 0.5 most are), so most pictures cost their decoded
-//   pixels once, not twice;
+//   is never uploaded (with the content scale 0.5 and placeholder art most are), so most pictures
+//   cost their decoded pixels once, not twice;
 // - on another software renderer with nearest sampling, an unblended unmirrored copy at exactly
 //   twice the source size is an unscaled copy from a 2x copy of the texture, made on the first
 //   such draw and dropped with the handle when the image changes. Its price is four times the
@@ -52,8 +55,8 @@
 // - SDL's software triangles sample a texture up to a texel off where a texture axis runs
 //   right to left or bottom to top (mirrored or rotated), so geometry is kept to what the copies
 //   cannot draw; a GPU renderer samples exactly;
-// - SDL's clipped scaled copies (and its software triangles) drop a quad's last pixel column
-//   when it is all the clip lets through; the doubled and the direct 2x copies draw it;
+// - SDL's clipped scaled copies shift texels at the cut and drop a quad's last pixel column when it
+//   is all the clip lets through; the direct copies do the same, the doubled ones draw it;
 // - clips are axis-aligned pixel rects: a clip under a rotated view transform uses its box;
 // - readFrame in a window reads the kept copy of the last frame (setKeepFrame), since a presented
 //   back buffer is undefined; without it, it logs once and answers false;
@@ -91,6 +94,7 @@ class SdlRenderer : public Renderer {
     long geometry = 0;
     long fills = 0;
     long doubledCopies = 0;     // copies from a texture's 2x copy (not in copies)
+    long direct = 0;            // copies and fills written straight into the surface (counted above too)
     long triangleLists = 0;     // SDL_RenderGeometry calls of drawTriangles
     long trianglesAsQuads = 0;  // pairs of its triangles drawn as a quad (counted by their path too)
   };
@@ -154,22 +158,15 @@ class SdlRenderer : public Renderer {
   bool quadOfTriangles(const Triangles& triangles, int k, Quad& quad) const;
   // The handle's uploaded copy, uploaded now when it has none yet; null (logged) on failure.
   SDL_Texture* textureOf(SdlTextureHandle* handle, const Texture2D* texture);
-  // An unmirrored nearest-neighbour 2x copy written straight into the surface from the picture's
-  // decoded pixels with the arithmetic of SDL's own scaled blits; false (nothing drawn) where that
-  // would not give SDL's pixels: a blended copy cut by the clip or the surface edge, additive
-  // blending, a source rect beyond the picture.
-  bool drawDoubledDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
-                         const SDL_Rect& dst);
+  // An unmirrored copy written straight into the surface from the picture's decoded pixels, sampled
+  // and blended as SDL's own software blits do (see the header comment for which); false (nothing
+  // drawn) where that would not give SDL's pixels.
+  bool drawDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src, const SDL_Rect& dst);
   // A blended fill of an axis-aligned pixel rect written straight into the surface with the
   // arithmetic of SDL's blended fills; false (nothing drawn) for other blend modes or a bound target.
   bool fillDirect(const SDL_Rect& dst, const Quad& quad);
   // The part of a pixel rect of the surface that the clip lets through; false when none.
   bool directCut(const SDL_Rect& dst, SDL_Rect& cut) const;
-  // A hard-edged picture (alpha 0 or 255) unscaled, untinted, at full opacity, blended: its opaque
-  // pixels written straight into the surface, the others left, as SDL's blend does; false (nothing
-  // drawn) otherwise.
-  bool drawHardEdgedDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
-                           const SDL_Rect& dst);
   // handle null: a fill. tiled: the quad is drawn as several tiles.
   void drawPiece(SdlTextureHandle* handle, const SDL_FRect& src, int texW, int texH, const Frame& f,
                  const Quad& quad, bool tiled);
@@ -203,6 +200,8 @@ class SdlRenderer : public Renderer {
   PathCounts paths_;
   std::vector<SDL_Vertex> triangleVertices_;  // drawTriangles' pixel-space copy, reused
   std::vector<int> pendingIndices_;           // and the run of its triangles not drawn as quads
+  std::vector<int> columns_;                  // a direct copy's texel column per pixel, reused
+  std::vector<std::uint32_t> rowBuffer_;      // and its current texel row, ready to blend
   unsigned logged_ = 0;                       // bit per message already logged
 };
 

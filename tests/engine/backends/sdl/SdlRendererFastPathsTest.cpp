@@ -44,6 +44,15 @@ Image softImage(int size, Color4B c) {
   return image;
 }
 
+// Hard-edged (every alpha 0 or 255), every texel another colour.
+Image hardImage() {
+  Image image(13, 11);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, Color4B(uint8_t(19 * x), uint8_t(23 * y), 77, (x * x + y * y) % 3 ? 255 : 0));
+  return image;
+}
+
 // A background of many colours and alphas, the surface's size, for blending to show its rounding.
 Image manyColours() {
   Image image(kSize, kSize);
@@ -149,7 +158,9 @@ TEST_F(Engine_RenderFastPaths, ADoubledCopyEqualsTheStretchedOneUnderACutClip) {
   // partly off the surface.
   const std::vector<Quad> quads = {quad(opaque_, place(13, 17, 2, 2)), quad(soft_, place(31, 9, 2, 2)),
                                    quad(opaque_, place(-5, 80, 2, 2))};
-  for (const Rect& clip : {Rect(17, 21, 23, 31), Rect(0, 83, 9, 7), Rect(12, 16, 26, 22)}) {
+  // Clip edges an odd number of pixels into a quad make SDL shift its texels there.
+  for (const Rect& clip :
+       {Rect(17, 21, 23, 31), Rect(16, 20, 23, 31), Rect(0, 83, 9, 7), Rect(12, 16, 26, 22)}) {
     SCOPED_TRACE(testing::Message() << clip.origin.x << "," << clip.origin.y);
     const Image doubled = draw(quads, true, &clip);
     EXPECT_GE(renderer_->pathCounts().doubledCopies, 1);
@@ -157,20 +168,19 @@ TEST_F(Engine_RenderFastPaths, ADoubledCopyEqualsTheStretchedOneUnderACutClip) {
     EXPECT_EQ(renderer_->pathCounts().doubledCopies, 0);
     EXPECT_EQ(mismatches(doubled, stretched, 0), 0);
   }
-  // One pixel column of the quad inside the clip: SDL's clipped scaled copy leaves it out, the
-  // doubled copy draws it as the unclipped frame has it.
+  // One pixel column of the quad inside the clip: SDL's clipped scaled copy rounds it away, and the
+  // direct copy with it.
   const std::vector<Quad> one = {quads[0]};
-  const Image whole = draw(one, true);
   const Rect sliver(36, 0, 5, 96);
   const Image cut = draw(one, true, &sliver);
-  for (int y = kSize - 37; y < kSize - 17; ++y)
-    EXPECT_EQ(str(cut.pixel(36, y)), str(whole.pixel(36, y))) << y;
-  EXPECT_EQ(str(cut.pixel(35, kSize - 20)), str(kClear));
+  EXPECT_EQ(renderer_->pathCounts().direct, 1);
+  EXPECT_EQ(mismatches(cut, draw(one, false, &sliver), 0), 0);
+  EXPECT_EQ(str(cut.pixel(36, kSize - 20)), str(kClear));
 }
 
 // Every alpha over a background of many colours, plain, tinted and faded: the 2x copies written into
-// the surface blend as SDL's scaled blits do, to the bit; the ones the clip or the surface edge
-// cuts are left to SDL.
+// the surface blend as SDL's scaled blits do, to the bit, also where the clip cuts them; the ones
+// the surface edge cuts are left to SDL.
 TEST_F(Engine_RenderFastPaths, DoubledCopiesBlendEveryAlphaAsSdlDoes) {
   Image ramp(16, 16);
   for (int y = 0; y < 16; ++y)
@@ -191,7 +201,7 @@ TEST_F(Engine_RenderFastPaths, DoubledCopiesBlendEveryAlphaAsSdlDoes) {
     EXPECT_EQ(mismatches(fast, draw(quads, false), 0), 0);
     const Rect clip(0, 0, 50, 80);  // cuts the second quad, not the first
     const Image clipped = draw(quads, true, &clip);
-    EXPECT_EQ(renderer_->pathCounts().doubledCopies, 1);
+    EXPECT_EQ(renderer_->pathCounts().doubledCopies, 2);
     EXPECT_EQ(mismatches(clipped, draw(quads, false, &clip), 0), 0);
   }
 }
@@ -226,11 +236,7 @@ TEST_F(Engine_RenderFastPaths, TranslucentFillsBlendAsSdlDoes) {
 // Hard-edged sprites (alpha 0 or 255) unscaled over many colours, whole, cut by a clip and by the
 // surface edge: their opaque pixels written straight in are SDL's blend to the bit.
 TEST_F(Engine_RenderFastPaths, HardEdgedSpritesAreCopiedAsSdlBlendsThem) {
-  Image disc(13, 11);
-  for (int y = 0; y < disc.height(); ++y)
-    for (int x = 0; x < disc.width(); ++x)
-      disc.setPixel(x, y, Color4B(uint8_t(19 * x), uint8_t(23 * y), 77, (x * x + y * y) % 3 ? 255 : 0));
-  Texture2D* hard = keep(Texture2D::createWithImage(disc, "hard"));
+  Texture2D* hard = keep(Texture2D::createWithImage(hardImage(), "hard"));
   Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
   std::vector<Quad> quads = {quad(back, place(0, 0, 1, 1), Color4B(), BlendMode::None)};
   for (int i = 0; i < 9; ++i) quads.push_back(quad(hard, place(float(12 * i - 6), float(11 * i - 4), 1, 1)));
@@ -239,6 +245,40 @@ TEST_F(Engine_RenderFastPaths, HardEdgedSpritesAreCopiedAsSdlBlendsThem) {
   for (const Rect* c : {static_cast<const Rect*>(nullptr), &clip}) {
     const Image fast = draw(quads, true, c);
     EXPECT_EQ(mismatches(fast, draw(quads, false, c), 0), 0);
+  }
+}
+
+// Pictures of every kind at odd sizes (pop-ups growing, buttons pulsing, pieces shrinking away)
+// over many colours, whole, cut by a clip and by the surface edge: the copies written straight
+// into the surface are SDL's scaled blits to the bit.
+TEST_F(Engine_RenderFastPaths, CopiesAtAnySizeMatchSdlsScaledBlits) {
+  Texture2D* hard = keep(Texture2D::createWithImage(hardImage(), "hard"));
+  Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
+  struct Size2 {
+    float sx, sy;
+  };
+  const Size2 sizes[] = {{1.5f, 1.5f}, {0.75f, 0.8f}, {3, 3}, {2.7f, 1.3f}, {0.3f, 0.4f}, {1, 2.5f}};
+  const Color4B tints[] = {Color4B(255, 255, 255, 255), Color4B(200, 90, 255, 255),
+                           Color4B(255, 255, 255, 77)};
+  const Rect clip(9, 5, 60, 70);
+  for (const Size2& size : sizes) {
+    for (const Color4B& tint : tints) {
+      SCOPED_TRACE(testing::Message() << size.sx << "x" << size.sy << " " << str(tint));
+      std::vector<Quad> quads = {quad(back, place(0, 0, 1, 1), Color4B(), BlendMode::None)};
+      for (Texture2D* t : {hard, opaque_, soft_}) {
+        for (const Vec2& at : {Vec2(30, 40), Vec2(-4, 60), Vec2(50, 3), Vec2(62, 75)})
+          quads.push_back(quad(t, place(at.x, at.y, size.sx, size.sy), tint));
+      }
+      for (const Rect* c : {static_cast<const Rect*>(nullptr), &clip}) {
+        const Image fast = draw(quads, true, c);
+        // Untinted, the background and the hard-edged and opaque pictures go straight in wherever
+        // they are.
+        if (tint == tints[0] && c == nullptr) {
+          EXPECT_GE(renderer_->pathCounts().direct, 9);
+        }
+        EXPECT_EQ(mismatches(fast, draw(quads, false, c), 0), 0);
+      }
+    }
   }
 }
 

@@ -420,20 +420,23 @@ TEST_F(Engine_Render, NestedClipsIntersect) {
 }
 
 TEST_F(Engine_Render, ScaledCopiesCutByAClipMatchGeometry) {
-  // Clips at odd pixels through a 5x sprite: texels must not shift where the clip cuts.
+  // Clips at odd pixels through a 5x sprite, drawn by SDL's copy, straight into the surface and as
+  // geometry: the three agree where the clip cuts.
   const Quad q = quad(move(10, 10) * scale(5, 5));
   Image first;
-  for (bool geometry : {false, true}) {
-    renderer_->setForceGeometry(geometry);
+  for (int way = 0; way < 3; ++way) {
+    renderer_->setFastPaths(way == 1);
+    renderer_->setForceGeometry(way == 2);
     begin();
     renderer_->pushClip(Rect(17, 13, 23, 29));
     renderer_->drawQuad(q);
     renderer_->popClip();
     const Image out = end();
-    if (!geometry) {
+    if (way == 0) {
       EXPECT_EQ(renderer_->pathCounts().copiesEx, 1);
       first = out;
     } else {
+      EXPECT_EQ(renderer_->pathCounts().direct, way == 1 ? 1 : 0);
       EXPECT_EQ(mismatches(first, out, 0), 0);
     }
     EXPECT_EQ(str(out.pixel(17, 64 - 14)), str(kBlue));
@@ -441,6 +444,7 @@ TEST_F(Engine_Render, ScaledCopiesCutByAClipMatchGeometry) {
     EXPECT_EQ(str(out.pixel(39, 64 - 41)), str(kGreen));
     EXPECT_EQ(str(out.pixel(40, 64 - 41)), str(kClear));
   }
+  renderer_->setFastPaths(true);
 }
 
 TEST_F(Engine_Render, TargetsHoldTheirOwnPixelsAndClips) {
