@@ -649,14 +649,20 @@ Color4B placeholderTextColor(const std::string& name) { return inkOn(placeholder
 
 Color4B placeholderMarkColor() { return Color4B(230, 20, 40, 255); }
 
-Image makePlaceholderImage(const std::string& name, const Size& points, float contentScaleFactor,
-                           const PlaceholderLook& look) {
+void placeholderPixelSize(const Size& points, float contentScaleFactor, int& width, int& height) {
   if (!(contentScaleFactor > 0)) contentScaleFactor = 1;
   auto pixels = [&](float p) {
     float v = std::round(p * contentScaleFactor);
     return v >= 1 && std::isfinite(v) ? static_cast<int>(std::min(v, kMaxPlaceholderPixels)) : 1;
   };
-  const int w = pixels(points.width), h = pixels(points.height);
+  width = pixels(points.width);
+  height = pixels(points.height);
+}
+
+Image makePlaceholderImage(const std::string& name, const Size& points, float contentScaleFactor,
+                           const PlaceholderLook& look) {
+  int w = 0, h = 0;
+  placeholderPixelSize(points, contentScaleFactor, w, h);
   const Color4B hashed = look.hasColor ? look.color : placeholderColor(name);
   if (look.kind == Kind::Plain) {
     Image image(w, h, hashed);

@@ -124,6 +124,8 @@ constexpr float kMaxPlaceholderPixels = 4096;
 // "/". The same name and look always give the same picture.
 Image makePlaceholderImage(const std::string& name, const Size& points, float contentScaleFactor,
                            const PlaceholderLook& look = PlaceholderLook());
+// The pixels each way of that picture, without making it.
+void placeholderPixelSize(const Size& points, float contentScaleFactor, int& width, int& height);
 // The mark's colour, for tests that look for it.
 Color4B placeholderMarkColor();
 // The flat colour of a name's placeholder (FNV-1a of the name).
