@@ -1,6 +1,6 @@
 // SDL_mixer, opened when the first sound device is made instead of at program start: it brings
 // the decoders' dozen shared libraries that a run without a window (the tests, headless play)
-// never uses. Opened at most once a process. Engine thread only.
+// never uses. Opened at most once a process, from any thread.
 // Limits: an SDL_mixer that cannot be opened, or lacks one of the functions below, is never
 // retried; the device then stays silent (SdlMixerAudioDevice logs the reason).
 #pragma once
