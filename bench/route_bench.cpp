@@ -960,7 +960,9 @@ int main(int argc, char** argv) {
   for (Kind kind : {kBuild, kStore}) {
     std::printf("\n%s (ms, median of the rounds; the reference draw beside it%s):\n",
                 kind == kBuild ? "Frames that build a scene" : "Frames that write the store",
-                kind == kStore ? "; the scene's typical steady frame after" : "");
+                kind == kStore ? "; the median of the same scene's steady frames within 10 frames of it, and"
+                                 " the difference; the scene's typical steady frame after"
+                               : "");
     std::vector<std::vector<const FrameRecord*>> lists;
     for (const Play& p : plays) {
       lists.emplace_back();
@@ -969,10 +971,17 @@ int main(int argc, char** argv) {
     }
     std::size_t n = lists.empty() ? 0 : lists[0].size();
     for (const auto& l : lists) n = std::min(n, l.size());
-    double worst = 0, worstUnstored = 0;
+    double worst = 0, worstUnstored = 0, worstOverNeighbours = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      std::vector<double> ms, ref, draw;
+      std::vector<double> ms, ref, draw, neighbours;
       for (std::size_t r = 0; r < lists.size(); ++r) {
+        // The same frame without the write: the steady frames of its scene around it.
+        const std::vector<FrameRecord>& all = plays[r].frames;
+        const std::size_t at = std::size_t(lists[r][i] - all.data());
+        std::vector<double> near;
+        for (std::size_t j = at >= 10 ? at - 10 : 0; j < all.size() && j <= at + 10; ++j)
+          if (all[j].kind == kSteady && all[j].scene == lists[r][i]->scene) near.push_back(all[j].ms);
+        if (!near.empty()) neighbours.push_back(median(near));
         ms.push_back(lists[r][i]->ms);
         draw.push_back(lists[r][i]->drawMs);
         ref.push_back(lists[r][i]->ms - lists[r][i]->drawMs + lists[r][i]->refMs);
@@ -984,11 +993,17 @@ int main(int argc, char** argv) {
       if (!f->stored) worstUnstored = std::max(worstUnstored, m);
       std::printf("  %7.2f%s (draw %5.2f, uploads %3d, nodes %+5ld; reference %6.2f)", m,
                   kind == kBuild && m > 5 ? "*" : " ", median(draw), f->uploads, f->nodesMade, median(ref));
-      if (kind == kStore) std::printf(" typical %5.2f", med(byScene[name], &SceneFigures::typical));
+      if (kind == kStore) {
+        const double around = median(neighbours);
+        if (!neighbours.empty()) worstOverNeighbours = std::max(worstOverNeighbours, m - around);
+        std::printf(" neighbours %5.2f (%+5.2f) typical %5.2f", around, m - around,
+                    med(byScene[name], &SceneFigures::typical));
+      }
       std::printf("  %s%s\n", name.c_str(), kind == kBuild && f->stored ? " (and a store write)" : "");
     }
     std::printf("  the costliest: %.2f ms%s\n", worst, kind == kBuild ? " (* over 5 ms)" : "");
     if (kind == kBuild) std::printf("  the costliest without a store write: %.2f ms\n", worstUnstored);
+    if (kind == kStore) std::printf("  the most over its neighbours: %+.2f ms\n", worstOverNeighbours);
   }
 
   if (!nullSpeed.empty())

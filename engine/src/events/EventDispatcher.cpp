@@ -112,20 +112,24 @@ bool EventDispatcher::isActive(const EventListener* l, unsigned long serial) {
 EventDispatcher::Snapshot EventDispatcher::ordered(EventListener::Type type) const {
   std::vector<EventListener*> negative, positive;
   std::vector<std::pair<std::size_t, EventListener*>> graph;  // (draw index, listener)
-  bool anyGraph = false;
-  for (EventListener* l : listeners_)
-    if (l->type_ == type && l->node_ != nullptr) anyGraph = true;
+  // The draw index of each listener's node: a few nodes looked up in a walk of the whole tree.
+  constexpr std::size_t kNotDrawn = static_cast<std::size_t>(-1);
   std::unordered_map<const Node*, std::size_t> drawIndex;
-  if (anyGraph) {
-    std::vector<Node*> order = Director::getInstance()->nodesInDrawOrder();
-    drawIndex.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) drawIndex.emplace(order[i], i);
+  for (EventListener* l : listeners_)
+    if (l->type_ == type && l->node_ != nullptr) drawIndex.emplace(l->node_, kNotDrawn);
+  if (!drawIndex.empty()) {
+    std::size_t i = 0;
+    for (Node* n : Director::getInstance()->nodesInDrawOrder()) {
+      auto it = drawIndex.find(n);
+      if (it != drawIndex.end() && it->second == kNotDrawn) it->second = i;
+      ++i;
+    }
   }
   for (EventListener* l : listeners_) {
     if (l->type_ != type) continue;
     if (l->node_ != nullptr) {
       auto it = drawIndex.find(l->node_);
-      if (it != drawIndex.end()) graph.emplace_back(it->second, l);
+      if (it->second != kNotDrawn) graph.emplace_back(it->second, l);
     } else {
       (l->fixedPriority_ < 0 ? negative : positive).push_back(l);
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/base/Hash.h"
@@ -165,6 +166,37 @@ bool parseColor(const std::string& s, Color4B& out) {
   return true;
 }
 
+// A look pattern's "%d" (a run of digits) starts at i.
+bool digitsAt(const std::string& p, std::size_t i) {
+  return p[i] == '%' && i + 1 < p.size() && p[i + 1] == 'd';
+}
+
+}  // namespace
+
+PlaceholderCatalogue::FixedEnds PlaceholderCatalogue::fixedEndsOf(const std::string& p) {
+  FixedEnds ends;
+  for (std::size_t i = 0; i < p.size();) {
+    const std::size_t step = p[i] == '*' ? 1 : digitsAt(p, i) ? 2 : 0;
+    if (step == 0) {
+      ++i;
+      continue;
+    }
+    if (!ends.wild) ends.head = i;
+    ends.wild = true;
+    ends.tail = i += step;
+  }
+  return ends;
+}
+
+bool PlaceholderCatalogue::fixedEndsFit(const std::string& p, const FixedEnds& ends, const std::string& s) {
+  if (!ends.wild) return p == s;
+  const std::size_t tailLength = p.size() - ends.tail;
+  return ends.head + tailLength <= s.size() && p.compare(0, ends.head, s, 0, ends.head) == 0 &&
+         p.compare(ends.tail, tailLength, s, s.size() - tailLength, tailLength) == 0;
+}
+
+namespace {
+
 // "*" any run of characters, "%d" a run of one or more digits; everything else as it is. A table
 // of which pattern tail matches which name tail: time and room grow with the two lengths only,
 // however many wildcards the pattern holds.
@@ -174,7 +206,7 @@ bool globMatch(const std::string& p, const std::string& s) {
   auto at = [&](std::size_t i, std::size_t j) -> char& { return tails[i * (S + 1) + j]; };
   at(P, S) = 1;
   for (std::size_t i = P; i-- > 0;) {
-    const bool digits = p.compare(i, 2, "%d") == 0;
+    const bool digits = digitsAt(p, i);
     for (std::size_t j = S + 1; j-- > 0;) {
       const bool more = j < S;
       if (p[i] == '*')
@@ -318,6 +350,7 @@ void PlaceholderCatalogue::add(const std::string& name, const Size& points, cons
 bool PlaceholderCatalogue::parseLook(const std::vector<std::string>& words, const char*& problem) {
   LookRule rule;
   rule.pattern = words[1];
+  rule.ends = fixedEndsOf(rule.pattern);
   PlaceholderLook& look = rule.look;
   for (std::size_t i = 2; i < words.size(); ++i) {
     const std::size_t eq = words[i].find('=');
@@ -360,7 +393,8 @@ bool PlaceholderCatalogue::parseLook(const std::vector<std::string>& words, cons
 PlaceholderLook PlaceholderCatalogue::look(const std::string& name) const {
   PlaceholderLook out;
   for (const LookRule& rule : looks_) {
-    if (!globMatch(rule.pattern, name)) continue;
+    // Most rules fail on their fixed ends, before the table.
+    if (!fixedEndsFit(rule.pattern, rule.ends, name) || !globMatch(rule.pattern, name)) continue;
     const PlaceholderLook& l = rule.look;
     if (rule.setsKind) out.kind = l.kind;
     if (rule.setsFill) out.fill = l.fill;
@@ -433,19 +467,43 @@ bool inEllipse(int x, int y, int w, int h, int inset) {
 
 enum class Shape { Box, Rounded, Pill, Ellipse };
 
-// The shape with its inside and a border of `border` pixels.
+// Pixels x0..x1 (inclusive) of row y in one colour.
+void fillRow(Image& image, int y, int x0, int x1, Color4B c) {
+  const std::uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+  std::uint8_t* p = image.pixels().data() + (static_cast<std::size_t>(y) * image.width() + x0) * 4;
+  for (int x = x0; x <= x1; ++x, p += 4) std::memcpy(p, bytes, 4);
+}
+
+// The shape with its inside and a border of `border` pixels. Each shape is convex, so that in a
+// row the pixels inside it make one run, found by testing inward from both ends: the cost is the
+// pixels outside it, not the whole picture.
 void drawShape(Image& image, Shape shape, int border, Color4B inside, Color4B edge) {
   const int w = image.width(), h = image.height();
   const float small = static_cast<float>(std::min(w, h));
   const float r = shape == Shape::Pill ? small / 2 : shape == Shape::Rounded ? small / 6 : 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const bool outer = shape == Shape::Ellipse ? inEllipse(x, y, w, h, 0) : inRounded(x, y, w, h, r, 0);
-      if (!outer) continue;
-      const bool inner =
-          shape == Shape::Ellipse ? inEllipse(x, y, w, h, border) : inRounded(x, y, w, h, r, border);
-      image.setPixel(x, y, inner ? inside : edge);
+  auto in = [&](int x, int y, int inset) {
+    return shape == Shape::Ellipse ? inEllipse(x, y, w, h, inset) : inRounded(x, y, w, h, r, inset);
+  };
+  // The run of row y inside the shape inset by `inset`, within from..to; false when empty.
+  auto run = [&](int y, int inset, int from, int to, int& left, int& right) {
+    left = from;
+    while (left <= to && !in(left, y, inset)) ++left;
+    if (left > to) return false;
+    right = to;
+    while (!in(right, y, inset)) --right;
+    return true;
+  };
+  for (int y = 0; y < h; ++y) {
+    int left = 0, right = 0, innerLeft = 0, innerRight = 0;
+    if (!run(y, 0, 0, w - 1, left, right)) continue;
+    if (!run(y, border, left, right, innerLeft, innerRight)) {
+      fillRow(image, y, left, right, edge);
+      continue;
     }
+    if (innerLeft > left) fillRow(image, y, left, innerLeft - 1, edge);
+    fillRow(image, y, innerLeft, innerRight, inside);
+    if (right > innerRight) fillRow(image, y, innerRight + 1, right, edge);
+  }
 }
 
 void drawLines(Image& image, const std::vector<std::string>& lines, int boxX, int boxY, int boxW, int boxH,
@@ -591,14 +649,20 @@ Color4B placeholderTextColor(const std::string& name) { return inkOn(placeholder
 
 Color4B placeholderMarkColor() { return Color4B(230, 20, 40, 255); }
 
-Image makePlaceholderImage(const std::string& name, const Size& points, float contentScaleFactor,
-                           const PlaceholderLook& look) {
+void placeholderPixelSize(const Size& points, float contentScaleFactor, int& width, int& height) {
   if (!(contentScaleFactor > 0)) contentScaleFactor = 1;
   auto pixels = [&](float p) {
     float v = std::round(p * contentScaleFactor);
     return v >= 1 && std::isfinite(v) ? static_cast<int>(std::min(v, kMaxPlaceholderPixels)) : 1;
   };
-  const int w = pixels(points.width), h = pixels(points.height);
+  width = pixels(points.width);
+  height = pixels(points.height);
+}
+
+Image makePlaceholderImage(const std::string& name, const Size& points, float contentScaleFactor,
+                           const PlaceholderLook& look) {
+  int w = 0, h = 0;
+  placeholderPixelSize(points, contentScaleFactor, w, h);
   const Color4B hashed = look.hasColor ? look.color : placeholderColor(name);
   if (look.kind == Kind::Plain) {
     Image image(w, h, hashed);

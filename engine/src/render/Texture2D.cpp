@@ -7,9 +7,12 @@
 #include "engine/base/Log.h"
 
 namespace engine {
-namespace {
-std::int64_t bytesOf(const Image& image) { return static_cast<std::int64_t>(image.pixels().size()); }
-}  // namespace
+
+void Texture2D::count(const Image& image) const {
+  counters().textureBytes -= countedBytes_;
+  countedBytes_ = static_cast<std::int64_t>(image.pixels().size());
+  counters().textureBytes += countedBytes_;
+}
 
 Texture2D* Texture2D::createWithImage(Image image, const std::string& key) {
   if (image.empty()) {
@@ -19,11 +22,41 @@ Texture2D* Texture2D::createWithImage(Image image, const std::string& key) {
   Texture2D* t = new (std::nothrow) Texture2D();
   if (t == nullptr) return nullptr;
   t->image_ = std::move(image);
+  t->width_ = t->image_.width();
+  t->height_ = t->image_.height();
   t->key_ = key;
-  t->countedBytes_ = bytesOf(t->image_);
-  counters().textureBytes += t->countedBytes_;
+  t->count(t->image_);
   t->autorelease();
   return t;
+}
+
+Texture2D* Texture2D::createDeferred(int width, int height, std::function<Image()> make,
+                                     const std::string& key) {
+  if (width < 1 || height < 1 || !make) {
+    logError("Texture2D: no pixels to make for %s", key.c_str());
+    return nullptr;
+  }
+  Texture2D* t = new (std::nothrow) Texture2D();
+  if (t == nullptr) return nullptr;
+  t->make_ = std::move(make);
+  t->width_ = width;
+  t->height_ = height;
+  t->key_ = key;
+  t->autorelease();
+  return t;
+}
+
+void Texture2D::makePixels() const {
+  std::function<Image()> make = std::move(make_);
+  make_ = nullptr;
+  Image made = make();
+  if (made.width() != width_ || made.height() != height_) {
+    logError("Texture2D: %s made %dx%d pixels for %dx%d; transparent ones stand in", key_.c_str(),
+             made.width(), made.height(), width_, height_);
+    made = Image(width_, height_);
+  }
+  image_ = std::move(made);
+  count(image_);
 }
 
 Texture2D::~Texture2D() {
@@ -34,11 +67,11 @@ Texture2D::~Texture2D() {
 Size Texture2D::getContentSize() const {
   float factor = EngineSession::contentScale();
   if (factor <= 0) factor = 1;
-  return Size(image_.width() / factor, image_.height() / factor);
+  return Size(width_ / factor, height_ / factor);
 }
 
 Size Texture2D::getContentSizeInPixels() const {
-  return Size(static_cast<float>(image_.width()), static_cast<float>(image_.height()));
+  return Size(static_cast<float>(width_), static_cast<float>(height_));
 }
 
 bool Texture2D::updateImage(Image&& image) {
@@ -47,10 +80,11 @@ bool Texture2D::updateImage(Image&& image) {
     return false;
   }
   handle_.reset();
+  make_ = nullptr;
   image_ = std::move(image);
-  counters().textureBytes -= countedBytes_;
-  countedBytes_ = bytesOf(image_);
-  counters().textureBytes += countedBytes_;
+  width_ = image_.width();
+  height_ = image_.height();
+  count(image_);
   ++generation_;
   return true;
 }

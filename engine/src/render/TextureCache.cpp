@@ -68,18 +68,28 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if ((!files->readData(path, bytes) || !image.decode(bytes)) && loggedBroken_.insert(name).second)
       logError("TextureCache: %s does not decode as a picture; trying the placeholders", path.c_str());
   }
-  if (image.empty()) {
+  Texture2D* texture = nullptr;
+  if (!image.empty()) {
+    texture = Texture2D::createWithImage(std::move(image), name);
+  } else {
     ensureCatalogue();
     Size points;
-    if (catalogue_.find(name, points))
-      image = makePlaceholderImage(name, points, EngineSession::contentScale(), catalogue_.look(name));
+    if (!catalogue_.find(name, points)) {
+      logMissingOnce(name);
+      return nullptr;
+    }
+    // Made at the first draw: a picture never drawn (a run without drawing, an animation's later
+    // frames) costs its size alone.
+    const float factor = EngineSession::contentScale();
+    int w = 0, h = 0;
+    placeholderPixelSize(points, factor, w, h);
+    texture = Texture2D::createDeferred(
+        w, h,
+        [name, points, factor, look = catalogue_.look(name)] {
+          return makePlaceholderImage(name, points, factor, look);
+        },
+        name);
   }
-  if (image.empty()) {
-    logMissingOnce(name);
-    return nullptr;
-  }
-
-  Texture2D* texture = Texture2D::createWithImage(std::move(image), name);
   if (texture == nullptr) return nullptr;
   texture->retain();
   textures_.emplace(name, texture);

@@ -1,13 +1,12 @@
 #include "engine/services/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <string>
 #include <utility>
 
+#include "CurlLibrary.h"
 #include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
 #include "engine/base/SessionServices.h"
@@ -66,11 +65,6 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 long millis(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0; }
 
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 Result perform(const HttpRequest::Type type, const std::string& url, const HttpClient::Options& options,
                const HttpRequest* request, const std::atomic<bool>& stopped) {
   Result r;
@@ -86,7 +80,9 @@ Result perform(const HttpRequest::Type type, const std::string& url, const HttpC
     r.error = "cancelled";
     return r;
   }
-  CURL* curl = curl_easy_init();
+  const CurlLibrary* lib = CurlLibrary::get(r.error);
+  if (lib == nullptr) return r;
+  CURL* curl = lib->easyInit();
   if (curl == nullptr) {
     r.error = "curl could not start a transfer";
     return r;
@@ -98,39 +94,39 @@ Result perform(const HttpRequest::Type type, const std::string& url, const HttpC
   t.body = &r.body;
   char errors[CURL_ERROR_SIZE] = {0};
 
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs must not raise signals in a threaded app
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, std::max(0L, options.maxRedirects));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(options.connectTimeout));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(options.totalTimeout));
+  lib->easySetopt(curl, CURLOPT_URL, url.c_str());
+  lib->easySetopt(curl, CURLOPT_HTTPGET, 1L);
+  lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs must not raise signals in a threaded app
+  lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib->easySetopt(curl, CURLOPT_MAXREDIRS, std::max(0L, options.maxRedirects));
+  lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(options.connectTimeout));
+  lib->easySetopt(curl, CURLOPT_TIMEOUT_MS, millis(options.totalTimeout));
   if (options.lowSpeedTime > 0) {
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, options.lowSpeedLimit));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.lowSpeedTime);
+    lib->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, options.lowSpeedLimit));
+    lib->easySetopt(curl, CURLOPT_LOW_SPEED_TIME, options.lowSpeedTime);
   }
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
+  lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+  lib->easySetopt(curl, CURLOPT_WRITEDATA, &t);
+  lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  lib->easySetopt(curl, CURLOPT_XFERINFODATA, &t);
+  lib->easySetopt(curl, CURLOPT_ERRORBUFFER, errors);
 
-  CURLcode rc = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.code);
+  CURLcode rc = lib->easyPerform(curl);
+  lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &r.code);
   r.complete = rc == CURLE_OK;
   if (t.overCap) {
     r.error = "body over the cap of " + std::to_string(options.bodyCap) + " bytes";
   } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
     r.error = stopped.load() ? "client stopped" : "cancelled";
   } else if (rc != CURLE_OK) {
-    r.error = errors[0] != '\0' ? errors : curl_easy_strerror(rc);
+    r.error = errors[0] != '\0' ? errors : lib->easyStrerror(rc);
   } else if (r.code < 200 || r.code > 299) {
     r.error = "HTTP status " + std::to_string(r.code);
   }
-  curl_easy_cleanup(curl);
+  lib->easyCleanup(curl);
   return r;
 }
 
@@ -177,10 +173,7 @@ void HttpClient::destroyInstance() {
   delete client;
 }
 
-HttpClient::HttpClient() : shared_(std::make_shared<Shared>()) {
-  shared_->client = this;
-  initCurlOnce();
-}
+HttpClient::HttpClient() : shared_(std::make_shared<Shared>()) { shared_->client = this; }
 
 HttpClient::~HttpClient() {
   std::deque<std::unique_ptr<Job>> notStarted;

@@ -1,7 +1,6 @@
 #include "engine/widgets/Label.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "SystemFonts.h"
+#include "TtfLibrary.h"
 #include "engine/base/Log.h"
 #include "engine/base/SessionServices.h"
 #include "engine/render/Image.h"
@@ -46,6 +46,18 @@ const char* const kSystemFont = kSystemFontFile;
 const char* const kSystemBoldFont = kSystemBoldFontFile;
 constexpr float kFallbackFontSize = 24;  // for a bitmap-font label whose font could not be read
 
+// SDL_ttf, opened by the first text laid out; null (logged once) when it cannot be. Non-null
+// wherever a font is open.
+const TtfLibrary* ttf() {
+  static const TtfLibrary* library = [] {
+    std::string why;
+    const TtfLibrary* l = TtfLibrary::get(why);
+    if (l == nullptr) logError("Label: no fonts: %s", why.c_str());
+    return l;
+  }();
+  return library;
+}
+
 // Open fonts, parsed .fnt files and the files whose failure was logged, for one session.
 struct FontSession {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
@@ -54,7 +66,7 @@ struct FontSession {
 
   ~FontSession() {
     for (auto& entry : fonts)
-      if (entry.second) TTF_CloseFont(entry.second);
+      if (entry.second) ttf()->closeFont(entry.second);
   }
 };
 
@@ -75,26 +87,18 @@ FontSession& session() {
 
 bool warnOnce(const std::string& file) { return session().warned.insert(file).second; }
 
-bool ttfReady() {
-  static bool ok = [] {
-    if (TTF_WasInit() || TTF_Init() == 0) return true;
-    logError("Label: TTF_Init failed: %s", TTF_GetError());
-    return false;
-  }();
-  return ok;
-}
 
 // Null when the file cannot be opened; a failed open is remembered too.
 TTF_Font* openFont(const std::string& path, int pixels) {
-  if (!ttfReady()) return nullptr;
+  if (ttf() == nullptr) return nullptr;
   auto key = std::make_pair(path, pixels);
   auto& fonts = session().fonts;
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(path.c_str(), pixels);
+  TTF_Font* font = ttf()->openFont(path.c_str(), pixels);
   // Hinting snaps advances to whole pixels differently at each size; without it a label keeps
   // its size in points across content scale factors.
-  if (font) TTF_SetFontHinting(font, TTF_HINTING_NONE);
+  if (font) ttf()->setFontHinting(font, TTF_HINTING_NONE);
   fonts[key] = font;
   return font;
 }
@@ -153,9 +157,9 @@ std::string fontForText(const std::string& path, const std::string& text, int pi
   if (system == nullptr) return path;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned cp = nextCodePoint(text, i);
-    if (cp < 0x80 || TTF_GlyphIsProvided32(system, cp)) continue;
+    if (cp < 0x80 || ttf()->glyphIsProvided32(system, cp)) continue;
     TTF_Font* cjk = openFont(kCjkFontFile, pixels);
-    if (cjk != nullptr && TTF_GlyphIsProvided32(cjk, cp)) return kCjkFontFile;
+    if (cjk != nullptr && ttf()->glyphIsProvided32(cjk, cp)) return kCjkFontFile;
     if (cjk == nullptr && warnOnce(kCjkFontFile))
       logError("Label: no font for %s (the CJK font %s cannot be opened)", text.c_str(), kCjkFontFile);
     return path;
@@ -514,12 +518,12 @@ void Label::layoutTTF() {
   textFont_ = fontForText(fontFile_, text_, pixels);
   TTF_Font* font = openFont(textFont_, pixels);
   if (font == nullptr && warnOnce(textFont_))
-    logError("Label: cannot open font %s: %s", textFont_.c_str(), TTF_GetError());
+    logError("Label: cannot open font %s: %s", textFont_.c_str(), SDL_GetError());
 
-  int lineSkip = font ? TTF_FontLineSkip(font) : pixels;
+  int lineSkip = font ? ttf()->fontLineSkip(font) : pixels;
   auto measure = [font](const std::string& s) -> float {
     int w = 0, h = 0;
-    if (font == nullptr || s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    if (font == nullptr || s.empty() || ttf()->sizeUtf8(font, s.c_str(), &w, &h) != 0) return 0;
     return static_cast<float>(w);
   };
 
@@ -571,9 +575,10 @@ void Label::renderTTF() {
   if (font != nullptr) {
     for (const Line& line : lines_) {
       if (line.text.empty()) continue;
-      SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* rendered =
+          ttf()->renderUtf8Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
       if (rendered == nullptr) {
-        logError("Label: cannot render text: %s", TTF_GetError());
+        logError("Label: cannot render text: %s", SDL_GetError());
         continue;
       }
       SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);

@@ -1,3 +1,4 @@
+#include "engine/base/Counters.h"
 #include "engine/render/Placeholders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -43,6 +44,39 @@ TEST_F(Engine_Pictures, PlaceholderTexturesMeasureTheirListedPoints) {
     EXPECT_EQ(t->getPixelsHigh(), c.pixelsH);
     EXPECT_EQ(t->getContentSize(), Size(c.pointsW, c.pointsH));
   }
+}
+
+TEST_F(Engine_Pictures, PlaceholderPixelsAreMadeAtFirstUseAtTheScaleOfTheirLoad) {
+  writeCatalogue("later.png 20x12\nlook later.png kind=button\n");
+  const std::int64_t before = counters().textureBytes;
+  Texture2D* t = TextureCache::getInstance()->addImage("later.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(t->hasPixels());
+  EXPECT_EQ(t->getPixelsWide(), 10);
+  EXPECT_EQ(t->getContentSize(), Size(20, 12));
+  EXPECT_EQ(counters().textureBytes, before);
+
+  // A later content scale changes what the size reads in points, not the pixels made.
+  Director::getInstance()->setContentScaleFactor(1);
+  const Image& made = t->getImage();
+  EXPECT_TRUE(t->hasPixels());
+  EXPECT_EQ(counters().textureBytes - before, 10 * 6 * 4);
+  PlaceholderLook button;
+  button.kind = PlaceholderLook::Kind::Button;
+  EXPECT_EQ(made.pixels(), makePlaceholderImage("later.png", Size(20, 12), 0.5f, button).pixels());
+  EXPECT_EQ(&t->getImage(), &made);
+}
+
+TEST_F(Engine_Pictures, DeferredPixelsOfAnotherSizeAreLoggedAndTransparent) {
+  RefPtr<Texture2D> t = Texture2D::createDeferred(
+      4, 3, [] { return Image(2, 2, Color4B(9, 9, 9, 255)); }, "odd");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->getImage().width(), 4);
+  EXPECT_EQ(t->getImage().pixel(1, 1), Color4B(0, 0, 0, 0));
+  EXPECT_EQ(logLinesWith("odd made 2x2 pixels for 4x3"), 1);
+  EXPECT_EQ(Texture2D::createDeferred(
+                0, 3, [] { return Image(); }, "none"),
+            nullptr);
 }
 
 TEST_F(Engine_Pictures, PatternRangesExpandToEveryNumberAndNoOther) {

@@ -81,7 +81,10 @@ TEST_F(Engine_Pictures, RemoveUnusedKeepsTexturesHeldBySpritesAndFrames) {
   RefPtr<Sprite> sprite = Sprite::create("held_by_sprite.png");
   RefPtr<SpriteFrame> frame = SpriteFrame::create("held_by_frame.png", Rect(0, 0, 10, 10));
   ASSERT_TRUE(sprite && frame);
-  ASSERT_NE(cache->addImage("loose.png"), nullptr);
+  Texture2D* loose = cache->addImage("loose.png");
+  ASSERT_NE(loose, nullptr);
+  // Placeholder pixels are made at the first draw; make them as a draw would.
+  for (Texture2D* t : {sprite->getTexture(), frame->getTexture(), loose}) t->getImage();
   drain();
   EXPECT_EQ(counters().textureBytes - before, (10 * 10 + 10 * 10 + 20 * 20) * 4);
 

@@ -77,9 +77,19 @@ class PlaceholderCatalogue {
   static constexpr int kMaxPatternWidth = 9;
 
  private:
+  // Where a pattern's fixed text ends at its start and starts again at its end (wild: it has a
+  // wildcard); a name that a pattern matches starts and ends with that text.
+  struct FixedEnds {
+    std::size_t head = 0, tail = 0;
+    bool wild = false;
+  };
+  static FixedEnds fixedEndsOf(const std::string& pattern);
+  static bool fixedEndsFit(const std::string& pattern, const FixedEnds& ends, const std::string& name);
+
   // One look line: the fields it sets, the rest left as they were.
   struct LookRule {
     std::string pattern;
+    FixedEnds ends;
     PlaceholderLook look;
     bool setsKind = false, setsFill = false, setsCaption = false, setsZero = false;
   };
@@ -114,6 +124,8 @@ constexpr float kMaxPlaceholderPixels = 4096;
 // "/". The same name and look always give the same picture.
 Image makePlaceholderImage(const std::string& name, const Size& points, float contentScaleFactor,
                            const PlaceholderLook& look = PlaceholderLook());
+// The pixels each way of that picture, without making it.
+void placeholderPixelSize(const Size& points, float contentScaleFactor, int& width, int& height);
 // The mark's colour, for tests that look for it.
 Color4B placeholderMarkColor();
 // The flat colour of a name's placeholder (FNV-1a of the name).

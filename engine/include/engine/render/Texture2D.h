@@ -1,9 +1,12 @@
 // A picture in memory: decoded RGBA pixels plus the renderer's uploaded copy of them. The texture
 // owns its Image and its TextureHandle; the handle is dropped whenever the pixels change and when
 // the texture dies. Sprites, frames and the texture cache share a texture by reference counting.
+// A deferred texture knows its size at once and makes its pixels when they are first asked for
+// (a generated placeholder: a run that never draws it never pays for them).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,17 +29,27 @@ class Texture2D : public Ref {
  public:
   // Autoreleased; null for an empty image. The key is the cache name (or any label).
   static Texture2D* createWithImage(Image image, const std::string& key);
+  // Autoreleased; null for a side under 1 px. `make` runs once, at the first getImage (a
+  // renderer's first draw of it), and must give exactly width x height pixels: another size is
+  // logged and transparent pixels stand in. textureBytes counts the pixels once they are made.
+  static Texture2D* createDeferred(int width, int height, std::function<Image()> make,
+                                   const std::string& key);
   ~Texture2D() override;
 
   // --- Size ---
-  int getPixelsWide() const { return image_.width(); }
-  int getPixelsHigh() const { return image_.height(); }
+  int getPixelsWide() const { return width_; }
+  int getPixelsHigh() const { return height_; }
   // In points: pixels / the director's content scale factor, read at each call.
   Size getContentSize() const;
   Size getContentSizeInPixels() const;
 
   // --- Pixels ---
-  const Image& getImage() const { return image_; }
+  // Makes a deferred texture's pixels first.
+  const Image& getImage() const {
+    if (make_) makePixels();
+    return image_;
+  }
+  bool hasPixels() const { return !make_; }
   // Replaces the pixels (a label re-rendering); bumps the generation and drops the handle.
   // An empty image is refused (false).
   bool updateImage(Image&& image);
@@ -66,14 +79,19 @@ class Texture2D : public Ref {
 
  private:
   Texture2D() = default;
+  void makePixels() const;
+  void count(const Image& image) const;  // textureBytes follows the pixels held
 
-  Image image_;
+  // Const because getImage is: what a deferred texture makes is a cache of what it stands for.
+  mutable Image image_;
+  mutable std::function<Image()> make_;  // set until a deferred texture's pixels are made
+  int width_ = 0, height_ = 0;
   std::string key_;
   TextureWrap wrapS_ = TextureWrap::Clamp, wrapT_ = TextureWrap::Clamp;
   TextureFilter filter_ = TextureFilter::Default;
   unsigned generation_ = 0;                        // bumped by updateImage
   mutable std::unique_ptr<TextureHandle> handle_;  // the renderer's copy, made on first draw
-  std::int64_t countedBytes_ = 0;                  // what this texture adds to textureBytes
+  mutable std::int64_t countedBytes_ = 0;          // what this texture adds to textureBytes
 };
 
 }  // namespace engine

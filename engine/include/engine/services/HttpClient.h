@@ -9,6 +9,8 @@
 // - GET only, http and https only (also for redirects); anything else fails without a transfer.
 // - No request headers, bodies, cookies or proxies of our own; curl's defaults apply.
 // - The director must exist before the first send (workers hand results to it).
+// - libcurl is opened at the first transfer, not at start; where it cannot be, every request
+//   fails with the reason as its error (logged at delivery, as any failure).
 #pragma once
 
 #include <condition_variable>

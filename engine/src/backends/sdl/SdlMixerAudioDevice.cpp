@@ -1,10 +1,10 @@
 #include "backends/sdl/SdlMixerAudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cmath>
 
+#include "backends/sdl/MixerLibrary.h"
 #include "engine/base/Log.h"
 #include "engine/services/AudioDevices.h"
 
@@ -34,21 +34,27 @@ SdlMixerAudioDevice::SdlMixerAudioDevice() {
     logError("audio: %s", "an SDL_mixer device is already open; this one stays silent");
     return;
   }
+  std::string why;
+  mix_ = MixerLibrary::get(why);
+  if (mix_ == nullptr) {
+    logError("audio: %s; audio stays silent", why.c_str());
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logError("audio: no sound device (%s); audio stays silent", SDL_GetError());
     return;
   }
   ownsSubsystem_ = true;
-  mixInitFlags_ = Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    logError("audio: cannot open the mixer (%s); audio stays silent", Mix_GetError());
-    if (mixInitFlags_) Mix_Quit();
+  mixInitFlags_ = mix_->init(MIX_INIT_OGG | MIX_INIT_MP3);
+  if (mix_->openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    logError("audio: cannot open the mixer (%s); audio stays silent", SDL_GetError());
+    if (mixInitFlags_) mix_->quit();
     mixInitFlags_ = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     ownsSubsystem_ = false;
     return;
   }
-  int channels = Mix_AllocateChannels(kStartChannels);
+  int channels = mix_->allocateChannels(kStartChannels);
   channelOwner_.assign(static_cast<size_t>(channels), 0);
   open_ = true;
   deviceOpen() = true;
@@ -56,14 +62,14 @@ SdlMixerAudioDevice::SdlMixerAudioDevice() {
 
 SdlMixerAudioDevice::~SdlMixerAudioDevice() {
   if (open_) {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    for (auto& entry : chunks_) Mix_FreeChunk(entry.second);
-    for (auto& entry : musics_) Mix_FreeMusic(entry.second);
-    Mix_CloseAudio();
+    mix_->haltChannel(-1);
+    mix_->haltMusic();
+    for (auto& entry : chunks_) mix_->freeChunk(entry.second);
+    for (auto& entry : musics_) mix_->freeMusic(entry.second);
+    mix_->closeAudio();
     deviceOpen() = false;
   }
-  if (mixInitFlags_) Mix_Quit();
+  if (mixInitFlags_) mix_->quit();
   if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -79,11 +85,12 @@ Mix_Music* SdlMixerAudioDevice::music(const std::string& path) {
   auto it = musics_.find(path);
   if (it != musics_.end()) return it->second;
   auto made = generated_.find(path);
-  Mix_Music* m = made == generated_.end()
-                     ? Mix_LoadMUS(path.c_str())
-                     : Mix_LoadMUS_RW(SDL_RWFromConstMem(made->second.data(), int(made->second.size())), 1);
+  Mix_Music* m =
+      made == generated_.end()
+          ? mix_->loadMusic(path.c_str())
+          : mix_->loadMusicRw(SDL_RWFromConstMem(made->second.data(), int(made->second.size())), 1);
   if (!m) {
-    logError("audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
+    logError("audio: cannot load music %s: %s", path.c_str(), SDL_GetError());
     return nullptr;
   }
   musics_[path] = m;
@@ -96,8 +103,8 @@ bool SdlMixerAudioDevice::playMusic(const std::string& path, bool loop) {
   Mix_Music* m = music(path);
   if (!m) return false;
   // Once is 1 here: SDL_mixer counts plays, not repeats.
-  if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
-    logError("audio: cannot play music %s: %s", path.c_str(), Mix_GetError());
+  if (mix_->playMusic(m, loop ? -1 : 1) != 0) {
+    logError("audio: cannot play music %s: %s", path.c_str(), SDL_GetError());
     return false;
   }
   currentMusic_ = path;
@@ -106,26 +113,26 @@ bool SdlMixerAudioDevice::playMusic(const std::string& path, bool loop) {
 
 void SdlMixerAudioDevice::stopMusic(bool releaseData) {
   if (!open_) return;
-  Mix_HaltMusic();
+  mix_->haltMusic();
   if (!releaseData || currentMusic_.empty()) return;
   auto it = musics_.find(currentMusic_);
   if (it != musics_.end()) {
-    Mix_FreeMusic(it->second);
+    mix_->freeMusic(it->second);
     musics_.erase(it);
   }
   currentMusic_.clear();
 }
 
 void SdlMixerAudioDevice::pauseMusic() {
-  if (open_) Mix_PauseMusic();
+  if (open_) mix_->pauseMusic();
 }
 
 void SdlMixerAudioDevice::resumeMusic() {
-  if (open_) Mix_ResumeMusic();
+  if (open_) mix_->resumeMusic();
 }
 
 void SdlMixerAudioDevice::setMusicVolume(float volume) {
-  if (open_) Mix_VolumeMusic(mixVolume(volume));
+  if (open_) mix_->volumeMusic(mixVolume(volume));
 }
 
 // Effects
@@ -136,10 +143,10 @@ Mix_Chunk* SdlMixerAudioDevice::chunk(const std::string& path) {
   if (it != chunks_.end()) return it->second;
   auto made = generated_.find(path);
   Mix_Chunk* c = made == generated_.end()
-                     ? Mix_LoadWAV(path.c_str())
-                     : Mix_LoadWAV_RW(SDL_RWFromConstMem(made->second.data(), int(made->second.size())), 1);
+                     ? mix_->loadWavRw(SDL_RWFromFile(path.c_str(), "rb"), 1)
+                     : mix_->loadWavRw(SDL_RWFromConstMem(made->second.data(), int(made->second.size())), 1);
   if (!c) {
-    logError("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
+    logError("audio: cannot load effect %s: %s", path.c_str(), SDL_GetError());
     return nullptr;
   }
   chunks_[path] = c;
@@ -153,7 +160,7 @@ int SdlMixerAudioDevice::channelOf(unsigned id) {
   if (it == plays_.end()) return -1;
   int ch = it->second.channel;
   if (ch < 0 || static_cast<size_t>(ch) >= channelOwner_.size() || channelOwner_[ch] != id ||
-      !Mix_Playing(ch)) {
+      !mix_->playing(ch)) {
     plays_.erase(it);
     return -1;
   }
@@ -161,17 +168,17 @@ int SdlMixerAudioDevice::channelOf(unsigned id) {
 }
 
 int SdlMixerAudioDevice::freeChannel() {
-  int ch = Mix_GroupAvailable(-1);
+  int ch = mix_->groupAvailable(-1);
   while (ch < 0 && static_cast<int>(channelOwner_.size()) < kMaxChannels) {
-    int grown = Mix_AllocateChannels(static_cast<int>(channelOwner_.size()) * 2);
+    int grown = mix_->allocateChannels(static_cast<int>(channelOwner_.size()) * 2);
     channelOwner_.resize(static_cast<size_t>(grown), 0);
-    ch = Mix_GroupAvailable(-1);
+    ch = mix_->groupAvailable(-1);
   }
   return ch;
 }
 
 void SdlMixerAudioDevice::applyVolume(int channel, float gain) {
-  Mix_Volume(channel, mixVolume(effectsVolume_ * gain));
+  mix_->volume(channel, mixVolume(effectsVolume_ * gain));
 }
 
 bool SdlMixerAudioDevice::playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
@@ -195,11 +202,11 @@ bool SdlMixerAudioDevice::playEffect(unsigned id, const std::string& path, bool 
   float p = std::isnan(pan) ? 0.f : (pan < -1.f ? -1.f : (pan > 1.f ? 1.f : pan));
   auto left = static_cast<Uint8>(std::lround(255.f * (p > 0.f ? 1.f - p : 1.f)));
   auto right = static_cast<Uint8>(std::lround(255.f * (p < 0.f ? 1.f + p : 1.f)));
-  Mix_SetPanning(ch, left, right);
+  mix_->setPanning(ch, left, right);
   float g = std::isnan(gain) || gain < 0.f ? 0.f : gain;
   applyVolume(ch, g);
-  if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) {
-    logError("audio: cannot play effect %s: %s", path.c_str(), Mix_GetError());
+  if (mix_->playChannelTimed(ch, c, loop ? -1 : 0, -1) < 0) {
+    logError("audio: cannot play effect %s: %s", path.c_str(), SDL_GetError());
     return false;
   }
   channelOwner_[static_cast<size_t>(ch)] = id;
@@ -210,32 +217,32 @@ bool SdlMixerAudioDevice::playEffect(unsigned id, const std::string& path, bool 
 void SdlMixerAudioDevice::stopEffect(unsigned id) {
   int ch = channelOf(id);
   if (ch < 0) return;
-  Mix_HaltChannel(ch);
+  mix_->haltChannel(ch);
   plays_.erase(id);
 }
 
 void SdlMixerAudioDevice::stopAllEffects() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
+  mix_->haltChannel(-1);
   plays_.clear();
 }
 
 void SdlMixerAudioDevice::pauseEffect(unsigned id) {
   int ch = channelOf(id);
-  if (ch >= 0) Mix_Pause(ch);
+  if (ch >= 0) mix_->pause(ch);
 }
 
 void SdlMixerAudioDevice::resumeEffect(unsigned id) {
   int ch = channelOf(id);
-  if (ch >= 0) Mix_Resume(ch);
+  if (ch >= 0) mix_->resume(ch);
 }
 
 void SdlMixerAudioDevice::pauseAllEffects() {
-  if (open_) Mix_Pause(-1);
+  if (open_) mix_->pause(-1);
 }
 
 void SdlMixerAudioDevice::resumeAllEffects() {
-  if (open_) Mix_Resume(-1);
+  if (open_) mix_->resume(-1);
 }
 
 void SdlMixerAudioDevice::setEffectsVolume(float volume) {
@@ -256,13 +263,13 @@ void SdlMixerAudioDevice::unloadEffect(const std::string& path) {
   for (auto p = plays_.begin(); p != plays_.end();) {
     if (p->second.chunk == it->second) {
       int ch = p->second.channel;
-      if (channelOwner_[static_cast<size_t>(ch)] == p->first) Mix_HaltChannel(ch);
+      if (channelOwner_[static_cast<size_t>(ch)] == p->first) mix_->haltChannel(ch);
       p = plays_.erase(p);
     } else {
       ++p;
     }
   }
-  Mix_FreeChunk(it->second);
+  mix_->freeChunk(it->second);
   chunks_.erase(it);
 }
 

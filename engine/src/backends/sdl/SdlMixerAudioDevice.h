@@ -6,7 +6,8 @@
 // Limits:
 // - pitch is not supported: effects play at normal pitch (logged once);
 // - one device open at a time (SDL_mixer is global); a second one stays silent;
-// - when the sound device cannot be opened it logs once and every load and play returns false;
+// - when the sound device (or SDL_mixer itself, opened with the first device) cannot be opened it
+//   logs once and every load and play returns false;
 // - at most 64 effects sound at once; a play beyond that is logged once and returns false.
 #pragma once
 
@@ -21,6 +22,8 @@ struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
+
+struct MixerLibrary;
 
 class SdlMixerAudioDevice : public AudioDevice {
  public:
@@ -66,6 +69,7 @@ class SdlMixerAudioDevice : public AudioDevice {
   int freeChannel();           // grows the mixer's channels up to the cap; -1 when all are busy
   void applyVolume(int channel, float gain);
 
+  const MixerLibrary* mix_ = nullptr;  // SDL_mixer's functions, opened by the first device
   bool open_ = false;
   bool ownsSubsystem_ = false;  // we took an SDL audio subsystem reference
   int mixInitFlags_ = 0;        // what Mix_Init gave us, for Mix_Quit

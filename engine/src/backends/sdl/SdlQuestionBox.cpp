@@ -1,11 +1,10 @@
 #include "backends/sdl/SdlQuestionBox.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 
 #include "engine/base/Log.h"
 #include "widgets/SystemFonts.h"
+#include "widgets/TtfLibrary.h"
 
 namespace engine {
 namespace {
@@ -50,15 +49,17 @@ void SdlQuestionBox::layout() {
 
 SDL_Texture* SdlQuestionBox::text(SDL_Texture*& cache, const std::string& words, int size, int wrap) {
   if (cache != nullptr || words.empty()) return cache;
-  if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-  TTF_Font* font = TTF_OpenFont(kSystemFontFile, std::max(6, size));
+  std::string why;
+  const TtfLibrary* ttf = TtfLibrary::get(why);
+  TTF_Font* font = ttf != nullptr ? ttf->openFont(kSystemFontFile, std::max(6, size)) : nullptr;
   if (font == nullptr) {
-    log("window: no font for the question box (%s); the buttons are green yes and red no", TTF_GetError());
+    log("window: no font for the question box (%s); the buttons are green yes and red no",
+        ttf != nullptr ? SDL_GetError() : why.c_str());
     return nullptr;
   }
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, words.c_str(), SDL_Color{255, 255, 255, 255},
-                                                  static_cast<Uint32>(std::max(1, wrap)));
-  TTF_CloseFont(font);
+  SDL_Surface* s = ttf->renderUtf8BlendedWrapped(font, words.c_str(), SDL_Color{255, 255, 255, 255},
+                                                 static_cast<Uint32>(std::max(1, wrap)));
+  ttf->closeFont(font);
   if (s == nullptr) return nullptr;
   cache = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
