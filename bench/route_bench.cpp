@@ -22,10 +22,13 @@
 //
 // --profile times each draw call of every scene's busiest steady frame (fast paths on) and prints
 // the costliest ones: the picture, the SDL call taken, its opacity and pixel size.
+// --no-reference leaves the reference draws out (a quick look at the fast paths alone; its
+// reference columns are then zero).
 // --compare N reads every Nth frame back both ways and counts pixels differing by more than 3 in
 // a channel (the renderer's tests' tolerance for colours).
 //
-//   route_bench [--rounds N] [--profile] [--compare N] [--no-games] [--no-memory] [--no-null]
+//   route_bench [--rounds N] [--profile] [--no-reference] [--compare N] [--no-games] [--no-memory]
+//   [--no-null]
 //               [--memory-only] [--null-only]
 #include <cxxabi.h>
 #include <sys/wait.h>
@@ -303,6 +306,7 @@ struct Play {
 struct Options {
   int rounds = 3;
   bool profile = false;
+  bool reference = true;
   int compare = 0;
   bool games = true;
   bool memory = true;
@@ -386,12 +390,14 @@ class Recorder {
       const bool compare = options_.compare > 0 && ++frameCount_ % options_.compare == 0;
       engine::Image fast, ref;
       if (compare) probe_->readFrame(fast);
-      probe_->setProfile(false);
-      probe_->inner()->setFastPaths(false);
-      director->drawScene();
-      r.refMs = probe_->drawMs();
-      probe_->inner()->setFastPaths(true);
-      probe_->setProfile(options_.profile);
+      if (options_.reference || compare) {
+        probe_->setProfile(false);
+        probe_->inner()->setFastPaths(false);
+        director->drawScene();
+        r.refMs = probe_->drawMs();
+        probe_->inner()->setFastPaths(true);
+        probe_->setProfile(options_.profile);
+      }
       if (compare && probe_->readFrame(ref)) {
         ++play_.compared;
         const long off = pixelsBeyond(fast, ref, 3);
@@ -849,6 +855,15 @@ void printProfile(const Play& play) {
     for (const DrawRecord& d : prof.draws) total += d.ms;
     std::printf("%s: frame %.2f ms, %zu draws %.2f ms\n", play.scenes[std::size_t(scene)].c_str(), prof.ms,
                 prof.draws.size(), total);
+    std::map<std::string, std::pair<int, double>> byPath;
+    for (const DrawRecord& d : prof.draws) {
+      auto& [count, ms] = byPath[d.path];
+      ++count, ms += d.ms;
+    }
+    std::printf("   by call:");
+    for (const auto& [path, sum] : byPath)
+      std::printf("  %s %d %.2f ms", path.c_str(), sum.first, sum.second);
+    std::printf("\n");
     std::vector<DrawRecord> top = prof.draws;
     std::sort(top.begin(), top.end(), [](const DrawRecord& a, const DrawRecord& b) { return a.ms > b.ms; });
     for (std::size_t i = 0; i < top.size() && i < 5 && top[i].ms >= 0.05; ++i)
@@ -872,6 +887,8 @@ int main(int argc, char** argv) {
       options.rounds = std::max(1, std::atoi(argv[++i]));
     else if (a == "--profile")
       options.profile = true;
+    else if (a == "--no-reference")
+      options.reference = false;
     else if (a == "--compare" && i + 1 < argc)
       options.compare = std::atoi(argv[++i]);
     else if (a == "--no-games")
@@ -886,7 +903,8 @@ int main(int argc, char** argv) {
       options.timed = false, options.memory = false;
     else {
       std::fprintf(stderr,
-                   "usage: route_bench [--rounds N] [--profile] [--compare N] [--no-games] [--no-memory] "
+                   "usage: route_bench [--rounds N] [--profile] [--no-reference] [--compare N] [--no-games] "
+                   "[--no-memory] "
                    "[--no-null] [--memory-only] [--null-only]\n");
       return 2;
     }
