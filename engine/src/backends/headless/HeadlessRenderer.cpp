@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "backends/null/NullRenderer.h"
 #include "engine/base/Log.h"
@@ -9,7 +10,25 @@
 
 namespace engine {
 
-std::unique_ptr<SdlRenderer> createHeadlessSdlRenderer(int width, int height) {
+namespace {
+
+// SPA_RENDER_THREADS when it is a count from 1 to 64, else the renderer's default.
+int directThreadsFromEnvironment() {
+  const char* asked = std::getenv("SPA_RENDER_THREADS");
+  if (asked == nullptr || *asked == '\0') return SdlRenderer::defaultDirectThreads();
+  char* end = nullptr;
+  const long n = std::strtol(asked, &end, 10);
+  if (*end != '\0' || n < 1 || n > 64) {
+    logError("headless: SPA_RENDER_THREADS=%s is not a count from 1 to 64; using %d", asked,
+             SdlRenderer::defaultDirectThreads());
+    return SdlRenderer::defaultDirectThreads();
+  }
+  return int(n);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> createHeadlessSdlRenderer(int width, int height, int directThreads) {
   // ARGB8888 is the format SDL's blitters have fast blended paths for; reading back converts.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) {
@@ -25,6 +44,7 @@ std::unique_ptr<SdlRenderer> createHeadlessSdlRenderer(int width, int height) {
   SdlRenderer::Options options;
   options.ownsRenderer = true;
   options.ownedSurface = surface;
+  options.directThreads = directThreads > 0 ? directThreads : directThreadsFromEnvironment();
   return std::make_unique<SdlRenderer>(renderer, options);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -41,6 +42,8 @@ class SdlTextureHandle : public TextureHandle {
   ~SdlTextureHandle() override {
     // The SDL_Renderer frees its textures itself when it goes first.
     if (alive.expired()) return;
+    // Its picture changes or goes now: rows queued to read it are written first.
+    if (queuedBy != nullptr) queuedBy->runQueuedRows(queuedIn);
     SDL_DestroyTexture(texture);
     if (doubled != nullptr) SDL_DestroyTexture(doubled);
   }
@@ -55,7 +58,9 @@ class SdlTextureHandle : public TextureHandle {
   const void* ownerId;
   std::weak_ptr<char> alive;
   unsigned generation;
-  bool linear;  // the scale mode of texture (and doubled)
+  bool linear;                      // the scale mode of texture (and doubled)
+  SdlRenderer* queuedBy = nullptr;  // the renderer that last queued rows reading the picture
+  unsigned long queuedIn = 0;       // and in which of its runs
 };
 
 // An SDL_TEXTUREACCESS_TARGET texture; unbinds itself when it dies while bound.
@@ -160,11 +165,21 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options)
   textureFormat_ = textureFormatFor(target);
   SDL_Surface* own = options_.ownedSurface;
   if (software_ && !options_.linearFiltering && own != nullptr &&
-      own->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(own))
+      own->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(own)) {
     direct_ = own;
+    // A surface whose every pixel is less work than a hand-off keeps to the calling thread.
+    const int threads = options_.directThreads > 0 ? options_.directThreads : defaultDirectThreads();
+    rows_ = std::make_unique<RowJobQueue>(long(own->w) * own->h < RowJobQueue::kInlinePixels ? 1 : threads);
+  }
+}
+
+int SdlRenderer::defaultDirectThreads() {
+  const int cores = int(std::thread::hardware_concurrency());
+  return std::max(1, std::min(4, cores - 1));
 }
 
 SdlRenderer::~SdlRenderer() {
+  runDirect();
   if (renderer_ != nullptr && boundTarget_ != nullptr) SDL_SetRenderTarget(renderer_, nullptr);
   alive_.reset();  // from here on handles and targets leave their SDL textures alone
   if (options_.ownsRenderer && renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -201,6 +216,7 @@ void SdlRenderer::beginFrame(Color4B clear) {
   paths_ = PathCounts();
   lastTexture_ = nullptr;
   if (renderer_ == nullptr) return;
+  runDirect();
   if (boundTarget_ != nullptr) {
     logOnce(0, "a render target was still bound at the start of a frame; unbound");
     bindTarget(nullptr, clear);
@@ -217,6 +233,7 @@ void SdlRenderer::beginFrame(Color4B clear) {
 
 void SdlRenderer::endFrame() {
   if (renderer_ == nullptr) return;
+  runDirect();
   if (boundTarget_ != nullptr) {
     logOnce(1, "a render target was still bound at the end of a frame; unbound");
     bindTarget(nullptr, Color4B());
@@ -470,6 +487,7 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
     ++paths_.fills;
     SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(quad.blend));
     SDL_SetRenderDrawColor(renderer_, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
+    runDirect();
     SDL_RenderFillRect(renderer_, &dst);
     return;
   }
@@ -505,12 +523,14 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
         countDraw(texture);
         modulate(doubled, quad, false);
         ++paths_.doubledCopies;
+        runDirect();
         SDL_RenderCopy(renderer_, doubled, &src2, &dst);
         return;
       }
     }
     countDraw(texture);
     modulate(texture, quad, false);
+    runDirect();
     if (flip == 0 && !cutByClip) {
       ++paths_.copies;
       SDL_RenderCopy(renderer_, texture, &src, &dst);
@@ -535,6 +555,7 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
     countDraw(texture);
     modulate(texture, quad, false);
     ++paths_.rotatedCopies;
+    runDirect();
     SDL_RenderCopyExF(renderer_, texture, &src, &rotated, angle, nullptr,
                       cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     return;
@@ -705,62 +726,68 @@ bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const S
   const std::uint64_t stepX = (std::uint64_t(from.w) << 16) / std::uint64_t(to.w);
   const std::uint64_t stepY = (std::uint64_t(from.h) << 16) / std::uint64_t(to.h);
   const bool unscaledX = to.w == from.w, doubledX = to.w == 2 * from.w;
+  std::vector<int> columns;
   if (!unscaledX && !doubledX) {
-    columns_.resize(std::size_t(cut.w));
+    columns.resize(std::size_t(cut.w));
     for (int i = 0; i < cut.w; ++i)
-      columns_[std::size_t(i)] = int((stepX / 2 + std::uint64_t(cut.x - to.x + i) * stepX) >> 16);
+      columns[std::size_t(i)] = int((stepX / 2 + std::uint64_t(cut.x - to.x + i) * stepX) >> 16);
   }
   const std::uint8_t* pixels = image.pixels().data();
   const std::size_t imageW = std::size_t(image.width());
-  // One row of the picture as it lands in the cut, in ARGB8888.
-  auto sample = [&](int texelRow, std::uint32_t* out) {
-    const std::uint8_t* row = pixels + (std::size_t(texelRow) * imageW + std::size_t(from.x)) * 4;
-    if (unscaledX)
-      copyRow(row + std::size_t(cut.x - to.x) * 4, out, cut.w);
-    else if (doubledX)
-      copyDoubledRow(row, (cut.x - to.x) / 2, (cut.x - to.x) % 2, out, cut.w);
-    else
-      for (int i = 0; i < cut.w; ++i) out[i] = argbOf(row + std::size_t(columns_[std::size_t(i)]) * 4);
-  };
-  // Tinted or blended: modulated, then premultiplied where blended, as SDL's blitters do.
-  auto prepare = [&](std::uint32_t* p) {
-    for (int i = 0; i < cut.w; ++i) {
-      std::uint32_t a = p[i] >> 24, r = (p[i] >> 16) & 0xff, g = (p[i] >> 8) & 0xff, b = p[i] & 0xff;
-      if (!plain) r = div255(r * mr), g = div255(g * mg), b = div255(b * mb), a = div255(a * ma);
-      if (blend && a < 255) r = div255(r * a), g = div255(g * a), b = div255(b * a);
-      p[i] = a << 24 | r << 16 | g << 8 | b;
-    }
-  };
-  rowBuffer_.resize(std::size_t(cut.w));
-  std::uint32_t* texels = rowBuffer_.data();
   auto* out = static_cast<std::uint8_t*>(direct_->pixels);
-  const std::uint32_t* previous = nullptr;
-  int previousRow = -1;
-  for (int y = cut.y; y < cut.y + cut.h; ++y) {
-    const int texelRow = from.y + int((stepY / 2 + std::uint64_t(y - to.y) * stepY) >> 16);
-    auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * direct_->pitch) + cut.x;
-    if (!blend) {
-      // Unblended, a pixel row from the texel row before is that row again.
-      if (texelRow == previousRow) {
-        std::copy(previous, previous + cut.w, line);
+  const int pitch = direct_->pitch;
+  keepUntilRun(quad.texture, handle);
+  // Written when the queue runs, from what is captured here.
+  queueRows(cut, [=, columns = std::move(columns)](int y0, int y1, std::vector<std::uint32_t>& rowBuffer) {
+    // One row of the picture as it lands in the cut, in ARGB8888.
+    auto sample = [&](int texelRow, std::uint32_t* into) {
+      const std::uint8_t* row = pixels + (std::size_t(texelRow) * imageW + std::size_t(from.x)) * 4;
+      if (unscaledX)
+        copyRow(row + std::size_t(cut.x - to.x) * 4, into, cut.w);
+      else if (doubledX)
+        copyDoubledRow(row, (cut.x - to.x) / 2, (cut.x - to.x) % 2, into, cut.w);
+      else
+        for (int i = 0; i < cut.w; ++i) into[i] = argbOf(row + std::size_t(columns[std::size_t(i)]) * 4);
+    };
+    // Tinted or blended: modulated, then premultiplied where blended, as SDL's blitters do.
+    auto prepare = [&](std::uint32_t* p) {
+      for (int i = 0; i < cut.w; ++i) {
+        std::uint32_t a = p[i] >> 24, r = (p[i] >> 16) & 0xff, g = (p[i] >> 8) & 0xff, b = p[i] & 0xff;
+        if (!plain) r = div255(r * mr), g = div255(g * mg), b = div255(b * mb), a = div255(a * ma);
+        if (blend && a < 255) r = div255(r * a), g = div255(g * a), b = div255(b * a);
+        p[i] = a << 24 | r << 16 | g << 8 | b;
+      }
+    };
+    rowBuffer.resize(std::size_t(cut.w));
+    std::uint32_t* texels = rowBuffer.data();
+    const std::uint32_t* previous = nullptr;
+    int previousRow = -1;
+    for (int y = y0; y < y1; ++y) {
+      const int texelRow = from.y + int((stepY / 2 + std::uint64_t(y - to.y) * stepY) >> 16);
+      auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * pitch) + cut.x;
+      if (!blend) {
+        // Unblended, a pixel row from the texel row before is that row again.
+        if (texelRow == previousRow) {
+          std::copy(previous, previous + cut.w, line);
+          continue;
+        }
+        sample(texelRow, line);
+        if (!plain) prepare(line);
+        previous = line, previousRow = texelRow;
         continue;
       }
-      sample(texelRow, line);
-      if (!plain) prepare(line);
-      previous = line, previousRow = texelRow;
-      continue;
+      if (texelRow != previousRow) {
+        sample(texelRow, texels);
+        if (!masked) prepare(texels);
+        previousRow = texelRow;
+      }
+      if (masked) {
+        maskedRow(texels, line, cut.w);
+        continue;
+      }
+      blendRow(texels, line, cut.w);
     }
-    if (texelRow != previousRow) {
-      sample(texelRow, texels);
-      if (!masked) prepare(texels);
-      previousRow = texelRow;
-    }
-    if (masked) {
-      maskedRow(texels, line, cut.w);
-      continue;
-    }
-    blendRow(texels, line, cut.w);
-  }
+  });
   return true;
 }
 
@@ -777,26 +804,57 @@ bool SdlRenderer::fillDirect(const SDL_Rect& dst, const Quad& quad) {
       a << 24 | div255(quad.color.r * a) << 16 | div255(quad.color.g * a) << 8 | div255(quad.color.b * a);
   const std::uint32_t keep = 255 - a;
   auto* out = static_cast<std::uint8_t*>(direct_->pixels);
-  for (int y = cut.y; y < cut.y + cut.h; ++y) {
-    auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * direct_->pitch);
-    int x = cut.x;
-    const int end = cut.x + cut.w;
+  const int pitch = direct_->pitch;
+  queueRows(cut, [=](int y0, int y1, std::vector<std::uint32_t>&) {
+    for (int y = y0; y < y1; ++y) {
+      auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * pitch);
+      int x = cut.x;
+      const int end = cut.x + cut.w;
 #if defined(__SSE2__)
-    // Four pixels at a time, each channel in a 16-bit lane: the same sums as over().
-    const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(keep)), one = _mm_set1_epi16(1);
-    const __m128i plus = _mm_set1_epi32(int(add));
-    for (; x + 4 <= end; x += 4) {
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
-      __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k);
-      __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k);
-      lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
-      hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), _mm_add_epi8(_mm_packus_epi16(lo, hi), plus));
-    }
+      // Four pixels at a time, each channel in a 16-bit lane: the same sums as over().
+      const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(keep)), one = _mm_set1_epi16(1);
+      const __m128i plus = _mm_set1_epi32(int(add));
+      for (; x + 4 <= end; x += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k);
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), _mm_add_epi8(_mm_packus_epi16(lo, hi), plus));
+      }
 #endif
-    for (; x < end; ++x) line[x] = over(line[x], add, keep);
-  }
+      for (; x < end; ++x) line[x] = over(line[x], add, keep);
+    }
+  });
   return true;
+}
+
+void SdlRenderer::queueRows(const SDL_Rect& cut, RowJobQueue::Job job) {
+  rows_->add(cut.y, cut.y + cut.h, long(cut.w) * long(cut.h), std::move(job));
+}
+
+void SdlRenderer::keepUntilRun(const Texture2D* texture, SdlTextureHandle* handle) {
+  auto* kept = const_cast<Texture2D*>(texture);  // the reference is ours, not a change to it
+  kept->retain();
+  retained_.push_back(kept);
+  handle->queuedBy = this;
+  handle->queuedIn = runs_;
+}
+
+void SdlRenderer::runDirect() {
+  if (rows_ == nullptr || rows_->empty()) return;
+  const long threaded = rows_->threadedRuns();
+  rows_->run();
+  paths_.threadedRuns += rows_->threadedRuns() - threaded;
+  ++runs_;
+  // Released last: a texture going now calls back (runQueuedRows) and finds nothing queued.
+  std::vector<Texture2D*> kept;
+  kept.swap(retained_);
+  for (Texture2D* t : kept) t->release();
+}
+
+void SdlRenderer::runQueuedRows(unsigned long run) {
+  if (run == runs_) runDirect();
 }
 
 void SdlRenderer::drawGeometry(SDL_Texture* texture, const SDL_FRect& src, int texW, int texH, const Frame& f,
@@ -818,6 +876,7 @@ void SdlRenderer::drawGeometry(SDL_Texture* texture, const SDL_FRect& src, int t
       {{ox + f.vx, oy + f.vy}, c, {s0, t1}},
   };
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  runDirect();
   if (SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6) != 0)
     logOnce(3, "SDL_RenderGeometry failed");
 }
@@ -871,6 +930,7 @@ void SdlRenderer::drawTriangles(const Triangles& t) {
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(t.blend));
     }
+    runDirect();
     if (SDL_RenderGeometry(renderer_, texture, triangleVertices_.data(), t.vertexCount,
                            pendingIndices_.data(), static_cast<int>(pendingIndices_.size())) != 0)
       logOnce(3, "SDL_RenderGeometry failed");
@@ -998,6 +1058,7 @@ std::unique_ptr<RenderTarget> SdlRenderer::createTarget(int width, int height) {
     logOnce(5, "render targets are not supported by this renderer");
     return nullptr;
   }
+  runDirect();
   SDL_Texture* t =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
   if (t == nullptr) {
@@ -1009,6 +1070,7 @@ std::unique_ptr<RenderTarget> SdlRenderer::createTarget(int width, int height) {
 
 bool SdlRenderer::bindTarget(RenderTarget* target, Color4B clear) {
   if (renderer_ == nullptr) return false;
+  runDirect();
   if (target == nullptr) {
     if (boundTarget_ == nullptr) return true;
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -1039,6 +1101,7 @@ bool SdlRenderer::bindTarget(RenderTarget* target, Color4B clear) {
 }
 
 bool SdlRenderer::readCurrent(Image& out) {
+  runDirect();
   Image image(boundW_, boundH_);
   if (image.empty()) return false;
   // Clipping does not limit reading, but the viewport does; it is the whole surface here.
@@ -1057,6 +1120,7 @@ bool SdlRenderer::readTarget(RenderTarget* target, Image& out) {
     logError("SdlRenderer: readTarget with a target of another renderer refused");
     return false;
   }
+  runDirect();
   SDL_Texture* previous = boundTarget_;
   const int pw = boundW_, ph = boundH_;
   if (previous != t->texture && SDL_SetRenderTarget(renderer_, t->texture) != 0) {
@@ -1084,6 +1148,7 @@ bool SdlRenderer::readFrame(Image& out) {
     return false;
   }
   if (boundTarget_ == nullptr) return readCurrent(out);
+  runDirect();
   SDL_Texture* previous = boundTarget_;
   const int pw = boundW_, ph = boundH_;
   SDL_SetRenderTarget(renderer_, nullptr);

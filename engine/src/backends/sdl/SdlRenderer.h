@@ -43,7 +43,20 @@
 //   as SDL's blended fills.
 //   Memory: nothing beyond the decoded image the texture keeps anyway, and a picture drawn only so
 //   is never uploaded (with the content scale 0.5 and placeholder art most are), so most pictures
-//   cost their decoded pixels once, not twice;
+//   cost their decoded pixels once, not twice.
+//   Threads: these copies and fills are recorded, with everything they need taken by value, and
+//   written later by Options::directThreads threads (a RowJobQueue), each taking bands of rows and
+//   writing every recorded draw's rows inside its band in draw order. A pixel row's result depends
+//   only on its earlier content and the draw, so the pixels are exactly one thread's. Little work
+//   is written on the calling thread alone. The queue is written, and waited for, before any SDL
+//   call that draws, clears, reads, presents or changes the bound target, i.e. in drawQuad and
+//   drawTriangles before each SDL draw, in beginFrame, endFrame, bindTarget, createTarget,
+//   readFrame, readTarget and the destructor; nothing runs on another thread once those return,
+//   and a caller never sees the surface without its draws. Each texture a queued draw reads is
+//   retained until the queue has run, so its owner may release it at once; its image may change
+//   (updateImage) at any time, which writes the queued draws from the old pixels first (best
+//   between frames, where nothing is queued). setFastPaths and setForceGeometry only decide how
+//   later draws go;
 // - on another software renderer with nearest sampling, an unblended unmirrored copy at exactly
 //   twice the source size is an unscaled copy from a 2x copy of the texture, made on the first
 //   such draw and dropped with the handle when the image changes. Its price is four times the
@@ -71,6 +84,7 @@
 #include <memory>
 #include <vector>
 
+#include "backends/sdl/RowJobQueue.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
@@ -85,6 +99,9 @@ class SdlRenderer : public Renderer {
     bool linearFiltering = false;         // textures sample linearly when scaled
     bool ownsRenderer = false;            // destroy the SDL_Renderer with this object
     SDL_Surface* ownedSurface = nullptr;  // freed after the renderer (headless target surface)
+    // Threads writing the direct pixel work on the headless surface, the caller's included; 0:
+    // defaultDirectThreads(). Without the direct path (a window) there are none.
+    int directThreads = 0;
   };
   // Which SDL call each quad took, since beginFrame (for tests and benchmarks).
   struct PathCounts {
@@ -97,9 +114,12 @@ class SdlRenderer : public Renderer {
     long direct = 0;            // copies and fills written straight into the surface (counted above too)
     long triangleLists = 0;     // SDL_RenderGeometry calls of drawTriangles
     long trianglesAsQuads = 0;  // pairs of its triangles drawn as a quad (counted by their path too)
+    long threadedRuns = 0;      // runs of the direct work that went to several threads
   };
 
   SdlRenderer(SDL_Renderer* renderer, Options options);
+  // min(4, hardware threads - 1), at least 1.
+  static int defaultDirectThreads();
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -148,6 +168,7 @@ class SdlRenderer : public Renderer {
   };
 
   friend class SdlRenderTarget;
+  friend class SdlTextureHandle;
   SDL_Texture* boundTarget() const { return boundTarget_; }
   SDL_Texture* upload(const Image& image);  // in textureFormat_; null (logged) on failure
   SdlTextureHandle* handleFor(const Texture2D* texture);
@@ -165,6 +186,14 @@ class SdlRenderer : public Renderer {
   // A blended fill of an axis-aligned pixel rect written straight into the surface with the
   // arithmetic of SDL's blended fills; false (nothing drawn) for other blend modes or a bound target.
   bool fillDirect(const SDL_Rect& dst, const Quad& quad);
+  // Direct pixel work over the cut's rows, written when the queue runs.
+  void queueRows(const SDL_Rect& cut, RowJobQueue::Job job);
+  // The texture stays alive, and its handle knows to run the queue before its picture changes.
+  void keepUntilRun(const Texture2D* texture, SdlTextureHandle* handle);
+  // Writes the queued direct work into the surface and waits for it: before anything else draws,
+  // reads or binds.
+  void runDirect();
+  void runQueuedRows(unsigned long run);  // runDirect when that run is still pending
   // The part of a pixel rect of the surface that the clip lets through; false when none.
   bool directCut(const SDL_Rect& dst, SDL_Rect& cut) const;
   // handle null: a fill. tiled: the quad is drawn as several tiles.
@@ -200,8 +229,9 @@ class SdlRenderer : public Renderer {
   PathCounts paths_;
   std::vector<SDL_Vertex> triangleVertices_;  // drawTriangles' pixel-space copy, reused
   std::vector<int> pendingIndices_;           // and the run of its triangles not drawn as quads
-  std::vector<int> columns_;                  // a direct copy's texel column per pixel, reused
-  std::vector<std::uint32_t> rowBuffer_;      // and its current texel row, ready to blend
+  std::unique_ptr<RowJobQueue> rows_;         // the direct work of the frame (with direct_)
+  std::vector<Texture2D*> retained_;          // textures it reads, kept until it has run
+  unsigned long runs_ = 0;                    // runs of rows_ so far
   unsigned logged_ = 0;                       // bit per message already logged
 };
 

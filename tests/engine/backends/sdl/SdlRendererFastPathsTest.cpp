@@ -98,14 +98,17 @@ class Engine_RenderFastPaths : public host_test::HostFixture {
   }
   Image draw(const std::vector<Quad>& quads, bool fast, const Rect* clip = nullptr) {
     renderer_->setFastPaths(fast);
-    renderer_->beginFrame(kClear);
-    renderer_->setViewTransform(AffineTransform::make(1, 0, 0, -1, 0, kSize));
-    if (clip != nullptr) renderer_->pushClip(*clip);
-    for (const Quad& q : quads) renderer_->drawQuad(q);
-    if (clip != nullptr) renderer_->popClip();
-    renderer_->endFrame();
+    return drawOn(*renderer_, quads, clip);
+  }
+  static Image drawOn(SdlRenderer& renderer, const std::vector<Quad>& quads, const Rect* clip = nullptr) {
+    renderer.beginFrame(kClear);
+    renderer.setViewTransform(AffineTransform::make(1, 0, 0, -1, 0, float(renderer.outputHeight())));
+    if (clip != nullptr) renderer.pushClip(*clip);
+    for (const Quad& q : quads) renderer.drawQuad(q);
+    if (clip != nullptr) renderer.popClip();
+    renderer.endFrame();
     Image out;
-    EXPECT_TRUE(renderer_->readFrame(out));
+    EXPECT_TRUE(renderer.readFrame(out));
     return out;
   }
 
@@ -294,6 +297,151 @@ TEST_F(Engine_RenderFastPaths, AChangedImageDropsTheOpaqueFlagAndTheDoubledCopy)
   EXPECT_GT(mixed.r, kClear.r);
   const Color4B unscaled = fast.pixel(42, kSize - 42);  // the same new pixels (SDL rounds alpha apart)
   EXPECT_EQ(str(Color4B(unscaled.r, unscaled.g, unscaled.b, 0)), str(Color4B(mixed.r, mixed.g, mixed.b, 0)));
+}
+
+// The direct copies and fills are written by bands of rows on several threads: a frame of every
+// kind of them (unscaled, scaled, doubled, tinted, blended, masked, unblended, at and beyond the
+// surface edge, under a clip, fills), with SDL's own draws between them (added, mirrored), is the same to the
+// byte on one thread and on four, and SDL's frame with the fast paths off.
+TEST_F(Engine_RenderFastPaths, DirectDrawsOnSeveralThreadsAreOneThreadsPixels) {
+  constexpr int w = 320, h = 480;
+  std::unique_ptr<SdlRenderer> one = createHeadlessSdlRenderer(w, h, 1);
+  std::unique_ptr<SdlRenderer> four = createHeadlessSdlRenderer(w, h, 4);
+  ASSERT_TRUE(one && four);
+  Texture2D* hard = keep(Texture2D::createWithImage(hardImage(), "hard"));
+  Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
+  std::vector<Quad> quads = {
+      quad(back, place(0, 0, w / float(kSize), h / float(kSize)), Color4B(), BlendMode::None)};
+  const float scales[][2] = {{1, 1}, {2, 2}, {1.5f, 1.5f}, {0.75f, 0.8f}, {3, 3}, {2.7f, 1.3f}, {1, 2.5f}};
+  const Color4B tints[] = {Color4B(255, 255, 255, 255), Color4B(200, 90, 255, 255),
+                           Color4B(255, 255, 255, 77)};
+  const BlendMode blends[] = {BlendMode::Alpha, BlendMode::Alpha, BlendMode::None, BlendMode::Additive};
+  Texture2D* const pictures[] = {hard, opaque_, soft_, spark_};
+  for (int i = 0; i < 84; ++i) {
+    const float* sc = scales[i % 7];
+    // Spread over the surface and past its edges on every side.
+    const float x = float((i * 53) % (w + 40) - 20), y = float((i * 71) % (h + 40) - 20);
+    Quad q = quad(pictures[i % 4], place(x, y, sc[0], sc[1]), tints[i % 3], blends[(i / 4) % 4]);
+    if (q.blend == BlendMode::None) q.color.a = 255;
+    quads.push_back(q);
+    if (i % 6 == 0) {  // a dim, or a small translucent fill
+      Quad fill;
+      fill.size = i % 12 == 0 ? Size(w, h) : Size(70, 50);
+      fill.transform = place(i % 12 == 0 ? 0 : x, i % 12 == 0 ? 0 : y, 1, 1);
+      fill.color = Color4B(uint8_t(3 * i), 40, 90, uint8_t(40 + i));
+      quads.push_back(fill);
+    }
+    if (i % 20 == 10) quads.push_back(quad(opaque_, place(x, y, -1.5f, 1.5f)));  // mirrored: SDL's
+  }
+  const Rect clip(17, 23, 241, 391);
+  for (const Rect* c : {static_cast<const Rect*>(nullptr), &clip}) {
+    SCOPED_TRACE(c ? "clipped" : "whole");
+    const Image byOne = drawOn(*one, quads, c);
+    EXPECT_EQ(one->pathCounts().threadedRuns, 0);
+    const Image byFour = drawOn(*four, quads, c);
+    EXPECT_GE(four->pathCounts().direct, 40);
+    EXPECT_GE(four->pathCounts().threadedRuns, 3);  // SDL's draws split the frame's work
+    EXPECT_EQ(mismatches(byOne, byFour, 0), 0);
+    four->setFastPaths(false);
+    EXPECT_EQ(mismatches(byFour, drawOn(*four, quads, c), 0), 0);
+    four->setFastPaths(true);
+  }
+  // A small surface writes the same frame on the calling thread alone.
+  std::unique_ptr<SdlRenderer> small = createHeadlessSdlRenderer(kSize, kSize, 4);
+  drawOn(*small, quads);
+  EXPECT_GE(small->pathCounts().direct, 10);
+  EXPECT_EQ(small->pathCounts().threadedRuns, 0);
+}
+
+// Until the queued work is written, a texture it reads stays alive, and a changed picture first has
+// the work written from its old pixels.
+TEST_F(Engine_RenderFastPaths, QueuedDrawsKeepTheirPicturesWhenTexturesGoOrChange) {
+  constexpr int w = 200, h = 360;
+  std::unique_ptr<SdlRenderer> r = createHeadlessSdlRenderer(w, h, 4);
+  ASSERT_TRUE(r);
+  const Image picture = softImage(60, Color4B(240, 120, 30, 255));
+  Texture2D* kept = keep(Texture2D::createWithImage(picture, "kept"));
+  Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
+  const Quad background =
+      quad(back, place(0, 0, w / float(kSize), h / float(kSize)), Color4B(), BlendMode::None);
+  const AffineTransform at = place(13, 30, 2.5f, 5);
+  const Image expected = drawOn(*r, {background, quad(kept, at)});
+
+  // Released by its only owner between the draw and the frame's end.
+  Texture2D* going = Texture2D::createWithImage(picture, "going");
+  going->retain();
+  AutoreleasePool::instance().drain();
+  r->beginFrame(kClear);
+  r->setViewTransform(AffineTransform::make(1, 0, 0, -1, 0, h));
+  r->drawQuad(background);
+  r->drawQuad(quad(going, at));
+  going->release();
+  r->endFrame();
+  Image frame;
+  ASSERT_TRUE(r->readFrame(frame));
+  EXPECT_GE(r->pathCounts().threadedRuns, 1);
+  EXPECT_EQ(mismatches(frame, expected, 0), 0);
+
+  // Changed between the draw and the frame's end: drawn from the pixels it had at the draw.
+  Texture2D* changing = keep(Texture2D::createWithImage(picture, "changing"));
+  r->beginFrame(kClear);
+  r->setViewTransform(AffineTransform::make(1, 0, 0, -1, 0, h));
+  r->drawQuad(background);
+  r->drawQuad(quad(changing, at));
+  ASSERT_TRUE(changing->updateImage(Image(60, 60, Color4B(0, 0, 255, 255))));
+  r->endFrame();
+  ASSERT_TRUE(r->readFrame(frame));
+  EXPECT_EQ(mismatches(frame, expected, 0), 0);
+  // And from its new pixels from then on.
+  EXPECT_NE(mismatches(drawOn(*r, {background, quad(changing, at)}), expected, 0), 0);
+}
+
+// Reading the frame, or binding a target, in mid-frame first writes the work queued so far.
+TEST_F(Engine_RenderFastPaths, ReadsAndTargetsInMidFrameSeeTheQueuedDraws) {
+  constexpr int w = 200, h = 360;
+  std::unique_ptr<SdlRenderer> r = createHeadlessSdlRenderer(w, h, 4);
+  ASSERT_TRUE(r);
+  Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
+  std::vector<Quad> first = {
+      quad(back, place(0, 0, w / float(kSize), h / float(kSize)), Color4B(), BlendMode::None)};
+  for (int i = 0; i < 6; ++i) first.push_back(quad(soft_, place(float(30 * i), float(50 * i), 3, 3)));
+  Quad dim;
+  dim.size = Size(w, h);
+  dim.color = Color4B(0, 0, 0, 120);
+  const std::vector<Quad> second = {dim, quad(opaque_, place(40, 40, 2, 2))};
+  std::vector<Quad> both = first;
+  both.insert(both.end(), second.begin(), second.end());
+  const Image firstOnly = drawOn(*r, first);
+  const Image whole = drawOn(*r, both);
+
+  std::unique_ptr<RenderTarget> target = r->createTarget(32, 32);
+  ASSERT_TRUE(target);
+  Quad fill;
+  fill.size = Size(8, 8);
+  fill.color = Color4B(0, 200, 0, 255);
+  r->beginFrame(kClear);
+  const AffineTransform view = AffineTransform::make(1, 0, 0, -1, 0, h);
+  r->setViewTransform(view);
+  for (const Quad& q : first) r->drawQuad(q);
+  Image mid;
+  ASSERT_TRUE(r->readFrame(mid));
+  EXPECT_EQ(mismatches(mid, firstOnly, 0), 0);
+  // A target bound with work queued: the work lands in the frame, not in the target.
+  for (const Quad& q : second) r->drawQuad(q);
+  ASSERT_TRUE(r->bindTarget(target.get(), Color4B(255, 0, 0, 255)));
+  r->setViewTransform(AffineTransform::make(1, 0, 0, -1, 0, 32));
+  r->drawQuad(fill);
+  ASSERT_TRUE(r->readFrame(mid));
+  EXPECT_EQ(mismatches(mid, whole, 0), 0);
+  ASSERT_TRUE(r->bindTarget(nullptr, Color4B()));
+  r->setViewTransform(view);
+  r->endFrame();
+  Image frame, pixels;
+  ASSERT_TRUE(r->readFrame(frame));
+  EXPECT_EQ(mismatches(frame, whole, 0), 0);
+  ASSERT_TRUE(r->readTarget(target.get(), pixels));
+  EXPECT_EQ(str(pixels.pixel(4, 28)), str(Color4B(0, 200, 0, 255)));
+  EXPECT_EQ(str(pixels.pixel(20, 10)), str(Color4B(255, 0, 0, 255)));
 }
 
 }  // namespace
