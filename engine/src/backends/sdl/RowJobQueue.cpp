@@ -40,12 +40,14 @@ void RowJobQueue::run() {
     nextBand_.store(0, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      busy_ = int(workers_.size());
+      open_ = true;
       ++runNumber_;
     }
     wake_.notify_all();
     work(scratch_[0]);
+    // Every band is taken: close the run to workers not yet awake, wait for those in it.
     std::unique_lock<std::mutex> lock(mutex_);
+    open_ = false;
     done_.wait(lock, [this]() { return busy_ == 0; });
   }
   jobs_.clear();
@@ -69,9 +71,10 @@ void RowJobQueue::workerLoop(std::size_t index) {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&]() { return stopping_ || runNumber_ != seen; });
+      wake_.wait(lock, [&]() { return stopping_ || (open_ && runNumber_ != seen); });
       if (stopping_) return;
       seen = runNumber_;
+      ++busy_;
     }
     work(scratch_[index]);
     std::lock_guard<std::mutex> lock(mutex_);

@@ -4,7 +4,8 @@
 // row must depend only on that row's earlier content and the job's own captured data, so the result
 // is what running the jobs one after another on one thread gives.
 // Work under kInlinePixels, a pool of one thread or a single band runs on the calling thread, with
-// no hand-off. Idle workers sleep on a condition variable; run returns once every band is done.
+// no hand-off. Idle workers sleep on a condition variable; run returns once every band is done,
+// without waiting for workers that had not woken by then.
 // The queue is used from one thread; jobs run on the workers and the caller at once, so a job's
 // call must only read what it captured and write its own rows.
 #pragma once
@@ -61,7 +62,8 @@ class RowJobQueue {
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   unsigned long runNumber_ = 0;  // bumped to start the workers
-  int busy_ = 0;                 // workers still in the run
+  bool open_ = false;            // workers may still join the run
+  int busy_ = 0;                 // workers in the run
   bool stopping_ = false;
 };
 
