@@ -45,17 +45,19 @@
 //   is never uploaded (with the content scale 0.5 and placeholder art most are), so most pictures
 //   cost their decoded pixels once, not twice.
 //   Threads: these copies and fills are recorded, with everything they need taken by value, and
-//   written later by Options::directThreads threads (a RowJobQueue), each taking bands of rows and
-//   writing every recorded draw's rows inside its band in draw order. A pixel row's result depends
-//   only on its earlier content and the draw, so the pixels are exactly one thread's. Little work
-//   is written on the calling thread alone. The queue is written, and waited for, before any SDL
-//   call that draws, clears, reads, presents or changes the bound target, i.e. in drawQuad and
-//   drawTriangles before each SDL draw, in beginFrame, endFrame, bindTarget, createTarget,
-//   readFrame, readTarget and the destructor; nothing runs on another thread once those return,
-//   and a caller never sees the surface without its draws. Each texture a queued draw reads is
-//   retained until the queue has run, so its owner may release it at once; its image may change
-//   (updateImage) at any time, which writes the queued draws from the old pixels first (best
-//   between frames, where nothing is queued). setFastPaths and setForceGeometry only decide how
+//   written later by Options::directThreads threads (a RowJobQueue: the caller and sleeping
+//   workers), each taking bands of rows and writing every recorded draw's rows inside its band in
+//   draw order. A pixel row's result depends only on its earlier content and the draw, so the
+//   pixels are exactly one thread's. A run under RowJobQueue::kInlinePixels pixels, and every run
+//   on a surface smaller than that, stays on the calling thread. The queue is run, and waited for,
+//   before any SDL call that draws, clears, reads, presents or changes the bound target: in
+//   drawQuad and drawTriangles before each SDL draw, in beginFrame, endFrame, bindTarget,
+//   createTarget, readFrame, readTarget and the destructor. Workers run only inside those calls,
+//   and after endFrame or a read the surface holds every draw; SDL calls made on sdlRenderer()
+//   directly in mid-frame may find queued draws not yet written. Each texture a queued draw reads
+//   is retained until the queue has run, so its owner may release it at once; its image may change
+//   (updateImage) at any time, which first writes the queued draws from the old pixels (cheapest
+//   between frames, when nothing is queued). setFastPaths and setForceGeometry only decide how
 //   later draws go;
 // - on another software renderer with nearest sampling, an unblended unmirrored copy at exactly
 //   twice the source size is an unscaled copy from a 2x copy of the texture, made on the first
