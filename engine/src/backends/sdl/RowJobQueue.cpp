@@ -1,6 +1,10 @@
 #include "backends/sdl/RowJobQueue.h"
 
 #include <algorithm>
+#include <chrono>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -45,10 +49,22 @@ void RowJobQueue::run() {
     }
     wake_.notify_all();
     work(scratch_[0]);
-    // Every band is taken: close the run to workers not yet awake, wait for those in it.
+    // Every band is taken: close the run to workers not yet awake, wait for those in it. Their
+    // last bands are a few microseconds of work, so a short spin first: asleep, this thread would
+    // wait for the scheduler to give it a core back, which on a busy machine takes milliseconds.
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      open_ = false;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    for (int spins = 0; busy_.load(std::memory_order_acquire) != 0; ++spins) {
+#if defined(__SSE2__)
+      _mm_pause();
+#endif
+      if (spins % 64 == 63 && std::chrono::steady_clock::now() > until) break;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
-    open_ = false;
-    done_.wait(lock, [this]() { return busy_ == 0; });
+    done_.wait(lock, [this]() { return busy_.load(std::memory_order_acquire) == 0; });
   }
   jobs_.clear();
   pixels_ = 0;
@@ -74,11 +90,12 @@ void RowJobQueue::workerLoop(std::size_t index) {
       wake_.wait(lock, [&]() { return stopping_ || (open_ && runNumber_ != seen); });
       if (stopping_) return;
       seen = runNumber_;
-      ++busy_;
+      busy_.fetch_add(1, std::memory_order_relaxed);
     }
     work(scratch_[index]);
+    if (busy_.fetch_sub(1, std::memory_order_acq_rel) != 1) continue;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (--busy_ == 0) done_.notify_one();
+    done_.notify_one();
   }
 }
 

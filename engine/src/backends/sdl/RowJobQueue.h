@@ -63,7 +63,7 @@ class RowJobQueue {
   std::condition_variable wake_, done_;
   unsigned long runNumber_ = 0;  // bumped to start the workers
   bool open_ = false;            // workers may still join the run
-  int busy_ = 0;                 // workers in the run
+  std::atomic<int> busy_{0};     // workers in the run
   bool stopping_ = false;
 };
 
