@@ -8,6 +8,7 @@
 #endif
 
 #include "backends/sdl/PixelRows.h"
+#include "backends/sdl/TexturedParallelogram.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 
@@ -397,6 +398,10 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   // stretched along the screen, a fishing line): a turned picture is cut to what shows too and
   // drawn as geometry, within the texel SDL's triangles may take on a reversed axis.
   const bool turned = std::fabs(u.y) >= kStraight || std::fabs(v.x) >= kStraight;
+  // On the headless surface it is written straight in instead, row by row where it shows.
+  if (fastPaths_ && turned && handle != nullptr && !forceGeometry_ && direct_ != nullptr &&
+      drawTurned(handle, drawn, source, o, u, v))
+    return;
   const bool huge = lenU > kMaxRotatedCopySide || lenV > kMaxRotatedCopySide ||
                     (fastPaths_ && turned && handle != nullptr && !forceGeometry_);
   float cu0 = 0, cu1 = 1, cv0 = 0, cv1 = 1;
@@ -882,6 +887,34 @@ bool SdlRenderer::quadOfTriangles(const Triangles& t, int k, Quad& quad) const {
   quad.color = va.color;
   quad.blend = t.blend;
   quad.repeat = false;
+  return true;
+}
+
+bool SdlRenderer::drawTurned(SdlTextureHandle* handle, const Quad& quad, const Rect& source, const Vec2& o,
+                             const Vec2& u, const Vec2& v) {
+  if (boundTarget_ != nullptr || quad.blend == BlendMode::Additive || handle->linear) return false;
+  const Image& image = quad.texture->getImage();
+  constexpr float e = 1e-3f;
+  if (source.getMinX() < -e || source.getMinY() < -e || source.getMaxX() > image.width() + e ||
+      source.getMaxY() > image.height() + e)
+    return false;
+  countDraw(handle);
+  ++paths_.direct;
+  ++paths_.turned;
+  SDL_Rect area;
+  if (!directCut(SDL_Rect{0, 0, direct_->w, direct_->h}, area)) return true;
+  const TexturedParallelogram::Picture picture{image.pixels().data(), image.width(), image.height(), source,
+                                               handle->hardEdged};
+  const TexturedParallelogram::Target target{static_cast<std::uint8_t*>(direct_->pixels),
+                                             direct_->pitch,
+                                             area.x,
+                                             area.y,
+                                             area.x + area.w,
+                                             area.y + area.h};
+  const TexturedParallelogram shape(picture, o, u, v, quad.color, quad.blend == BlendMode::Alpha, target);
+  if (shape.firstRow() >= shape.endRow()) return true;
+  SDL_RenderFlush(renderer_);
+  shape.rows(shape.firstRow(), shape.endRow(), turnedScratch_);
   return true;
 }
 

@@ -10,47 +10,21 @@
 #include "backends/headless/HeadlessRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "support/HostTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 using namespace engine;
 using host_test::mismatches;
 using host_test::str;
+using render_test::hardImage;
+using render_test::kClear;
+using render_test::kSize;
+using render_test::opaqueImage;
+using render_test::softImage;
 
 namespace {
 
-constexpr int kSize = 96;
-const Color4B kClear(10, 20, 30, 255);
-
 AffineTransform place(float x, float y, float sx, float sy) {
   return AffineTransform::make(sx, 0, 0, sy, x, y);
-}
-
-// Every pixel different, so that a texel drawn one place off shows.
-Image opaqueImage(int w, int h) {
-  Image image(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      image.setPixel(x, y, Color4B(uint8_t(20 * x + 7), uint8_t(25 * y + 3), 90, 255));
-  return image;
-}
-
-// Alpha falling from the centre: real blending work at every pixel.
-Image softImage(int size, Color4B c) {
-  Image image(size, size);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const float d = std::hypot(x - (size - 1) / 2.f, y - (size - 1) / 2.f) / (size / 2.f);
-      image.setPixel(x, y, Color4B(c.r, c.g, c.b, uint8_t(d >= 1 ? 0 : 255 * (1 - d))));
-    }
-  return image;
-}
-
-// Hard-edged (every alpha 0 or 255), every texel another colour.
-Image hardImage() {
-  Image image(13, 11);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      image.setPixel(x, y, Color4B(uint8_t(19 * x), uint8_t(23 * y), 77, (x * x + y * y) % 3 ? 255 : 0));
-  return image;
 }
 
 // A background of many colours and alphas, the surface's size, for blending to show its rounding.
@@ -63,57 +37,18 @@ Image manyColours() {
   return image;
 }
 
-class Engine_RenderFastPaths : public host_test::HostFixture {
+class Engine_RenderFastPaths : public render_test::SurfaceFixture {
  protected:
   void SetUp() override {
-    HostFixture::SetUp();
-    renderer_ = createHeadlessSdlRenderer(kSize, kSize);
-    ASSERT_TRUE(renderer_);
+    SurfaceFixture::SetUp();
     opaque_ = keep(Texture2D::createWithImage(opaqueImage(12, 10), "opaque"));
     soft_ = keep(Texture2D::createWithImage(softImage(16, Color4B(240, 200, 60, 255)), "soft"));
     spark_ = keep(Texture2D::createWithImage(softImage(8, Color4B(90, 160, 255, 255)), "spark"));
   }
-  void TearDown() override {
-    for (Texture2D* t : kept_) t->release();
-    renderer_.reset();
-    HostFixture::TearDown();
-  }
-  Texture2D* keep(Texture2D* t) {
-    EXPECT_NE(t, nullptr);
-    t->retain();
-    kept_.push_back(t);
-    return t;
-  }
 
-  static Quad quad(const Texture2D* texture, const AffineTransform& t, Color4B color = Color4B(),
-                   BlendMode blend = BlendMode::Alpha) {
-    Quad q;
-    q.texture = texture;
-    q.source = Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
-    q.size = Size(float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
-    q.transform = t;
-    q.color = color;
-    q.blend = blend;
-    return q;
-  }
-  Image draw(const std::vector<Quad>& quads, bool fast, const Rect* clip = nullptr) {
-    renderer_->setFastPaths(fast);
-    renderer_->beginFrame(kClear);
-    renderer_->setViewTransform(AffineTransform::make(1, 0, 0, -1, 0, kSize));
-    if (clip != nullptr) renderer_->pushClip(*clip);
-    for (const Quad& q : quads) renderer_->drawQuad(q);
-    if (clip != nullptr) renderer_->popClip();
-    renderer_->endFrame();
-    Image out;
-    EXPECT_TRUE(renderer_->readFrame(out));
-    return out;
-  }
-
-  std::unique_ptr<SdlRenderer> renderer_;
   Texture2D* opaque_ = nullptr;
   Texture2D* soft_ = nullptr;
   Texture2D* spark_ = nullptr;
-  std::vector<Texture2D*> kept_;
 };
 
 TEST_F(Engine_RenderFastPaths, AMixedSceneHasTheSamePixelsAsWithBlendingForcedOn) {
