@@ -122,6 +122,7 @@ struct DrawRecord {
 };
 
 const char* pathTaken(const engine::SdlRenderer::PathCounts& a, const engine::SdlRenderer::PathCounts& b) {
+  if (b.turned != a.turned) return "turned";
   if (b.direct != a.direct) return b.fills != a.fills ? "fill dir" : "direct";
   if (b.doubledCopies != a.doubledCopies) return "doubled";
   if (b.copies != a.copies) return "copy";

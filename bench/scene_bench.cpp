@@ -154,7 +154,7 @@ void BM_GameFrame(benchmark::State& state) {
         const engine::SdlRenderer::PathCounts& p = renderer->pathCounts();
         doubled += p.doubledCopies;
         copies += p.copies + p.copiesEx;
-        other += p.rotatedCopies + p.geometry + p.fills;
+        other += p.rotatedCopies + p.geometry + p.fills + p.turned;
       }
       draws += renderer->drawCalls();
     }

@@ -8,10 +8,13 @@
 #include <emmintrin.h>
 #endif
 
+#include "backends/sdl/PixelRows.h"
+#include "backends/sdl/TexturedParallelogram.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
+using namespace pixel_rows;
 namespace {
 
 // Below this many pixels of deviation across a whole quad, an axis counts as straight.
@@ -412,6 +415,10 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   // stretched along the screen, a fishing line): a turned picture is cut to what shows too and
   // drawn as geometry, within the texel SDL's triangles may take on a reversed axis.
   const bool turned = std::fabs(u.y) >= kStraight || std::fabs(v.x) >= kStraight;
+  // On the headless surface it is written straight in instead, row by row where it shows.
+  if (fastPaths_ && turned && handle != nullptr && !forceGeometry_ && direct_ != nullptr &&
+      drawTurned(handle, drawn, source, o, u, v))
+    return;
   const bool huge = lenU > kMaxRotatedCopySide || lenV > kMaxRotatedCopySide ||
                     (fastPaths_ && turned && handle != nullptr && !forceGeometry_);
   float cu0 = 0, cu1 = 1, cv0 = 0, cv1 = 1;
@@ -565,22 +572,6 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
 
 namespace {
 
-// x / 255 for x up to 255 * 255, without a division.
-inline std::uint32_t div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
-
-// SDL's software blend of a premultiplied source over an ARGB8888 pixel, channel by channel
-// add + dst * keep / 255 (keep = 255 - source alpha), two channels at a time in 16-bit lanes.
-inline std::uint32_t over(std::uint32_t d, std::uint32_t add, std::uint32_t keep) {
-  std::uint32_t rb = (d & 0x00ff00ffu) * keep, ag = ((d >> 8) & 0x00ff00ffu) * keep;
-  rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-  ag = ((ag + 0x00010001u + ((ag >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-  return (rb | ag << 8) + add;
-}
-
-inline std::uint32_t argbOf(const std::uint8_t* t) {
-  return std::uint32_t(t[3]) << 24 | std::uint32_t(t[0]) << 16 | std::uint32_t(t[1]) << 8 | t[2];
-}
-
 #if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
 // Four RGBA texels as ARGB8888 pixels: red and blue swapped in each 32-bit lane.
 inline __m128i argbOf4(const std::uint8_t* t) {
@@ -617,47 +608,6 @@ void copyRow(const std::uint8_t* t, std::uint32_t* out, int count) {
   for (; n + 4 <= count; n += 4, t += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), argbOf4(t));
 #endif
   for (; n < count; ++n, t += 4) out[n] = argbOf(t);
-}
-
-// Each pixel whose alpha is 255 over the line's, the others left.
-void maskedRow(const std::uint32_t* p, std::uint32_t* line, int count) {
-  int n = 0;
-#if defined(__SSE2__)
-  const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
-  for (; n + 4 <= count; n += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
-    const __m128i shown = _mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha);
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + n),
-                     _mm_or_si128(_mm_and_si128(shown, s), _mm_andnot_si128(shown, d)));
-  }
-#endif
-  for (; n < count; ++n)
-    if (p[n] >> 24 == 255) line[n] = p[n];
-}
-
-// Premultiplied pixels over the line's: src + dst * (255 - src alpha) / 255 on each channel.
-void blendRow(const std::uint32_t* p, std::uint32_t* line, int count) {
-  int n = 0;
-#if defined(__SSE2__)
-  // Four pixels at a time, each channel in a 16-bit lane: the same sums as over().
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi32(255);
-  for (; n + 4 <= count; n += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n));
-    __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
-    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));  // each pixel's keep in both 16-bit halves
-    __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(keep, keep));
-    __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(keep, keep));
-    lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + n), _mm_add_epi8(_mm_packus_epi16(lo, hi), s));
-  }
-#endif
-  for (; n < count; ++n) {
-    const std::uint32_t a = p[n] >> 24;
-    if (a != 0) line[n] = a == 255 ? p[n] : over(line[n], p[n], 255 - a);
-  }
 }
 
 // `count` pixels of a row from RGBA texels each shown twice, from texel `first` (its second pixel
@@ -734,6 +684,7 @@ bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const S
   }
   const std::uint8_t* pixels = image.pixels().data();
   const std::size_t imageW = std::size_t(image.width());
+  const Color4B tint = quad.color;
   auto* out = static_cast<std::uint8_t*>(direct_->pixels);
   const int pitch = direct_->pitch;
   keepUntilRun(quad.texture, handle);
@@ -750,14 +701,7 @@ bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const S
         for (int i = 0; i < cut.w; ++i) into[i] = argbOf(row + std::size_t(columns[std::size_t(i)]) * 4);
     };
     // Tinted or blended: modulated, then premultiplied where blended, as SDL's blitters do.
-    auto prepare = [&](std::uint32_t* p) {
-      for (int i = 0; i < cut.w; ++i) {
-        std::uint32_t a = p[i] >> 24, r = (p[i] >> 16) & 0xff, g = (p[i] >> 8) & 0xff, b = p[i] & 0xff;
-        if (!plain) r = div255(r * mr), g = div255(g * mg), b = div255(b * mb), a = div255(a * ma);
-        if (blend && a < 255) r = div255(r * a), g = div255(g * a), b = div255(b * a);
-        p[i] = a << 24 | r << 16 | g << 8 | b;
-      }
-    };
+    auto prepare = [&](std::uint32_t* p) { prepareRow(p, cut.w, tint, blend); };
     rowBuffer.resize(std::size_t(cut.w));
     std::uint32_t* texels = rowBuffer.data();
     const std::uint32_t* previous = nullptr;
@@ -1004,6 +948,36 @@ bool SdlRenderer::quadOfTriangles(const Triangles& t, int k, Quad& quad) const {
   quad.color = va.color;
   quad.blend = t.blend;
   quad.repeat = false;
+  return true;
+}
+
+bool SdlRenderer::drawTurned(SdlTextureHandle* handle, const Quad& quad, const Rect& source, const Vec2& o,
+                             const Vec2& u, const Vec2& v) {
+  if (boundTarget_ != nullptr || quad.blend == BlendMode::Additive || handle->linear) return false;
+  const Image& image = quad.texture->getImage();
+  constexpr float e = 1e-3f;
+  if (source.getMinX() < -e || source.getMinY() < -e || source.getMaxX() > image.width() + e ||
+      source.getMaxY() > image.height() + e)
+    return false;
+  countDraw(handle);
+  ++paths_.direct;
+  ++paths_.turned;
+  SDL_Rect area;
+  if (!directCut(SDL_Rect{0, 0, direct_->w, direct_->h}, area)) return true;
+  const TexturedParallelogram::Picture picture{image.pixels().data(), image.width(), image.height(), source,
+                                               handle->hardEdged};
+  const TexturedParallelogram::Target target{static_cast<std::uint8_t*>(direct_->pixels),
+                                             direct_->pitch,
+                                             area.x,
+                                             area.y,
+                                             area.x + area.w,
+                                             area.y + area.h};
+  const TexturedParallelogram shape(picture, o, u, v, quad.color, quad.blend == BlendMode::Alpha, target);
+  if (shape.firstRow() >= shape.endRow()) return true;
+  SDL_RenderFlush(renderer_);
+  keepUntilRun(quad.texture, handle);
+  queueRows(SDL_Rect{area.x, shape.firstRow(), area.w, shape.endRow() - shape.firstRow()},
+            [shape](int y0, int y1, std::vector<std::uint32_t>& scratch) { shape.rows(y0, y1, scratch); });
   return true;
 }
 

@@ -27,10 +27,18 @@
 // - a texture is scanned for alpha when first drawn (again after its image changes); an opaque one
 //   drawn at opacity 255 with the normal blend is copied without blending;
 // - a quad at opacity 0 that blends or adds is skipped (it changes no pixel);
-// - a turned textured quad is cut to what shows (and a margin) and drawn as geometry: SDL's
-//   rotated copy scales and turns the whole quad into a surface of its size first, however little
-//   of it shows. Its pixels are within what the geometry path gives (a texel apart on a reversed
-//   axis, see Limits), not SDL's rotated copy's;
+// - on the headless surface (below), a turned textured quad (rotated, mirrored or not, scaled per
+//   axis, skewed) is written straight into the surface (TexturedParallelogram): each pixel whose
+//   centre lies inside it, from the texel under that centre, with the direct copies' arithmetic;
+//   quads sharing corners neither overlap nor leave a gap. A quarter turn gives SDL's rotated
+//   copy's pixels; other turns are within the renderer's tests' tolerance of them (SDL blends its
+//   turned picture unscaled, rounding apart, and samples a texel off along some texel borders and
+//   edges), skewed ones within it of the geometry path (see Limits). Not additive ones, linearly
+//   filtered ones, nor a source beyond the picture;
+// - those, and turned textured quads elsewhere, are cut to what shows (and a margin) and drawn as
+//   geometry: SDL's rotated copy scales and turns the whole quad into a surface of its size first,
+//   however little of it shows. Their pixels are within what the geometry path gives (a texel
+//   apart on a reversed axis, see Limits), not SDL's rotated copy's;
 // - on the headless surface (software, nearest sampling, ARGB8888), an unmirrored copy is written
 //   straight into the surface from the picture's decoded pixels, sampled as SDL's scaled blits
 //   sample (16.16 steps from half a step in; between the clipped, rounded rects where the clip cuts
@@ -44,9 +52,9 @@
 //   Memory: nothing beyond the decoded image the texture keeps anyway, and a picture drawn only so
 //   is never uploaded (with the content scale 0.5 and placeholder art most are), so most pictures
 //   cost their decoded pixels once, not twice.
-//   Threads: these copies and fills are recorded, with everything they need taken by value, and
-//   written later by Options::directThreads threads (a RowJobQueue: the caller and sleeping
-//   workers), each taking bands of rows and writing every recorded draw's rows inside its band in
+//   Threads: these copies and fills, and the turned quads above, are recorded, with everything they need
+//   taken by value, and written later by Options::directThreads threads (a RowJobQueue: the caller and
+//   sleeping workers), each taking bands of rows and writing every recorded draw's rows inside its band in
 //   draw order. A pixel row's result depends only on its earlier content and the draw, so the
 //   pixels are exactly one thread's. A run under RowJobQueue::kInlinePixels pixels, and every run
 //   on a surface smaller than that, stays on the calling thread. The queue is run, and waited for,
@@ -114,6 +122,7 @@ class SdlRenderer : public Renderer {
     long fills = 0;
     long doubledCopies = 0;     // copies from a texture's 2x copy (not in copies)
     long direct = 0;            // copies and fills written straight into the surface (counted above too)
+    long turned = 0;            // turned quads written straight into the surface (in direct, nowhere else)
     long triangleLists = 0;     // SDL_RenderGeometry calls of drawTriangles
     long trianglesAsQuads = 0;  // pairs of its triangles drawn as a quad (counted by their path too)
     long threadedRuns = 0;      // runs of the direct work that went to several threads
@@ -185,6 +194,11 @@ class SdlRenderer : public Renderer {
   // and blended as SDL's own software blits do (see the header comment for which); false (nothing
   // drawn) where that would not give SDL's pixels.
   bool drawDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src, const SDL_Rect& dst);
+  // A turned quad (source top-left at o, axes u and v in pixels) written straight into the surface
+  // (TexturedParallelogram); false (nothing drawn) for a bound target, additive blending, linear
+  // filtering or a source beyond the picture.
+  bool drawTurned(SdlTextureHandle* handle, const Quad& quad, const Rect& source, const Vec2& o,
+                  const Vec2& u, const Vec2& v);
   // A blended fill of an axis-aligned pixel rect written straight into the surface with the
   // arithmetic of SDL's blended fills; false (nothing drawn) for other blend modes or a bound target.
   bool fillDirect(const SDL_Rect& dst, const Quad& quad);

@@ -10,47 +10,21 @@
 #include "backends/headless/HeadlessRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "support/HostTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 using namespace engine;
 using host_test::mismatches;
 using host_test::str;
+using render_test::hardImage;
+using render_test::kClear;
+using render_test::kSize;
+using render_test::opaqueImage;
+using render_test::softImage;
 
 namespace {
 
-constexpr int kSize = 96;
-const Color4B kClear(10, 20, 30, 255);
-
 AffineTransform place(float x, float y, float sx, float sy) {
   return AffineTransform::make(sx, 0, 0, sy, x, y);
-}
-
-// Every pixel different, so that a texel drawn one place off shows.
-Image opaqueImage(int w, int h) {
-  Image image(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      image.setPixel(x, y, Color4B(uint8_t(20 * x + 7), uint8_t(25 * y + 3), 90, 255));
-  return image;
-}
-
-// Alpha falling from the centre: real blending work at every pixel.
-Image softImage(int size, Color4B c) {
-  Image image(size, size);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const float d = std::hypot(x - (size - 1) / 2.f, y - (size - 1) / 2.f) / (size / 2.f);
-      image.setPixel(x, y, Color4B(c.r, c.g, c.b, uint8_t(d >= 1 ? 0 : 255 * (1 - d))));
-    }
-  return image;
-}
-
-// Hard-edged (every alpha 0 or 255), every texel another colour.
-Image hardImage() {
-  Image image(13, 11);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      image.setPixel(x, y, Color4B(uint8_t(19 * x), uint8_t(23 * y), 77, (x * x + y * y) % 3 ? 255 : 0));
-  return image;
 }
 
 // A background of many colours and alphas, the surface's size, for blending to show its rounding.
@@ -63,60 +37,18 @@ Image manyColours() {
   return image;
 }
 
-class Engine_RenderFastPaths : public host_test::HostFixture {
+class Engine_RenderFastPaths : public render_test::SurfaceFixture {
  protected:
   void SetUp() override {
-    HostFixture::SetUp();
-    renderer_ = createHeadlessSdlRenderer(kSize, kSize);
-    ASSERT_TRUE(renderer_);
+    SurfaceFixture::SetUp();
     opaque_ = keep(Texture2D::createWithImage(opaqueImage(12, 10), "opaque"));
     soft_ = keep(Texture2D::createWithImage(softImage(16, Color4B(240, 200, 60, 255)), "soft"));
     spark_ = keep(Texture2D::createWithImage(softImage(8, Color4B(90, 160, 255, 255)), "spark"));
   }
-  void TearDown() override {
-    for (Texture2D* t : kept_) t->release();
-    renderer_.reset();
-    HostFixture::TearDown();
-  }
-  Texture2D* keep(Texture2D* t) {
-    EXPECT_NE(t, nullptr);
-    t->retain();
-    kept_.push_back(t);
-    return t;
-  }
 
-  static Quad quad(const Texture2D* texture, const AffineTransform& t, Color4B color = Color4B(),
-                   BlendMode blend = BlendMode::Alpha) {
-    Quad q;
-    q.texture = texture;
-    q.source = Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
-    q.size = Size(float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
-    q.transform = t;
-    q.color = color;
-    q.blend = blend;
-    return q;
-  }
-  Image draw(const std::vector<Quad>& quads, bool fast, const Rect* clip = nullptr) {
-    renderer_->setFastPaths(fast);
-    return drawOn(*renderer_, quads, clip);
-  }
-  static Image drawOn(SdlRenderer& renderer, const std::vector<Quad>& quads, const Rect* clip = nullptr) {
-    renderer.beginFrame(kClear);
-    renderer.setViewTransform(AffineTransform::make(1, 0, 0, -1, 0, float(renderer.outputHeight())));
-    if (clip != nullptr) renderer.pushClip(*clip);
-    for (const Quad& q : quads) renderer.drawQuad(q);
-    if (clip != nullptr) renderer.popClip();
-    renderer.endFrame();
-    Image out;
-    EXPECT_TRUE(renderer.readFrame(out));
-    return out;
-  }
-
-  std::unique_ptr<SdlRenderer> renderer_;
   Texture2D* opaque_ = nullptr;
   Texture2D* soft_ = nullptr;
   Texture2D* spark_ = nullptr;
-  std::vector<Texture2D*> kept_;
 };
 
 TEST_F(Engine_RenderFastPaths, AMixedSceneHasTheSamePixelsAsWithBlendingForcedOn) {
@@ -302,7 +234,8 @@ TEST_F(Engine_RenderFastPaths, AChangedImageDropsTheOpaqueFlagAndTheDoubledCopy)
 // The direct copies and fills are written by bands of rows on several threads: a frame of every
 // kind of them (unscaled, scaled, doubled, tinted, blended, masked, unblended, at and beyond the
 // surface edge, under a clip, fills), with SDL's own draws between them (added, mirrored), is the same to the
-// byte on one thread and on four, and SDL's frame with the fast paths off.
+// byte on one thread and on four, and SDL's frame with the fast paths off; with turned quads too, the
+// same on one thread and on four.
 TEST_F(Engine_RenderFastPaths, DirectDrawsOnSeveralThreadsAreOneThreadsPixels) {
   constexpr int w = 320, h = 480;
   std::unique_ptr<SdlRenderer> one = createHeadlessSdlRenderer(w, h, 1);
@@ -345,6 +278,21 @@ TEST_F(Engine_RenderFastPaths, DirectDrawsOnSeveralThreadsAreOneThreadsPixels) {
     four->setFastPaths(false);
     EXPECT_EQ(mismatches(byFour, drawOn(*four, quads, c), 0), 0);
     four->setFastPaths(true);
+    // Turned quads between them (within a texel of SDL's, not its pixels: compared by thread count).
+    std::vector<Quad> turnedToo;
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+      turnedToo.push_back(quads[i]);
+      const float a = 0.3f + 0.4f * float(i), x = float((i * 37) % w), y = float((i * 59) % h);
+      if (i % 3 == 0)
+        turnedToo.push_back(quad(pictures[i % 4],
+                                 AffineTransform::make(2 * std::cos(a), -2 * std::sin(a), 1.5f * std::sin(a),
+                                                       1.5f * std::cos(a), x, y),
+                                 tints[i % 3]));
+    }
+    const Image turnedByOne = drawOn(*one, turnedToo, c);
+    const Image turnedByFour = drawOn(*four, turnedToo, c);
+    EXPECT_GE(four->pathCounts().turned, 20);
+    EXPECT_EQ(mismatches(turnedByOne, turnedByFour, 0), 0);
   }
   // A small surface writes the same frame on the calling thread alone.
   std::unique_ptr<SdlRenderer> small = createHeadlessSdlRenderer(kSize, kSize, 4);

@@ -111,9 +111,10 @@ void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name << " (" << c.p
 class Engine_RenderPaths : public Engine_Render, public ::testing::WithParamInterface<PathCase> {};
 
 const char* takenPath(const SdlRenderer::PathCounts& p) {
-  const long total = p.copies + p.copiesEx + p.rotatedCopies + p.geometry + p.fills;
+  const long total = p.copies + p.copiesEx + p.rotatedCopies + p.geometry + p.fills + p.turned;
   if (total != 1) return "not exactly one call";
-  return p.copies          ? "copy"
+  return p.turned          ? "turned direct"
+         : p.copies        ? "copy"
          : p.copiesEx      ? "copy ex"
          : p.rotatedCopies ? "rotated copy"
          : p.geometry      ? "geometry"
@@ -124,10 +125,10 @@ TEST_P(Engine_RenderPaths, TakesTheCheapestExactCallAndDrawsWhatGeometryDraws) {
   const PathCase& c = GetParam();
   // Tinted and translucent, so that colour and alpha modulation are compared too.
   const Quad q = quad(centred(c.transform), Color4B(200, 160, 120, 200));
-  // With the fast paths on, a turned quad is cut to what shows and drawn as geometry.
-  drawOne(q, false);
-  const bool turned = std::string(c.path) == "rotated copy";
-  EXPECT_STREQ(takenPath(renderer_->pathCounts()), turned ? "geometry" : c.path);
+  // With the fast paths on, a turned quad is written straight into the surface.
+  const Image direct = drawOne(q, false);
+  const bool turned = std::string(c.path) == "rotated copy" || std::string(c.path) == "geometry";
+  EXPECT_STREQ(takenPath(renderer_->pathCounts()), turned ? "turned direct" : c.path);
   renderer_->setFastPaths(false);
   const Image fast = drawOne(q, false);
   renderer_->setFastPaths(true);
@@ -142,6 +143,7 @@ TEST_P(Engine_RenderPaths, TakesTheCheapestExactCallAndDrawsWhatGeometryDraws) {
   // take a neighbouring texel (up to 15% of the quad, counted both ways). A wrong flip or turn
   // moves whole quadrants, far beyond that.
   EXPECT_LE(mismatches(fast, reference, 3), 2 * covered * 15 / 100) << covered << " pixels covered";
+  EXPECT_LE(mismatches(direct, fast, 3), 2 * covered * 15 / 100) << covered << " pixels covered";
 }
 
 INSTANTIATE_TEST_SUITE_P(
