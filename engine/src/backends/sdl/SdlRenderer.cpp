@@ -402,24 +402,36 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     cu0 = std::max(0.f, u0 - kCutMargin / lenU), cu1 = std::min(1.f, u1 + kCutMargin / lenU);
     cv0 = std::max(0.f, v0 - kCutMargin / lenV), cv1 = std::min(1.f, v1 + kCutMargin / lenV);
   }
-  const float cutX0 = sx + cu0 * sw, cutX1 = sx + cu1 * sw;
-  const float cutY0 = sy + cv0 * sh, cutY1 = sy + cv1 * sh;
+  float cutX0 = sx + cu0 * sw, cutX1 = sx + cu1 * sw;
+  float cutY0 = sy + cv0 * sh, cutY1 = sy + cv1 * sh;
+  // A straight picture is cut on whole texels instead, so that its pieces are the copies the same
+  // quad would take if it were small; not where a texel alone is beyond what SDL copies.
+  bool wholeTexels = false;
+  if (huge && handle != nullptr && !turned) {
+    const float x0 = std::max(sx, std::floor(cutX0)), x1 = std::min(sx + sw, std::ceil(cutX1));
+    const float y0 = std::max(sy, std::floor(cutY0)), y1 = std::min(sy + sh, std::ceil(cutY1));
+    wholeTexels =
+        (x1 - x0) / sw * lenU <= kMaxRotatedCopySide && (y1 - y0) / sh * lenV <= kMaxRotatedCopySide;
+    if (wholeTexels) cutX0 = x0, cutX1 = x1, cutY0 = y0, cutY1 = y1;
+  }
   for (long j = j0; j <= j1; ++j) {
     const float ty0 = std::max(cutY0, float(j * texH)), ty1 = std::min(cutY1, float((j + 1) * texH));
     if (ty0 >= ty1) continue;
     for (long i = i0; i <= i1; ++i) {
       const float tx0 = std::max(cutX0, float(i * texW)), tx1 = std::min(cutX1, float((i + 1) * texW));
       if (tx0 >= tx1) continue;
-      const float pu0 = (tx0 - sx) / sw, pu1 = (tx1 - sx) / sw;
-      const float pv0 = (ty0 - sy) / sh, pv1 = (ty1 - sy) / sh;
+      // In doubles: far along a huge quad, a float sum of its origin and a tile's offset loses
+      // whole pixels, and neighbouring tiles would round apart.
+      const double pu0 = (double(tx0) - sx) / sw, pu1 = (double(tx1) - sx) / sw;
+      const double pv0 = (double(ty0) - sy) / sh, pv1 = (double(ty1) - sy) / sh;
+      const double ox = o.x + pu0 * u.x + pv0 * v.x, oy = o.y + pu0 * u.y + pv0 * v.y;
       Frame f;
-      f.ox = o.x + pu0 * u.x + pv0 * v.x;
-      f.oy = o.y + pu0 * u.y + pv0 * v.y;
-      f.ux = (pu1 - pu0) * u.x, f.uy = (pu1 - pu0) * u.y;
-      f.vx = (pv1 - pv0) * v.x, f.vy = (pv1 - pv0) * v.y;
+      f.ox = float(ox), f.oy = float(oy);
+      f.ux = float(o.x + pu1 * u.x + pv0 * v.x - ox), f.uy = float(o.y + pu1 * u.y + pv0 * v.y - oy);
+      f.vx = float(o.x + pu0 * u.x + pv1 * v.x - ox), f.vy = float(o.y + pu0 * u.y + pv1 * v.y - oy);
       const SDL_FRect srcF{tx0 - i * texW, ty0 - j * texH, tx1 - tx0, ty1 - ty0};
       // A cut piece may span a sliver of a texel, which the copies would round away.
-      if (huge && handle != nullptr) {
+      if (huge && handle != nullptr && !wholeTexels) {
         if (SDL_Texture* t = textureOf(handle, quad.texture)) drawGeometry(t, srcF, texW, texH, f, drawn);
       } else {
         drawPiece(handle, srcF, texW, texH, f, drawn, tiled);

@@ -62,8 +62,10 @@
 //   back buffer is undefined; without it, it logs once and answers false;
 // - draw calls count SDL draw calls, so a tiled quad counts one per visible tile;
 // - a quad over 4096 px a side is drawn as its visible part only (SDL's software rotation and
-//   triangles fail on larger ones); a quad reaching beyond 2^24 px, or not finite, is not drawn
-//   (logged once).
+//   triangles fail on larger ones): a straight one cut on whole texels (and a margin), whose pieces
+//   are the copies it would take if it were small, to the pixel; a turned one, or one whose single
+//   texel is over 4096 px, cut exactly and drawn as geometry. A quad reaching beyond 2^24 px, or
+//   not finite, is not drawn (logged once).
 #pragma once
 
 #include <SDL.h>
