@@ -23,6 +23,9 @@ constexpr float kMaxRotatedCopySide = 4096;
 constexpr float kMaxCoordinate = 16777216;
 constexpr float kCutMargin = 4;  // pixels
 
+// Defined with the direct draws' row functions.
+bool sdlBlendsAsRow();
+
 bool drawable(const Vec2& p) { return std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate; }
 
 }  // namespace
@@ -162,6 +165,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options)
   if (software_ && !options_.linearFiltering && own != nullptr &&
       own->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(own))
     direct_ = own;
+  blendsUnscaledAsSdl_ = direct_ != nullptr && sdlBlendsAsRow();
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -651,6 +655,90 @@ void blendRow(const std::uint32_t* p, std::uint32_t* line, int count) {
   }
 }
 
+// Unpremultiplied pixels over the line's as SDL's unscaled blend of a picture in the surface's own
+// layout gives them (found by experiment over every source, alpha and destination): each colour
+// s * a / 256 + d * (255 - a) / 256, both rounded down, the alpha 255 * a / 256 + da * (255 - a) / 256
+// alike; a pixel of alpha 255 copied, one of alpha 0 left.
+void sdlBlendRow(const std::uint32_t* p, std::uint32_t* line, int count) {
+  int n = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, each channel in a 16-bit lane, the alpha lane's source taken as 255.
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+  const __m128i alphaBits = _mm_set1_epi32(int(0xff000000u));
+  for (; n + 4 <= count; n += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n));
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i take = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // each pixel's a in both halves
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), take);
+    const __m128i s255 = _mm_or_si128(s, alphaBits);
+    auto half = [&](__m128i sh, __m128i dh, __m128i ah, __m128i kh) {
+      return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sh, ah), 8),
+                           _mm_srli_epi16(_mm_mullo_epi16(dh, kh), 8));
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(s255, zero), _mm_unpacklo_epi8(d, zero),
+                            _mm_unpacklo_epi32(take, take), _mm_unpacklo_epi32(keep, keep));
+    const __m128i hi = half(_mm_unpackhi_epi8(s255, zero), _mm_unpackhi_epi8(d, zero),
+                            _mm_unpackhi_epi32(take, take), _mm_unpackhi_epi32(keep, keep));
+    const __m128i mixed = _mm_packus_epi16(lo, hi);
+    const __m128i opaque = _mm_cmpeq_epi32(a, full), clear = _mm_cmpeq_epi32(a, zero);
+    const __m128i plain = _mm_or_si128(_mm_and_si128(opaque, s), _mm_and_si128(clear, d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + n),
+                     _mm_or_si128(plain, _mm_andnot_si128(_mm_or_si128(opaque, clear), mixed)));
+  }
+#endif
+  for (; n < count; ++n) {
+    const std::uint32_t a = p[n] >> 24, keep = 255 - a, s = p[n] | 0xff000000u, d = line[n];
+    if (a == 0) continue;
+    if (a == 255) {
+      line[n] = p[n];
+      continue;
+    }
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= ((((s >> shift) & 0xff) * a >> 8) + (((d >> shift) & 0xff) * keep >> 8)) << shift;
+    line[n] = out;
+  }
+}
+
+// Whether SDL's unscaled blend of an ARGB8888 picture onto an ARGB8888 surface is sdlBlendRow's:
+// SDL picks its blitter by the machine's CPU, so it is drawn once through SDL's own software
+// renderer, every alpha over a spread of colours and alphas.
+bool sdlBlendsAsRow() {
+  constexpr int w = 259, h = 8;  // every alpha, and a width that leaves sdlBlendRow a tail
+  std::vector<std::uint32_t> picture(std::size_t(w * h)), expected(std::size_t(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t k = std::uint32_t(y * w + x);
+      picture[std::size_t(k)] = std::uint32_t(x & 255) << 24 | (k * 2654435761u >> 8 & 0xffffffu);
+      expected[std::size_t(k)] = k * 2246822519u + 374761393u;
+    }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                                 SDL_TEXTUREACCESS_STATIC, w, h)
+                                             : nullptr;
+  bool same = texture != nullptr && !SDL_MUSTLOCK(surface) &&
+              SDL_UpdateTexture(texture, nullptr, picture.data(), w * 4) == 0 &&
+              SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0;
+  if (same) {
+    auto row = [&](int y) {
+      return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                              std::size_t(y) * std::size_t(surface->pitch));
+    };
+    for (int y = 0; y < h; ++y) std::copy_n(expected.data() + y * w, w, row(y));
+    same = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 && SDL_RenderFlush(renderer) == 0;
+    for (int y = 0; y < h && same; ++y) {
+      sdlBlendRow(picture.data() + y * w, expected.data() + y * w, w);
+      same = std::equal(expected.data() + y * w, expected.data() + y * w + w, row(y));
+    }
+  }
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (surface != nullptr) SDL_FreeSurface(surface);
+  return same;
+}
+
 // `count` pixels of a row from RGBA texels each shown twice, from texel `first` (its second pixel
 // first when `odd`), in ARGB8888.
 void copyDoubledRow(const std::uint8_t* texels, int first, int odd, std::uint32_t* out, int count) {
@@ -694,13 +782,14 @@ bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const S
   // and leaves the others, whichever of its blitters runs.
   const bool masked = blend && plain && handle->hardEdged;
   if (!blend && ma != 255) return false;
-  // Unscaled and plain, SDL blends with a rounding of its own.
-  if (blend && !masked && !scaled && plain) return false;
   // SDL scales a quad reaching beyond the surface whole into a picture of its own, then blends that
-  // unscaled (that rounding again); one inside the surface that the clip cuts, it scales between the
-  // clipped rects, rounded, so texels shift at the cut.
+  // unscaled; one inside the surface that the clip cuts, it scales between the clipped rects,
+  // rounded, so texels shift at the cut.
   const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= direct_->w && dst.y + dst.h <= direct_->h;
-  if (scaled && !inside && blend && !masked) return false;
+  // Blended unscaled and plain, SDL rounds its own way: sdlBlendRow's, where it was found so.
+  const bool sdlRounding = blend && !masked && plain && (!scaled || !inside);
+  if (sdlRounding && !blendsUnscaledAsSdl_) return false;
+
   SDL_Rect from = src, to = dst;
   if (scaled && inside && !clips_.empty()) clippedScaledRects(src, dst, clips_.back().rect, from, to);
   countDraw(handle);
@@ -764,11 +853,15 @@ bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const S
     }
     if (texelRow != previousRow) {
       sample(texelRow, texels);
-      if (!masked) prepare(texels);
+      if (!masked && !sdlRounding) prepare(texels);
       previousRow = texelRow;
     }
     if (masked) {
       maskedRow(texels, line, cut.w);
+      continue;
+    }
+    if (sdlRounding) {
+      sdlBlendRow(texels, line, cut.w);
       continue;
     }
     blendRow(texels, line, cut.w);
