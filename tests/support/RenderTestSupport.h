@@ -81,10 +81,13 @@ class SurfaceFixture : public host_test::HostFixture {
     q.blend = blend;
     return q;
   }
-  // One frame of the quads over kClear (design y up), fast paths on or off, under the clip if any.
-  engine::Image draw(const std::vector<engine::Quad>& quads, bool fast, const engine::Rect* clip = nullptr) {
-    renderer_->setFastPaths(fast);
-    return drawOn(*renderer_, quads, clip);
+  // One frame of the quads over kClear (design y up), fast paths on or off, under the clip if any,
+  // on the fixture's renderer unless another is given.
+  engine::Image draw(const std::vector<engine::Quad>& quads, bool fast, const engine::Rect* clip = nullptr,
+                     engine::SdlRenderer* on = nullptr) {
+    engine::SdlRenderer& r = on != nullptr ? *on : *renderer_;
+    r.setFastPaths(fast);
+    return drawOn(r, quads, clip);
   }
   // The same on another renderer (of any size).
   static engine::Image drawOn(engine::SdlRenderer& renderer, const std::vector<engine::Quad>& quads,

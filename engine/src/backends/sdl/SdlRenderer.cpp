@@ -27,6 +27,9 @@ constexpr float kMaxRotatedCopySide = 4096;
 constexpr float kMaxCoordinate = 16777216;
 constexpr float kCutMargin = 4;  // pixels
 
+// Defined with the direct draws' row functions.
+bool sdlBlendsAsRow();
+
 bool drawable(const Vec2& p) { return std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate; }
 
 }  // namespace
@@ -174,6 +177,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options)
     const int threads = options_.directThreads > 0 ? options_.directThreads : defaultDirectThreads();
     rows_ = std::make_unique<RowJobQueue>(long(own->w) * own->h < RowJobQueue::kInlinePixels ? 1 : threads);
   }
+  blendsUnscaledAsSdl_ = direct_ != nullptr && sdlBlendsAsRow();
 }
 
 int SdlRenderer::defaultDirectThreads() {
@@ -426,24 +430,36 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     cu0 = std::max(0.f, u0 - kCutMargin / lenU), cu1 = std::min(1.f, u1 + kCutMargin / lenU);
     cv0 = std::max(0.f, v0 - kCutMargin / lenV), cv1 = std::min(1.f, v1 + kCutMargin / lenV);
   }
-  const float cutX0 = sx + cu0 * sw, cutX1 = sx + cu1 * sw;
-  const float cutY0 = sy + cv0 * sh, cutY1 = sy + cv1 * sh;
+  float cutX0 = sx + cu0 * sw, cutX1 = sx + cu1 * sw;
+  float cutY0 = sy + cv0 * sh, cutY1 = sy + cv1 * sh;
+  // A straight picture is cut on whole texels instead, so that its pieces are the copies the same
+  // quad would take if it were small; not where a texel alone is beyond what SDL copies.
+  bool wholeTexels = false;
+  if (huge && handle != nullptr && !turned) {
+    const float x0 = std::max(sx, std::floor(cutX0)), x1 = std::min(sx + sw, std::ceil(cutX1));
+    const float y0 = std::max(sy, std::floor(cutY0)), y1 = std::min(sy + sh, std::ceil(cutY1));
+    wholeTexels =
+        (x1 - x0) / sw * lenU <= kMaxRotatedCopySide && (y1 - y0) / sh * lenV <= kMaxRotatedCopySide;
+    if (wholeTexels) cutX0 = x0, cutX1 = x1, cutY0 = y0, cutY1 = y1;
+  }
   for (long j = j0; j <= j1; ++j) {
     const float ty0 = std::max(cutY0, float(j * texH)), ty1 = std::min(cutY1, float((j + 1) * texH));
     if (ty0 >= ty1) continue;
     for (long i = i0; i <= i1; ++i) {
       const float tx0 = std::max(cutX0, float(i * texW)), tx1 = std::min(cutX1, float((i + 1) * texW));
       if (tx0 >= tx1) continue;
-      const float pu0 = (tx0 - sx) / sw, pu1 = (tx1 - sx) / sw;
-      const float pv0 = (ty0 - sy) / sh, pv1 = (ty1 - sy) / sh;
+      // In doubles: far along a huge quad, a float sum of its origin and a tile's offset loses
+      // whole pixels, and neighbouring tiles would round apart.
+      const double pu0 = (double(tx0) - sx) / sw, pu1 = (double(tx1) - sx) / sw;
+      const double pv0 = (double(ty0) - sy) / sh, pv1 = (double(ty1) - sy) / sh;
+      const double ox = o.x + pu0 * u.x + pv0 * v.x, oy = o.y + pu0 * u.y + pv0 * v.y;
       Frame f;
-      f.ox = o.x + pu0 * u.x + pv0 * v.x;
-      f.oy = o.y + pu0 * u.y + pv0 * v.y;
-      f.ux = (pu1 - pu0) * u.x, f.uy = (pu1 - pu0) * u.y;
-      f.vx = (pv1 - pv0) * v.x, f.vy = (pv1 - pv0) * v.y;
+      f.ox = float(ox), f.oy = float(oy);
+      f.ux = float(o.x + pu1 * u.x + pv0 * v.x - ox), f.uy = float(o.y + pu1 * u.y + pv0 * v.y - oy);
+      f.vx = float(o.x + pu0 * u.x + pv1 * v.x - ox), f.vy = float(o.y + pu0 * u.y + pv1 * v.y - oy);
       const SDL_FRect srcF{tx0 - i * texW, ty0 - j * texH, tx1 - tx0, ty1 - ty0};
       // A cut piece may span a sliver of a texel, which the copies would round away.
-      if (huge && handle != nullptr) {
+      if (huge && handle != nullptr && !wholeTexels) {
         if (SDL_Texture* t = textureOf(handle, quad.texture)) drawGeometry(t, srcF, texW, texH, f, drawn);
       } else {
         drawPiece(handle, srcF, texW, texH, f, drawn, tiled);
@@ -610,6 +626,90 @@ void copyRow(const std::uint8_t* t, std::uint32_t* out, int count) {
   for (; n < count; ++n, t += 4) out[n] = argbOf(t);
 }
 
+// Unpremultiplied pixels over the line's as SDL's unscaled blend of a picture in the surface's own
+// layout gives them (found by experiment over every source, alpha and destination): each colour
+// s * a / 256 + d * (255 - a) / 256, both rounded down, the alpha 255 * a / 256 + da * (255 - a) / 256
+// alike; a pixel of alpha 255 copied, one of alpha 0 left.
+void sdlBlendRow(const std::uint32_t* p, std::uint32_t* line, int count) {
+  int n = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, each channel in a 16-bit lane, the alpha lane's source taken as 255.
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+  const __m128i alphaBits = _mm_set1_epi32(int(0xff000000u));
+  for (; n + 4 <= count; n += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n));
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i take = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // each pixel's a in both halves
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), take);
+    const __m128i s255 = _mm_or_si128(s, alphaBits);
+    auto half = [&](__m128i sh, __m128i dh, __m128i ah, __m128i kh) {
+      return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sh, ah), 8),
+                           _mm_srli_epi16(_mm_mullo_epi16(dh, kh), 8));
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(s255, zero), _mm_unpacklo_epi8(d, zero),
+                            _mm_unpacklo_epi32(take, take), _mm_unpacklo_epi32(keep, keep));
+    const __m128i hi = half(_mm_unpackhi_epi8(s255, zero), _mm_unpackhi_epi8(d, zero),
+                            _mm_unpackhi_epi32(take, take), _mm_unpackhi_epi32(keep, keep));
+    const __m128i mixed = _mm_packus_epi16(lo, hi);
+    const __m128i opaque = _mm_cmpeq_epi32(a, full), clear = _mm_cmpeq_epi32(a, zero);
+    const __m128i plain = _mm_or_si128(_mm_and_si128(opaque, s), _mm_and_si128(clear, d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + n),
+                     _mm_or_si128(plain, _mm_andnot_si128(_mm_or_si128(opaque, clear), mixed)));
+  }
+#endif
+  for (; n < count; ++n) {
+    const std::uint32_t a = p[n] >> 24, keep = 255 - a, s = p[n] | 0xff000000u, d = line[n];
+    if (a == 0) continue;
+    if (a == 255) {
+      line[n] = p[n];
+      continue;
+    }
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= ((((s >> shift) & 0xff) * a >> 8) + (((d >> shift) & 0xff) * keep >> 8)) << shift;
+    line[n] = out;
+  }
+}
+
+// Whether SDL's unscaled blend of an ARGB8888 picture onto an ARGB8888 surface is sdlBlendRow's:
+// SDL picks its blitter by the machine's CPU, so it is drawn once through SDL's own software
+// renderer, every alpha over a spread of colours and alphas.
+bool sdlBlendsAsRow() {
+  constexpr int w = 259, h = 8;  // every alpha, and a width that leaves sdlBlendRow a tail
+  std::vector<std::uint32_t> picture(std::size_t(w * h)), expected(std::size_t(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t k = std::uint32_t(y * w + x);
+      picture[std::size_t(k)] = std::uint32_t(x & 255) << 24 | (k * 2654435761u >> 8 & 0xffffffu);
+      expected[std::size_t(k)] = k * 2246822519u + 374761393u;
+    }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                                 SDL_TEXTUREACCESS_STATIC, w, h)
+                                             : nullptr;
+  bool same = texture != nullptr && !SDL_MUSTLOCK(surface) &&
+              SDL_UpdateTexture(texture, nullptr, picture.data(), w * 4) == 0 &&
+              SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0;
+  if (same) {
+    auto row = [&](int y) {
+      return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                              std::size_t(y) * std::size_t(surface->pitch));
+    };
+    for (int y = 0; y < h; ++y) std::copy_n(expected.data() + y * w, w, row(y));
+    same = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 && SDL_RenderFlush(renderer) == 0;
+    for (int y = 0; y < h && same; ++y) {
+      sdlBlendRow(picture.data() + y * w, expected.data() + y * w, w);
+      same = std::equal(expected.data() + y * w, expected.data() + y * w + w, row(y));
+    }
+  }
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (surface != nullptr) SDL_FreeSurface(surface);
+  return same;
+}
+
 // `count` pixels of a row from RGBA texels each shown twice, from texel `first` (its second pixel
 // first when `odd`), in ARGB8888.
 void copyDoubledRow(const std::uint8_t* texels, int first, int odd, std::uint32_t* out, int count) {
@@ -653,13 +753,14 @@ bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const S
   // and leaves the others, whichever of its blitters runs.
   const bool masked = blend && plain && handle->hardEdged;
   if (!blend && ma != 255) return false;
-  // Unscaled and plain, SDL blends with a rounding of its own.
-  if (blend && !masked && !scaled && plain) return false;
   // SDL scales a quad reaching beyond the surface whole into a picture of its own, then blends that
-  // unscaled (that rounding again); one inside the surface that the clip cuts, it scales between the
-  // clipped rects, rounded, so texels shift at the cut.
+  // unscaled; one inside the surface that the clip cuts, it scales between the clipped rects,
+  // rounded, so texels shift at the cut.
   const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= direct_->w && dst.y + dst.h <= direct_->h;
-  if (scaled && !inside && blend && !masked) return false;
+  // Blended unscaled and plain, SDL rounds its own way: sdlBlendRow's, where it was found so.
+  const bool sdlRounding = blend && !masked && plain && (!scaled || !inside);
+  if (sdlRounding && !blendsUnscaledAsSdl_) return false;
+
   SDL_Rect from = src, to = dst;
   if (scaled && inside && !clips_.empty()) clippedScaledRects(src, dst, clips_.back().rect, from, to);
   countDraw(handle);
@@ -722,11 +823,15 @@ bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const S
       }
       if (texelRow != previousRow) {
         sample(texelRow, texels);
-        if (!masked) prepare(texels);
+        if (!masked && !sdlRounding) prepare(texels);
         previousRow = texelRow;
       }
       if (masked) {
         maskedRow(texels, line, cut.w);
+        continue;
+      }
+      if (sdlRounding) {
+        sdlBlendRow(texels, line, cut.w);
         continue;
       }
       blendRow(texels, line, cut.w);

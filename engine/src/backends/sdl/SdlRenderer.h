@@ -45,10 +45,15 @@
 //   a scaled quad) and with their arithmetic (tint, opacity, blending), wherever that gives SDL's
 //   pixels: unblended copies and untinted hard-edged pictures (every alpha 0 or 255) at full
 //   opacity at any size anywhere, whose opaque pixels SDL's blend copies as they are and whose
-//   others it leaves; other blended ones when scaled or tinted, except where the surface edge cuts
-//   a scaled one (SDL blends those unscaled, rounding apart); not additive ones, nor pictures
-//   filtered linearly when scaled. A blended axis-aligned fill (the dims behind dialogs) likewise,
-//   as SDL's blended fills.
+//   others it leaves; other blended ones tinted or faded at any size anywhere (one the surface
+//   edge cuts when scaled, SDL scales whole into a picture of its own and blends that unscaled,
+//   with the same arithmetic), and untinted at full opacity when scaled inside the surface; the
+//   untinted rest (unscaled, or scaled and cut by the surface edge) with the rounding of SDL's
+//   unscaled blend (s * a / 256 + d * (255 - a) / 256 per channel, each rounded down, the alpha's
+//   s taken as 255; alpha 0 and 255 exact), where SDL's blitter was found, when the renderer was
+//   made, to give exactly that (SDL picks it by the CPU: blendsUnscaledAsSdl); not additive ones,
+//   nor pictures filtered linearly when scaled. A blended axis-aligned fill (the dims behind
+//   dialogs) likewise, as SDL's blended fills.
 //   Memory: nothing beyond the decoded image the texture keeps anyway, and a picture drawn only so
 //   is never uploaded (with the content scale 0.5 and placeholder art most are), so most pictures
 //   cost their decoded pixels once, not twice.
@@ -85,8 +90,10 @@
 //   back buffer is undefined; without it, it logs once and answers false;
 // - draw calls count SDL draw calls, so a tiled quad counts one per visible tile;
 // - a quad over 4096 px a side is drawn as its visible part only (SDL's software rotation and
-//   triangles fail on larger ones); a quad reaching beyond 2^24 px, or not finite, is not drawn
-//   (logged once).
+//   triangles fail on larger ones): a straight one cut on whole texels (and a margin), whose pieces
+//   are the copies it would take if it were small, to the pixel; a turned one, or one whose single
+//   texel is over 4096 px, cut exactly and drawn as geometry. A quad reaching beyond 2^24 px, or
+//   not finite, is not drawn (logged once).
 #pragma once
 
 #include <SDL.h>
@@ -167,6 +174,9 @@ class SdlRenderer : public Renderer {
   void setForceGeometry(bool on) { forceGeometry_ = on; }
   // Off: every picture blends and 2x stretches scale (the reference for the fast paths).
   void setFastPaths(bool on) { fastPaths_ = on; }
+  // Whether unscaled untinted blended copies go straight into the surface: SDL was found, when this
+  // renderer was made, to blend them as the direct path does (its blitter depends on the CPU).
+  bool blendsUnscaledAsSdl() const { return blendsUnscaledAsSdl_; }
 
  private:
   struct PixelClip {
@@ -235,6 +245,7 @@ class SdlRenderer : public Renderer {
   int boundW_ = 0, boundH_ = 0;        // pixels of what is bound now
   const void* lastTexture_ = nullptr;  // of the last draw (null: a fill)
   SDL_Surface* direct_ = nullptr;      // the owned ARGB8888 surface that doubled draws write into
+  bool blendsUnscaledAsSdl_ = false;
   bool keepFrame_ = false;
   Image kept_;  // the last frame, when kept
   bool forceGeometry_ = false;

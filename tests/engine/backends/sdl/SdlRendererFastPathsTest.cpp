@@ -131,13 +131,16 @@ TEST_F(Engine_RenderFastPaths, DoubledCopiesBlendEveryAlphaAsSdlDoes) {
         quad(back, place(0, 0, 1, 1), Color4B(), BlendMode::None), quad(alphas, place(2, 3, 2, 2), tint),
         quad(alphas, place(30, 41, 2, 2), tint), quad(alphas, place(-7, 60, 2, 2), tint),
         quad(alphas, place(80, 84, 2, 2), tint)};
+    // The two inside the surface and the two its edge cuts (SDL scales those whole, then blends them
+    // unscaled); untinted, those only where SDL was found to blend unscaled as the direct path does.
+    const bool edges = tint != Color4B(255, 255, 255, 255) || renderer_->blendsUnscaledAsSdl();
     const Image fast = draw(quads, true);
-    EXPECT_EQ(renderer_->pathCounts().doubledCopies, 2);  // the two inside the surface
-    EXPECT_EQ(mismatches(fast, draw(quads, false), 0), 0);
-    const Rect clip(0, 0, 50, 80);  // cuts the second quad, not the first
+    EXPECT_EQ(renderer_->pathCounts().doubledCopies, edges ? 4 : 2);
+    EXPECT_TRUE(fast.pixels() == draw(quads, false).pixels());
+    const Rect clip(0, 0, 50, 80);  // cuts the second quad, not the first; the last is outside
     const Image clipped = draw(quads, true, &clip);
-    EXPECT_EQ(renderer_->pathCounts().doubledCopies, 2);
-    EXPECT_EQ(mismatches(clipped, draw(quads, false, &clip), 0), 0);
+    EXPECT_EQ(renderer_->pathCounts().doubledCopies, edges ? 3 : 2);
+    EXPECT_TRUE(clipped.pixels() == draw(quads, false, &clip).pixels());
   }
 }
 
@@ -183,16 +186,16 @@ TEST_F(Engine_RenderFastPaths, HardEdgedSpritesAreCopiedAsSdlBlendsThem) {
   }
 }
 
-// Pictures of every kind at odd sizes (pop-ups growing, buttons pulsing, pieces shrinking away)
-// over many colours, whole, cut by a clip and by the surface edge: the copies written straight
-// into the surface are SDL's scaled blits to the bit.
+// Pictures of every kind at odd sizes and unscaled (pop-ups growing, buttons pulsing, pieces
+// shrinking away) over many colours, whole, cut by a clip and by the surface edge: the copies
+// written straight into the surface are SDL's blits to the bit.
 TEST_F(Engine_RenderFastPaths, CopiesAtAnySizeMatchSdlsScaledBlits) {
   Texture2D* hard = keep(Texture2D::createWithImage(hardImage(), "hard"));
   Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
   struct Size2 {
     float sx, sy;
   };
-  const Size2 sizes[] = {{1.5f, 1.5f}, {0.75f, 0.8f}, {3, 3}, {2.7f, 1.3f}, {0.3f, 0.4f}, {1, 2.5f}};
+  const Size2 sizes[] = {{1.5f, 1.5f}, {0.75f, 0.8f}, {3, 3}, {2.7f, 1.3f}, {0.3f, 0.4f}, {1, 2.5f}, {1, 1}};
   const Color4B tints[] = {Color4B(255, 255, 255, 255), Color4B(200, 90, 255, 255),
                            Color4B(255, 255, 255, 77)};
   const Rect clip(9, 5, 60, 70);
@@ -208,11 +211,56 @@ TEST_F(Engine_RenderFastPaths, CopiesAtAnySizeMatchSdlsScaledBlits) {
         const Image fast = draw(quads, true, c);
         // Untinted, the background and the hard-edged and opaque pictures go straight in wherever
         // they are.
-        if (tint == tints[0] && c == nullptr) {
+        // All of them, where SDL was found to blend unscaled as the direct path does.
+        if (renderer_->blendsUnscaledAsSdl()) {
+          EXPECT_EQ(renderer_->pathCounts().direct, renderer_->drawCalls());
+        } else if (tint == tints[0] && c == nullptr) {
           EXPECT_GE(renderer_->pathCounts().direct, 9);
         }
-        EXPECT_EQ(mismatches(fast, draw(quads, false, c), 0), 0);
+        EXPECT_TRUE(fast.pixels() == draw(quads, false, c).pixels());
       }
+    }
+  }
+}
+
+// Soft pictures unscaled, untinted, at full opacity: SDL's unscaled blend rounds its own way, which
+// the renderer checks when it is made (SDL chooses its blitter by the CPU). Every alpha with 32
+// colours each, over backgrounds of many colours and alphas shifted frame by frame, whole and cut by
+// the surface edge and a clip: written straight in, they are SDL's pixels to the bit.
+TEST_F(Engine_RenderFastPaths, UnscaledSoftPicturesBlendEveryAlphaAsSdlDoes) {
+  std::unique_ptr<SdlRenderer> wide = createHeadlessSdlRenderer(300, 80);
+  ASSERT_TRUE(wide);
+#if defined(__x86_64__) || defined(__i386__)
+  EXPECT_TRUE(wide->blendsUnscaledAsSdl());  // as SDL was seen to blend on x86
+#endif
+  Image alphas(256, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 256; ++x)
+      alphas.setPixel(
+          x, y, Color4B(uint8_t(7 * x + 37 * y), uint8_t(255 - x + 11 * y), uint8_t(x * x + y), uint8_t(x)));
+  Image under(400, 120);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 400; ++x)
+      under.setPixel(
+          x, y,
+          Color4B(uint8_t(3 * x + 5 * y), uint8_t(13 * y + x), uint8_t(x ^ (7 * y)), uint8_t(5 * x + 3 * y)));
+  Texture2D* picture = keep(Texture2D::createWithImage(alphas, "alphas"));
+  Texture2D* back = keep(Texture2D::createWithImage(under, "back"));
+  const Rect clip(21, 7, 250, 61);
+  for (int shift = 0; shift < 6; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::vector<Quad> quads = {
+        quad(back, place(-17.f * shift, -9.f * shift, 1, 1), Color4B(), BlendMode::None),
+        quad(picture, place(20, 40, 1, 1)), quad(picture, place(-31, 3, 1, 1)),
+        quad(picture, place(90, 61, 1, 1)), quad(soft_, place(float(7 + shift), 30, 1, 1))};
+    for (const Rect* c : {static_cast<const Rect*>(nullptr), &clip}) {
+      const Image fast = draw(quads, true, c, wide.get());
+      if (wide->blendsUnscaledAsSdl()) {
+        EXPECT_EQ(wide->pathCounts().direct, 5);
+      }
+      const Image sdl = draw(quads, false, c, wide.get());
+      EXPECT_EQ(wide->pathCounts().direct, 0);
+      EXPECT_TRUE(fast.pixels() == sdl.pixels());
     }
   }
 }

@@ -189,6 +189,86 @@ TEST_F(Engine_Render, HugeQuadsAreCutToWhatShowsOrNotDrawn) {
   EXPECT_EQ(logCount("beyond the drawable range"), 1);
 }
 
+// A straight huge quad (a sky strip repeating up a hundred screens, a ground along a whole level) is
+// cut on whole texels into the copies the same picture would take if it were small: the pixels of
+// its small equivalent (the same tiles at the same place) exactly, also with the fast paths off, and
+// those of the geometry path within its tolerance.
+TEST_F(Engine_Render, HugeStraightQuadsAreCopiesWithTheirSmallEquivalentsPixels) {
+  struct Case {
+    const char* name;
+    Size size, smallSize;  // the source is the size in texels: 8x8 tiles
+    AffineTransform huge, small;
+    TextureWrap s, t;
+    TextureFilter filter;
+    Texture2D* texture;
+  };
+  // 13 texels across, each column another colour: tile edges that float sums far out would miss.
+  Image columns(13, 8);
+  for (int x = 0; x < 13; ++x)
+    columns.fillRect(x, 0, 1, 8, Color4B(uint8_t(19 * x), uint8_t(250 - 17 * x), 90, 255));
+  RefPtr<Texture2D> odd(Texture2D::createWithImage(columns, "columns"));
+  const TextureWrap R = TextureWrap::Repeat, C = TextureWrap::Clamp;
+  const TextureFilter nearest = TextureFilter::Default;
+  // Each small one starts whole tiles after its huge one, and covers the surface.
+  const Case cases[] = {
+      {"repeating", Size(80000, 24), Size(96, 24), move(-39997, 20), move(-13, 20), R, R, nearest, nullptr},
+      {"a level long", Size(12800000, 24), Size(96, 24), move(-6399997, 20), move(-13, 20), R, C, nearest,
+       nullptr},
+      {"a level long, odd tiles", Size(12800000, 8), Size(104, 8), move(-10270013, 20), move(-13, 20), R, C,
+       nearest, odd.get()},
+      {"repeating 2x", Size(40000, 12), Size(48, 12), move(-39997, 20) * scale(2, 2),
+       move(-13, 20) * scale(2, 2), R, R, nearest, nullptr},
+      {"mirrored", Size(80000, 24), Size(96, 24), move(40003, 20) * scale(-1, 1), move(83, 20) * scale(-1, 1),
+       R, R, nearest, nullptr},
+      {"mirrored 2x", Size(40000, 12), Size(48, 12), move(40003, 20) * scale(-2, 2),
+       move(83, 20) * scale(-2, 2), R, R, nearest, nullptr},
+      {"up a hundred screens, clamped across", Size(12, 80000), Size(12, 96), move(20, -39997), move(20, -13),
+       C, R, TextureFilter::Linear, nullptr},
+      {"up a hundred screens at 2x, filtered", Size(8, 40000), Size(8, 48), move(20, -39997) * scale(2, 2),
+       move(20, -13) * scale(2, 2), C, R, TextureFilter::Linear, nullptr},
+      {"one picture stretched", Size(8, 8), Size(), move(-2383, -2390) * scale(600, 600), AffineTransform(),
+       C, C, nearest, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture2D* texture = c.texture != nullptr ? c.texture : texture_;
+    texture->setWrap(c.s, c.t);
+    texture->setFilter(c.filter);
+    Quad q = quad(c.huge);
+    q.texture = texture;
+    q.size = c.size;
+    q.source = Rect(0, 0, c.size.width, c.size.height);
+    const Image fast = drawOne(q, false);
+    EXPECT_EQ(renderer_->pathCounts().geometry, 0);
+    EXPECT_GE(renderer_->drawCalls(), 1);
+    renderer_->setFastPaths(false);
+    const Image reference = drawOne(q, false);
+    renderer_->setFastPaths(true);
+    EXPECT_EQ(renderer_->pathCounts().geometry, 0);
+    EXPECT_TRUE(fast.pixels() == reference.pixels());
+    if (c.smallSize.width > 0) {
+      Quad small = quad(c.small);
+      small.texture = texture;
+      small.size = c.smallSize;
+      small.source = Rect(0, 0, c.smallSize.width, c.smallSize.height);
+      const Image expected = drawOne(small, false);
+      EXPECT_TRUE(fast.pixels() == expected.pixels());
+    }
+    const Image geometry = drawOne(q, true);
+    int covered = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) covered += !near(fast.pixel(x, y), kClear, 0);
+    ASSERT_GT(covered, 500);
+    EXPECT_LE(mismatches(fast, geometry, 3), 2 * covered * 15 / 100) << covered << " pixels covered";
+  }
+  // A texel beyond what SDL copies stays a fractional cut through geometry.
+  texture_->setWrap(C, C);
+  texture_->setFilter(nearest);
+  const Image out = drawOne(quad(move(-39997, -39997) * scale(10000, 10000)), false);
+  EXPECT_EQ(renderer_->pathCounts().geometry, 1);
+  EXPECT_NE(str(out.pixel(32, 32)), str(kClear));
+}
+
 TEST_F(Engine_Render, RepeatTilesTheTextureAndDrawsOnlyVisibleTiles) {
   Quad q = quad(move(0, kSize - 16));
   q.size = Size(32, 16);
