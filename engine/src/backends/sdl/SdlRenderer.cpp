@@ -25,7 +25,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kMaxRotatedCopySide = 4096;
 // Beyond this, pixel coordinates lose whole pixels in a float and no longer fit SDL's ints.
 constexpr float kMaxCoordinate = 16777216;
-constexpr float kCutMargin = 4;  // pixels
+constexpr float kCutMargin = 4;                     // pixels
+constexpr long kMaxStretchedPixels = 2048L * 2048;  // a linear stretch kept ahead (16 MiB)
+// An Image's RGBA bytes as SDL names them.
+constexpr Uint32 kRgbaFormat =
+    SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
 
 // Defined with the direct draws' row functions.
 bool sdlBlendsAsRow();
@@ -65,6 +69,7 @@ class SdlTextureHandle : public TextureHandle {
   std::weak_ptr<char> alive;
   unsigned generation;
   bool linear;                      // the scale mode of texture (and doubled)
+  Image stretched;                  // the picture through SDL's linear stretch, at its last size
   SdlRenderer* queuedBy = nullptr;  // the renderer that last queued rows reading the picture
   unsigned long queuedIn = 0;       // and in which of its runs
 };
@@ -535,7 +540,9 @@ void SdlRenderer::drawPiece(SdlTextureHandle* handle, const SDL_FRect& srcF, int
       cutByClip = dst.x < c.x || dst.y < c.y || dst.x + dst.w > c.x + c.w || dst.y + dst.h > c.y + c.h;
     }
     // Straight into the surface, where that gives SDL's own pixels.
-    if (fastPaths_ && direct_ != nullptr && flip == 0 && drawDirect(handle, quad, src, dst)) return;
+    if (fastPaths_ && direct_ != nullptr && flip == 0 &&
+        (drawDirect(handle, quad, src, dst) || drawStretched(handle, quad, src, dst)))
+      return;
     SDL_Texture* texture = textureOf(handle, quad.texture);
     if (texture == nullptr) return;
     // A nearest-neighbour 2x stretch is the doubled copy unscaled, which clips exactly.
@@ -740,11 +747,11 @@ bool SdlRenderer::directCut(const SDL_Rect& dst, SDL_Rect& cut) const {
 }
 
 bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
-                             const SDL_Rect& dst) {
+                             const SDL_Rect& dst, const Image* picture) {
   if (boundTarget_ != nullptr || quad.blend == BlendMode::Additive) return false;
   const bool scaled = dst.w != src.w || dst.h != src.h;
   if (scaled && handle->linear) return false;  // SDL filters those
-  const Image& image = quad.texture->getImage();
+  const Image& image = picture != nullptr ? *picture : quad.texture->getImage();
   if (src.x < 0 || src.y < 0 || src.x + src.w > image.width() || src.y + src.h > image.height()) return false;
   const bool blend = quad.blend == BlendMode::Alpha;
   const std::uint32_t mr = quad.color.r, mg = quad.color.g, mb = quad.color.b, ma = quad.color.a;
@@ -838,6 +845,36 @@ bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const S
     }
   });
   return true;
+}
+
+bool SdlRenderer::drawStretched(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
+                                const SDL_Rect& dst) {
+  if (!handle->linear || !handle->opaque || quad.blend != BlendMode::None || boundTarget_ != nullptr)
+    return false;
+  if (dst.w <= src.w || dst.h < src.h || dst.w % src.w != 0 || dst.h % src.h != 0) return false;
+  const int kx = dst.w / src.w, ky = dst.h / src.h;
+  const Image& image = quad.texture->getImage();
+  const long w = long(image.width()) * kx, h = long(image.height()) * ky;
+  if (w * h > kMaxStretchedPixels) return false;
+  if (handle->stretched.width() != w || handle->stretched.height() != h) {
+    runDirect();  // queued rows may read the one it replaces
+    handle->stretched = Image(int(w), int(h));
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels().data()), image.width(),
+                                           image.height(), 32, image.width() * 4, kRgbaFormat);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(handle->stretched.pixels().data(), int(w), int(h),
+                                                         32, int(w) * 4, kRgbaFormat);
+    const bool made =
+        from != nullptr && to != nullptr && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+    if (from != nullptr) SDL_FreeSurface(from);
+    if (to != nullptr) SDL_FreeSurface(to);
+    if (!made) {
+      handle->stretched = Image();
+      logOnce(10, "a linearly filtered picture could not be stretched ahead; SDL stretches it");
+      return false;
+    }
+  }
+  return drawDirect(handle, quad, SDL_Rect{src.x * kx, src.y * ky, dst.w, dst.h}, dst, &handle->stretched);
 }
 
 bool SdlRenderer::fillDirect(const SDL_Rect& dst, const Quad& quad) {

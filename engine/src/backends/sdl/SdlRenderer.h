@@ -52,11 +52,15 @@
 //   unscaled blend (s * a / 256 + d * (255 - a) / 256 per channel, each rounded down, the alpha's
 //   s taken as 255; alpha 0 and 255 exact), where SDL's blitter was found, when the renderer was
 //   made, to give exactly that (SDL picks it by the CPU: blendsUnscaledAsSdl); not additive ones,
-//   nor pictures filtered linearly when scaled. A blended axis-aligned fill (the dims behind
-//   dialogs) likewise, as SDL's blended fills.
+//   nor pictures filtered linearly when scaled, except an opaque one drawn unblended at whole
+//   factors (the sky strips at 2x): that is copied unscaled from SDL's own linear stretch of the
+//   whole picture to that size (SDL_SoftStretchLinear, made on its first such draw), SDL's pixels
+//   where the quad lies inside the surface and within a colour step where the surface edge cuts
+//   it. A blended axis-aligned fill (the dims behind dialogs) likewise, as SDL's blended fills.
 //   Memory: nothing beyond the decoded image the texture keeps anyway, and a picture drawn only so
 //   is never uploaded (with the content scale 0.5 and placeholder art most are), so most pictures
-//   cost their decoded pixels once, not twice.
+//   cost their decoded pixels once, not twice; a linear stretch costs its own pixels (the factors'
+//   product times the picture's, at most 16 MiB, the last size only) until the image changes.
 //   Threads: these copies and fills, and the turned quads above, are recorded, with everything they need
 //   taken by value, and written later by Options::directThreads threads (a RowJobQueue: the caller and
 //   sleeping workers), each taking bands of rows and writing every recorded draw's rows inside its band in
@@ -203,7 +207,12 @@ class SdlRenderer : public Renderer {
   // An unmirrored copy written straight into the surface from the picture's decoded pixels, sampled
   // and blended as SDL's own software blits do (see the header comment for which); false (nothing
   // drawn) where that would not give SDL's pixels.
-  bool drawDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src, const SDL_Rect& dst);
+  bool drawDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src, const SDL_Rect& dst,
+                  const Image* picture = nullptr);  // the texture's image unless another is given
+  // An opaque linearly filtered picture stretched unblended by whole factors: copied unscaled by
+  // drawDirect from SDL's own linear stretch of the whole picture to that size, made on the first
+  // such draw; false (nothing drawn) otherwise.
+  bool drawStretched(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src, const SDL_Rect& dst);
   // A turned quad (source top-left at o, axes u and v in pixels) written straight into the surface
   // (TexturedParallelogram); false (nothing drawn) for a bound target, additive blending, linear
   // filtering or a source beyond the picture.

@@ -441,3 +441,33 @@ TEST_F(Engine_RenderFastPaths, ReadsAndTargetsInMidFrameSeeTheQueuedDraws) {
 }
 
 }  // namespace
+
+// An opaque linearly filtered picture stretched by whole factors is copied from SDL's own linear
+// stretch of the whole picture, made once: SDL's pixels where the quad lies inside the surface, and
+// within a colour step of them where the surface edge cuts it (SDL clips the stretch there).
+TEST_F(Engine_RenderFastPaths, LinearStretchesAreSdlsOwnMadeOnce) {
+  Texture2D* smooth = keep(Texture2D::createWithImage(opaqueImage(12, 10), "smooth"));
+  smooth->setFilter(TextureFilter::Linear);
+  struct Case {
+    const char* name;
+    AffineTransform where;
+    int within;  // per channel
+  };
+  for (const Case& c :
+       {Case{"2x inside", place(10, 20, 2, 2), 0}, Case{"3x by 2x inside", place(5, 7, 3, 2), 0},
+        Case{"2x cut by the edge", place(-7, 80, 2, 2), 3}}) {
+    SCOPED_TRACE(c.name);
+    const Image reference = draw({quad(smooth, c.where)}, false);
+    const Image fast = draw({quad(smooth, c.where)}, true);
+    EXPECT_EQ(renderer_->pathCounts().direct, 1);
+    EXPECT_EQ(mismatches(fast, reference, c.within), 0);
+  }
+  // Tinted, the stretch is tinted as SDL tints it; blended soft pictures stay SDL's.
+  const Quad tinted = quad(smooth, place(10, 20, 2, 2), Color4B(200, 120, 255, 255), BlendMode::None);
+  EXPECT_EQ(mismatches(draw({tinted}, true), draw({tinted}, false), 0), 0);
+  Texture2D* soft =
+      keep(Texture2D::createWithImage(softImage(16, Color4B(240, 200, 60, 255)), "soft linear"));
+  soft->setFilter(TextureFilter::Linear);
+  draw({quad(soft, place(10, 20, 2, 2))}, true);
+  EXPECT_EQ(renderer_->pathCounts().direct, 0);
+}
