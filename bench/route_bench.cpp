@@ -12,7 +12,8 @@
 // - a store write: the key-value store's file was replaced in it (counted at its rename);
 // - steady: every other frame.
 // For each scene: the steady frames' count, typical (median), 99th percentile and busiest; its
-// draw with fast paths on and off. Then every build and every store write, in order. With
+// draw with fast paths on and off. Then every build and every store write, in order, and the
+// pictures first drawn in steady frames (a picture first shown mid-scene, or changed). With
 // --rounds N the whole play runs N times, interleaved with the null-renderer rounds; every figure
 // printed is the median over the rounds (the machine may be shared: say so beside the figures).
 //
@@ -121,6 +122,16 @@ struct DrawRecord {
   float pixelW, pixelH;  // the quad's axes in output pixels
 };
 
+// A texture's first draw (of its current pixels). A deferred texture's pixels were made ahead by
+// a worker, or made or waited for in that draw (late).
+enum class Pixels { Loaded, Ahead, Late };
+struct FirstDraw {
+  std::string picture;
+  Pixels pixels;
+  double ms;
+  int w, h;
+};
+
 const char* pathTaken(const engine::SdlRenderer::PathCounts& a, const engine::SdlRenderer::PathCounts& b) {
   if (b.turned != a.turned) return "turned";
   if (b.direct != a.direct) return b.fills != a.fills ? "fill dir" : "direct";
@@ -143,6 +154,7 @@ class ProbeRenderer : public engine::Renderer {
     t0_ = Clock::now();
     uploads_ = 0;
     draws_.clear();
+    firsts_.clear();
     inner_->beginFrame(clear);
   }
   void endFrame() override {
@@ -152,8 +164,8 @@ class ProbeRenderer : public engine::Renderer {
   void setViewTransform(const engine::AffineTransform& m) override { inner_->setViewTransform(m); }
   engine::AffineTransform viewTransform() const override { return inner_->viewTransform(); }
   void drawQuad(const engine::Quad& quad) override {
-    if (quad.texture != nullptr && quad.texture->getHandle() == nullptr) ++uploads_;
-    if (!profile_) {
+    const bool first = firstDraw(quad.texture);
+    if (!profile_ && !first) {
       inner_->drawQuad(quad);
       return;
     }
@@ -161,6 +173,8 @@ class ProbeRenderer : public engine::Renderer {
     const auto t = Clock::now();
     inner_->drawQuad(quad);
     const double ms = msSince(t);
+    if (first) noteFirst(quad.texture, ms);
+    if (!profile_) return;
     const engine::AffineTransform m = inner_->viewTransform() * quad.transform;
     const Vec2 u = m.applyVector(Vec2(quad.size.width, 0)), v = m.applyVector(Vec2(0, quad.size.height));
     draws_.push_back({quad.texture ? quad.texture->getKey() : std::string("(fill)"),
@@ -168,15 +182,18 @@ class ProbeRenderer : public engine::Renderer {
                       v.length()});
   }
   void drawTriangles(const engine::Triangles& triangles) override {
-    if (triangles.texture != nullptr && triangles.texture->getHandle() == nullptr) ++uploads_;
-    if (!profile_) {
+    const bool first = firstDraw(triangles.texture);
+    if (!profile_ && !first) {
       inner_->drawTriangles(triangles);
       return;
     }
     const auto t = Clock::now();
     inner_->drawTriangles(triangles);
+    const double ms = msSince(t);
+    if (first) noteFirst(triangles.texture, ms);
+    if (!profile_) return;
     draws_.push_back({triangles.texture ? triangles.texture->getKey() : std::string("(fill)"), "triangles",
-                      msSince(t), 255, int(triangles.blend), 0, 0});
+                      ms, 255, int(triangles.blend), 0, 0});
   }
   void pushClip(const engine::Rect& r) override { inner_->pushClip(r); }
   void popClip() override { inner_->popClip(); }
@@ -194,14 +211,32 @@ class ProbeRenderer : public engine::Renderer {
   int uploads() const { return uploads_; }
   void setProfile(bool on) { profile_ = on; }
   const std::vector<DrawRecord>& draws() const { return draws_; }
+  const std::vector<FirstDraw>& firsts() const { return firsts_; }
 
  private:
+  // Drawn for the first time since its pixels were made or changed (the texture has no handle yet).
+  bool firstDraw(const engine::Texture2D* texture) {
+    if (texture == nullptr || texture->getHandle() != nullptr) return false;
+    ++uploads_;
+    firstPixels_ = texture->hasPixels()    ? Pixels::Loaded
+                   : texture->pixelsMade() ? Pixels::Ahead
+                                           : Pixels::Late;
+    return true;
+  }
+  void noteFirst(const engine::Texture2D* texture, double ms) {
+    if (texture->getHandle() == nullptr) return;  // not drawn after all (hidden, clipped away)
+    firsts_.push_back(
+        {texture->getKey(), firstPixels_, ms, texture->getPixelsWide(), texture->getPixelsHigh()});
+  }
+
   engine::SdlRenderer* inner_;
   Clock::time_point t0_;
   double drawMs_ = 0;
   int uploads_ = 0;
+  Pixels firstPixels_ = Pixels::Loaded;
   bool profile_ = false;
   std::vector<DrawRecord> draws_;
+  std::vector<FirstDraw> firsts_;
 };
 
 // Counts the store's completed writes (its renames onto the file), forwarding to POSIX.
@@ -284,13 +319,20 @@ struct SceneProfile {
   std::vector<DrawRecord> draws;
 };
 
+struct SteadyFirst {
+  int scene;
+  double frameMs;
+  FirstDraw draw;
+};
+
 struct Play {
   std::vector<std::string> scenes;
   std::map<std::string, int> sceneIndex;
   std::vector<FrameRecord> frames;
-  std::map<int, SceneProfile> busiest;  // by scene, while profiling
-  long compared = 0, differing = 0;     // frames read back both ways, those with a pixel beyond 3
-  long worstPixels = 0;                 // the most such pixels in one frame
+  std::map<int, SceneProfile> busiest;    // by scene, while profiling
+  std::vector<SteadyFirst> steadyFirsts;  // pictures first drawn in steady frames
+  long compared = 0, differing = 0;       // frames read back both ways, those with a pixel beyond 3
+  long worstPixels = 0;                   // the most such pixels in one frame
   std::string worstAt;
   double wallSeconds = 0;
   bool ok = true;
@@ -381,6 +423,8 @@ class Recorder {
     if (probed) {
       r.drawMs = probe_->drawMs();
       r.uploads = probe_->uploads();
+      if (r.kind == kSteady)
+        for (const FirstDraw& d : probe_->firsts()) play_.steadyFirsts.push_back({r.scene, r.ms, d});
       if (options_.profile && r.kind == kSteady) {
         SceneProfile& best = play_.busiest[r.scene];
         if (r.ms > best.ms) {
@@ -848,6 +892,34 @@ int memoryChild(int mode, int fd) {
   return 0;
 }
 
+// The pictures first drawn in steady frames, by scene: how many, how many of them waited for
+// their pixels (late), what those draws cost together, and the costliest.
+void printSteadyFirsts(const Play& play) {
+  std::printf(
+      "\nPictures first drawn in steady frames, by scene: count (pixels late), their draws' ms summed; the"
+      " costliest (ms, pixels made ahead / late / loaded, size):\n");
+  std::map<int, std::vector<const SteadyFirst*>> byScene;
+  for (const SteadyFirst& f : play.steadyFirsts) byScene[f.scene].push_back(&f);
+  if (byScene.empty()) std::printf("  none\n");
+  for (auto& [scene, list] : byScene) {
+    double sum = 0;
+    int late = 0;
+    for (const SteadyFirst* f : list) sum += f->draw.ms, late += f->draw.pixels == Pixels::Late;
+    std::printf("  %-60s %3zu (%2d late) %6.2f ms\n", play.scenes[std::size_t(scene)].c_str(), list.size(),
+                late, sum);
+    std::sort(list.begin(), list.end(),
+              [](const SteadyFirst* a, const SteadyFirst* b) { return a->draw.ms > b->draw.ms; });
+    for (std::size_t i = 0; i < list.size() && i < 3; ++i) {
+      const FirstDraw& d = list[i]->draw;
+      std::printf("    %6.3f ms  %-6s %4dx%-4d %s (frame %.2f ms)\n", d.ms,
+                  d.pixels == Pixels::Late    ? "late"
+                  : d.pixels == Pixels::Ahead ? "ahead"
+                                              : "loaded",
+                  d.w, d.h, d.picture.c_str(), list[i]->frameMs);
+    }
+  }
+}
+
 void printProfile(const Play& play) {
   std::printf(
       "\nPer-draw timing of each scene's busiest steady frame (fast paths on; the costliest calls):\n");
@@ -1058,6 +1130,7 @@ int main(int argc, char** argv) {
         " (%s)\n",
         compared, differing, worst, at.empty() ? "-" : at.c_str());
   }
+  if (!plays.empty() && options.timed) printSteadyFirsts(plays.back());
   if (options.profile && !plays.empty()) printProfile(plays.back());
   std::printf("\nload %s at the end\n", load().c_str());
   for (const Play& p : plays)

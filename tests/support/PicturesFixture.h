@@ -23,6 +23,13 @@ namespace pictures_test {
 
 using RecordingRenderer = engine::test::RecordingRenderer;
 
+inline int countPixels(const engine::Image& image, engine::Color4B c) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == c;
+  return n;
+}
+
 class Engine_Pictures : public engine::test::EngineTest {
  protected:
   engine::test::DriverOptions driverOptions() const override {

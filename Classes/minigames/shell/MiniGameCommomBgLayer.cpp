@@ -65,6 +65,7 @@ bool MiniGameCommomBgLayer::init() {
     barLayer_->addChild(clock);
     clockDigits_->setPosition(1.05f * clock->getContentSize().width, clock->getPositionY() - kDigitsBelow);
     clockDigits_->showNumber(seconds_, kVQImageLabelSpriteTextAlignmentLeft);
+    shownSeconds_ = seconds_;
     barLayer_->addChild(clockDigits_);
   }
 
@@ -75,6 +76,7 @@ bool MiniGameCommomBgLayer::init() {
   barLayer_->addChild(scoreTitle);
   scoreDigits_->setPosition(0.55f * w, scoreTitle->getPositionY() - kDigitsBelow);
   scoreDigits_->showNumber(score_, kVQImageLabelSpriteTextAlignmentLeft);
+  shownScore_ = score_;
   barLayer_->addChild(scoreDigits_);
 
   if (!isMiniGamePractice) {
@@ -104,9 +106,16 @@ void MiniGameCommomBgLayer::update(float /*dt*/) {
       engine::AudioEngine::getInstance()->playEffect("counter.mp3");
       lastBeep_ = seconds_;
     }
-    clockDigits_->showNumber(seconds_, kVQImageLabelSpriteTextAlignmentLeft);
+    showIfChanged(clockDigits_, shownSeconds_, seconds_);
   }
-  if (score_ >= 0) scoreDigits_->showNumber(score_, kVQImageLabelSpriteTextAlignmentLeft);
+  if (score_ >= 0) showIfChanged(scoreDigits_, shownScore_, score_);
+}
+
+void MiniGameCommomBgLayer::showIfChanged(MiniGameImageLabelSprite* digits, int& shown, int value) {
+  // Laying the same number out again would only make the same glyph sprites anew, every frame.
+  if (value == shown) return;
+  digits->showNumber(value, kVQImageLabelSpriteTextAlignmentLeft);
+  shown = value;
 }
 
 void MiniGameCommomBgLayer::Pause(engine::Ref* /*sender*/) {

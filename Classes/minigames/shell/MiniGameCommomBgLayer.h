@@ -1,7 +1,8 @@
 // The strip across the top of every mini-game: the advert band, the game bar with the pause
 // button, an optional clock, the score and, in challenge, the target. The game hands it the
-// seconds and the score every frame; the bar redraws them on its own next frame. Everything it
-// shows lives in its bar layer, a child; it holds no other object.
+// seconds and the score every frame; the bar redraws them on its own next frame (lays their
+// digits out again when they changed). Everything it shows lives in its bar layer, a child; it
+// holds no other object.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -34,13 +35,17 @@ class MiniGameCommomBgLayer : public engine::Layer {
   bool isPaused = false;  // set by the pause button; the Fishing game reads and clears it
 
  private:
+  void showIfChanged(MiniGameImageLabelSprite* digits, int& shown, int value);
+
   engine::Size design_;
   engine::Layer* barLayer_ = nullptr;  // child
   bool showTimer_ = false;
   int lastBeep_ = 11;  // the clock value at the last beep; the first beep is at 10
   MiniGameImageLabelSprite* clockDigits_ = nullptr;  // in the bar layer, with the clock only
   int seconds_ = 0;
+  int shownSeconds_ = 0;                             // what the clock digits show
   MiniGameImageLabelSprite* scoreDigits_ = nullptr;  // in the bar layer
   int score_ = 0;
+  int shownScore_ = 0;                                // what the score digits show
   MiniGameImageLabelSprite* targetDigits_ = nullptr;  // in the bar layer, challenge only
 };

@@ -107,6 +107,17 @@ bool Image::savePNG(const std::string& path) const {
   return writeFileAtomically(posixFileSystem(), path, bytes.data(), bytes.size());
 }
 
+Image::Alpha Image::alpha() const {
+  bool opaque = true;
+  for (std::size_t i = 3; i < pixels_.size(); i += 4) {
+    const std::uint8_t a = pixels_[i];
+    if (a == 255) continue;
+    if (a != 0) return Alpha::Soft;
+    opaque = false;
+  }
+  return opaque ? Alpha::Opaque : Alpha::HardEdged;
+}
+
 Color4B Image::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
   const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];

@@ -5,6 +5,7 @@
 #include "engine/base/Counters.h"
 #include "engine/base/EngineSession.h"
 #include "engine/base/Log.h"
+#include "render/PictureWorkers.h"
 
 namespace engine {
 
@@ -31,14 +32,15 @@ Texture2D* Texture2D::createWithImage(Image image, const std::string& key) {
 }
 
 Texture2D* Texture2D::createDeferred(int width, int height, std::function<Image()> make,
-                                     const std::string& key) {
+                                     const std::string& key, bool ahead) {
   if (width < 1 || height < 1 || !make) {
     logError("Texture2D: no pixels to make for %s", key.c_str());
     return nullptr;
   }
   Texture2D* t = new (std::nothrow) Texture2D();
   if (t == nullptr) return nullptr;
-  t->make_ = std::move(make);
+  t->pending_ = std::make_shared<DeferredPixels>(std::move(make));
+  if (ahead) makeAhead(t->pending_);
   t->width_ = width;
   t->height_ = height;
   t->key_ = key;
@@ -46,20 +48,35 @@ Texture2D* Texture2D::createDeferred(int width, int height, std::function<Image(
   return t;
 }
 
-void Texture2D::makePixels() const {
-  std::function<Image()> make = std::move(make_);
-  make_ = nullptr;
-  Image made = make();
-  if (made.width() != width_ || made.height() != height_) {
+bool Texture2D::pixelsMade() const { return !pending_ || pending_->made(); }
+
+void Texture2D::takePixels() const {
+  std::shared_ptr<DeferredPixels> job = std::move(pending_);
+  pending_ = nullptr;
+  DeferredPixels::Made made = job->take();
+  alphaKnown_ = true;
+  alpha_ = made.alpha;
+  if (made.image.width() != width_ || made.image.height() != height_) {
     logError("Texture2D: %s made %dx%d pixels for %dx%d; transparent ones stand in", key_.c_str(),
-             made.width(), made.height(), width_, height_);
-    made = Image(width_, height_);
+             made.image.width(), made.image.height(), width_, height_);
+    made.image = Image(width_, height_);
+    alphaKnown_ = false;
   }
-  image_ = std::move(made);
+  image_ = std::move(made.image);
   count(image_);
 }
 
+Image::Alpha Texture2D::getAlpha() const {
+  const Image& image = getImage();
+  if (!alphaKnown_) {
+    alpha_ = image.alpha();
+    alphaKnown_ = true;
+  }
+  return alpha_;
+}
+
 Texture2D::~Texture2D() {
+  if (pending_) pending_->drop();
   handle_.reset();
   counters().textureBytes -= countedBytes_;
 }
@@ -80,7 +97,9 @@ bool Texture2D::updateImage(Image&& image) {
     return false;
   }
   handle_.reset();
-  make_ = nullptr;
+  if (pending_) pending_->drop();
+  pending_ = nullptr;
+  alphaKnown_ = false;
   image_ = std::move(image);
   width_ = image_.width();
   height_ = image_.height();

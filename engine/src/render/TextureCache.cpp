@@ -6,7 +6,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/SessionServices.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
 
 namespace engine {
@@ -78,8 +80,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
       logMissingOnce(name);
       return nullptr;
     }
-    // Made at the first draw: a picture never drawn (a run without drawing, an animation's later
-    // frames) costs its size alone.
+    // Made ahead for a renderer that draws, so that a picture first shown mid-scene does not cost
+    // its frame; for one that only counts, at the first ask if any (a run without drawing pays for
+    // none).
+    const Renderer* renderer = Director::getInstance()->getRenderer();
+    const bool ahead = renderer != nullptr && renderer->drawsPixels();
     const float factor = EngineSession::contentScale();
     int w = 0, h = 0;
     placeholderPixelSize(points, factor, w, h);
@@ -88,7 +93,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         [name, points, factor, look = catalogue_.look(name)] {
           return makePlaceholderImage(name, points, factor, look);
         },
-        name);
+        name, ahead);
   }
   if (texture == nullptr) return nullptr;
   texture->retain();

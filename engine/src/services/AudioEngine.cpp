@@ -98,7 +98,8 @@ void AudioEngine::loadSoundList() {
 }
 
 void AudioEngine::generate(const std::string& key, const std::string& name, PlaceholderKind kind) {
-  if (!generated_.insert(key).second) return;
+  // Making a tone costs a frame a few tenths of a millisecond; the silent device would drop it.
+  if (!device_->takesGeneratedSounds() || !generated_.insert(key).second) return;
   device_->addGeneratedSound(key, encodeWav(makePlaceholderTone(name, kind)));
 }
 

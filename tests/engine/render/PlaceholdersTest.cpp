@@ -5,18 +5,12 @@
 #include "support/PicturesFixture.h"
 
 using namespace engine;
+using pictures_test::countPixels;
 using pictures_test::Engine_Pictures;
 
 namespace {
 
 bool sameColor(Color4B a, Color4B b) { return a == b; }
-
-int countPixels(const Image& image, Color4B c) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == c;
-  return n;
-}
 
 }  // namespace
 

@@ -287,6 +287,37 @@ TEST_F(Engine_Audio, ListedSoundsWithoutAFilePlayGeneratedTones) {
   EXPECT_EQ(deviceCalls_.back(), "playMusic generated music:theme.mp3 loop");
 }
 
+TEST_F(Engine_Audio, ADeviceThatTakesNoGeneratedSoundsIsHandedNoneAndTheEngineAnswersTheSame) {
+  // As the silent device: nothing to sound, so no tone is made for it.
+  class Deaf : public RecordingDevice {
+   public:
+    using RecordingDevice::RecordingDevice;
+    bool takesGeneratedSounds() const override { return false; }
+  };
+  EXPECT_FALSE(engine::SilentAudioDevice().takesGeneratedSounds());
+  std::ofstream(dir_ + "/sounds.txt") << "theme.mp3\ntap.wav\n";
+  audio_->setDevice(std::make_unique<Deaf>(&deviceCalls_));
+  deviceCalls_.clear();
+  audio_->playBackgroundMusic("theme.mp3", true);
+  const unsigned id = audio_->playEffect("tap.wav");
+  EXPECT_EQ(deviceCalls_, (std::vector<std::string>{
+                              "playMusic generated music:theme.mp3 loop",
+                              "playEffect " + std::to_string(id) + " generated effect:tap.wav",
+                          }));
+  ASSERT_EQ(audio_->journal().size(), 2u);
+  EXPECT_TRUE(audio_->journal()[1].placeholder);
+
+  // A device that sounds them learns the current track's tone, and the effect's at its next play.
+  deviceCalls_.clear();
+  audio_->setDevice(std::make_unique<RecordingDevice>(&deviceCalls_));
+  ASSERT_GE(deviceCalls_.size(), 2u);
+  EXPECT_EQ(deviceCalls_[deviceCalls_.size() - 2], "generated generated music:theme.mp3 with samples");
+  deviceCalls_.clear();
+  audio_->playEffect("tap.wav");
+  ASSERT_FALSE(deviceCalls_.empty());
+  EXPECT_EQ(deviceCalls_.front(), "generated generated effect:tap.wav with samples");
+}
+
 TEST_F(Engine_Audio, NullAndEmptyNamesPlayNothingQuietly) {
   useRecordingDevice();
   for (const char* name : {static_cast<const char*>(nullptr), ""}) {

@@ -26,6 +26,10 @@ class Image {
   std::vector<std::uint8_t>& pixels() { return pixels_; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   Color4B pixel(int x, int y) const;  // (0, 0) is the top-left pixel
+  // How the pixels use alpha: every alpha 255 (also an empty image); every alpha 0 or 255, some
+  // 0; any other. One pass over the pixels.
+  enum class Alpha { Opaque, HardEdged, Soft };
+  Alpha alpha() const;
   void setPixel(int x, int y, Color4B c);
   void fillRect(int x, int y, int w, int h, Color4B c);
 

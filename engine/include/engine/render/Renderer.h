@@ -99,6 +99,10 @@ class Renderer {
   // The pixels of the last frame drawn; false where the backend keeps none.
   virtual bool readFrame(Image& out) = 0;
 
+  // False for a renderer that only counts what it is given: nothing reads textures' pixels, so
+  // deferred ones are not made ahead for it.
+  virtual bool drawsPixels() const { return true; }
+
   // Counted since the last beginFrame.
   virtual long drawCalls() const = 0;
   virtual long textureSwitches() const = 0;

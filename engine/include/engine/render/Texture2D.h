@@ -1,8 +1,9 @@
 // A picture in memory: decoded RGBA pixels plus the renderer's uploaded copy of them. The texture
 // owns its Image and its TextureHandle; the handle is dropped whenever the pixels change and when
 // the texture dies. Sprites, frames and the texture cache share a texture by reference counting.
-// A deferred texture knows its size at once and makes its pixels when they are first asked for
-// (a generated placeholder: a run that never draws it never pays for them).
+// A deferred texture knows its size at once and makes its pixels later (a generated placeholder):
+// ahead on a worker thread, so that its first draw seldom waits for them, or at its first draw
+// (a run that never draws it never pays for them).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 
 namespace engine {
 
+class DeferredPixels;
+
 // How a texture is sampled beyond its edge on one axis: clamp cuts a source rectangle at the
 // picture's edge (the part beyond is not drawn, and linear sampling never reaches across to the
 // opposite edge); repeat tiles the picture along that axis.
@@ -29,11 +32,14 @@ class Texture2D : public Ref {
  public:
   // Autoreleased; null for an empty image. The key is the cache name (or any label).
   static Texture2D* createWithImage(Image image, const std::string& key);
-  // Autoreleased; null for a side under 1 px. `make` runs once, at the first getImage (a
-  // renderer's first draw of it), and must give exactly width x height pixels: another size is
-  // logged and transparent pixels stand in. textureBytes counts the pixels once they are made.
-  static Texture2D* createDeferred(int width, int height, std::function<Image()> make,
-                                   const std::string& key);
+  // Autoreleased; null for a side under 1 px. `make` runs once: ahead, on a worker thread queued
+  // at once, or at the first getImage (a renderer's first draw of it) when not ahead or when no
+  // worker has started on it by then; a getImage while a worker makes it waits for the whole
+  // picture. So `make` may touch nothing but what it holds. It must give exactly width x height
+  // pixels: another size is logged and transparent pixels stand in. textureBytes counts the
+  // pixels from the first getImage.
+  static Texture2D* createDeferred(int width, int height, std::function<Image()> make, const std::string& key,
+                                   bool ahead = true);
   ~Texture2D() override;
 
   // --- Size ---
@@ -44,12 +50,17 @@ class Texture2D : public Ref {
   Size getContentSizeInPixels() const;
 
   // --- Pixels ---
-  // Makes a deferred texture's pixels first.
+  // A deferred texture's pixels first made or waited for.
   const Image& getImage() const {
-    if (make_) makePixels();
+    if (pending_) takePixels();
     return image_;
   }
-  bool hasPixels() const { return !make_; }
+  // False for a deferred texture until the first getImage.
+  bool hasPixels() const { return !pending_; }
+  // Never waits: true once a deferred texture's pixels are made, whether taken up yet or not.
+  bool pixelsMade() const;
+  // How the pixels use alpha: worked out once per image (a deferred texture's where it was made).
+  Image::Alpha getAlpha() const;
   // Replaces the pixels (a label re-rendering); bumps the generation and drops the handle.
   // An empty image is refused (false).
   bool updateImage(Image&& image);
@@ -79,12 +90,12 @@ class Texture2D : public Ref {
 
  private:
   Texture2D() = default;
-  void makePixels() const;
+  void takePixels() const;
   void count(const Image& image) const;  // textureBytes follows the pixels held
 
   // Const because getImage is: what a deferred texture makes is a cache of what it stands for.
   mutable Image image_;
-  mutable std::function<Image()> make_;  // set until a deferred texture's pixels are made
+  mutable std::shared_ptr<DeferredPixels> pending_;  // a deferred texture's, until the first getImage
   int width_ = 0, height_ = 0;
   std::string key_;
   TextureWrap wrapS_ = TextureWrap::Clamp, wrapT_ = TextureWrap::Clamp;
@@ -92,6 +103,8 @@ class Texture2D : public Ref {
   unsigned generation_ = 0;                        // bumped by updateImage
   mutable std::unique_ptr<TextureHandle> handle_;  // the renderer's copy, made on first draw
   mutable std::int64_t countedBytes_ = 0;          // what this texture adds to textureBytes
+  mutable bool alphaKnown_ = false;                // alpha_ is image_'s
+  mutable Image::Alpha alpha_ = Image::Alpha::Opaque;
 };
 
 }  // namespace engine

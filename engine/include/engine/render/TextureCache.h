@@ -1,8 +1,9 @@
 // Textures shared by name for one session. The cache holds one reference to each texture it
 // made; sprites and frames add their own. A name loads from a real file under the asset root
 // (decoded by content, whatever its extension), else from the placeholder catalogue (a deferred
-// texture: its pixels are generated at its first draw), else it is missing: null, logged once per
-// name until the catalogue is reloaded or the cache destroyed.
+// texture: its pixels are generated ahead on a worker when the director's renderer draws pixels,
+// else at its first draw), else it is missing: null, logged once per name until the catalogue is
+// reloaded or the cache destroyed.
 // A real file that does not decode is logged once and treated as absent (the catalogue may
 // stand in).
 // Director::reset destroys the instance. Engine thread only.

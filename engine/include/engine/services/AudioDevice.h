@@ -18,6 +18,8 @@ class AudioDevice {
   // A sound made in memory (the bytes of a RIFF WAVE file), known from then on under `key` in
   // every call that takes a path. A device that makes no sound ignores it.
   virtual void addGeneratedSound(const std::string& /*key*/, std::vector<std::uint8_t> /*wav*/) {}
+  // False: the engine does not make generated sounds for this device at all.
+  virtual bool takesGeneratedSounds() const { return true; }
 
   // Background music: one track at a time. False when the track could not be loaded or started.
   virtual bool preloadMusic(const std::string& path) = 0;
@@ -47,6 +49,7 @@ class AudioDevice {
 class SilentAudioDevice : public AudioDevice {
  public:
   const char* name() const override { return "silent"; }
+  bool takesGeneratedSounds() const override { return false; }
 
   bool preloadMusic(const std::string& path) override;
   bool playMusic(const std::string& path, bool loop) override;

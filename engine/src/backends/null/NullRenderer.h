@@ -20,6 +20,7 @@ class NullRenderer : public Renderer {
   void setOutputSize(int width, int height) { width_ = width, height_ = height; }
   void beginFrame(Color4B clear) override;
   void endFrame() override {}
+  bool drawsPixels() const override { return false; }
 
   // --- Drawing ---
   void setViewTransform(const AffineTransform& designToPixels) override { view_ = designToPixels; }

@@ -110,21 +110,6 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
 
 bool integral(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
 
-// Every pixel's alpha 0 or 255 (a hard-edged icon or sprite).
-bool hardEdged(const Image& image) {
-  const std::vector<std::uint8_t>& p = image.pixels();
-  for (std::size_t i = 3; i < p.size(); i += 4)
-    if (p[i] != 0 && p[i] != 255) return false;
-  return true;
-}
-
-bool allOpaque(const Image& image) {
-  const std::vector<std::uint8_t>& p = image.pixels();
-  for (std::size_t i = 3; i < p.size(); i += 4)
-    if (p[i] != 255) return false;
-  return true;
-}
-
 // The same layout as the target with an alpha channel, so that copies need no conversion.
 Uint32 textureFormatFor(Uint32 target) {
   switch (target) {
@@ -304,10 +289,11 @@ SdlTextureHandle* SdlRenderer::handleFor(const Texture2D* texture) {
     uploaded = upload(image);
     if (uploaded == nullptr) return nullptr;
   }
-  auto made = std::make_unique<SdlTextureHandle>(uploaded, allOpaque(image), alive_.get(), alive_,
-                                                 texture->getGeneration(), options_.linearFiltering);
+  const Image::Alpha alpha = texture->getAlpha();
+  auto made = std::make_unique<SdlTextureHandle>(uploaded, alpha == Image::Alpha::Opaque, alive_.get(),
+                                                 alive_, texture->getGeneration(), options_.linearFiltering);
   handle = made.get();
-  handle->hardEdged = !handle->opaque && hardEdged(image);
+  handle->hardEdged = alpha == Image::Alpha::HardEdged;
   texture->setHandle(std::move(made));
   applyFilter(texture, handle);
   return handle;

@@ -24,8 +24,9 @@
 // Fast paths, each giving the same pixels as the plain one unless said (setFastPaths(false) turns
 // them off):
 // - textures are uploaded in the target's pixel layout, so copies convert nothing;
-// - a texture is scanned for alpha when first drawn (again after its image changes); an opaque one
-//   drawn at opacity 255 with the normal blend is copied without blending;
+// - a texture's use of alpha is read when first drawn (again after its image changes; see
+//   Texture2D::getAlpha); an opaque one drawn at opacity 255 with the normal blend is copied
+//   without blending;
 // - a quad at opacity 0 that blends or adds is skipped (it changes no pixel);
 // - on the headless surface (below), a turned textured quad (rotated, mirrored or not, scaled per
 //   axis, skewed) is written straight into the surface (TexturedParallelogram): each pixel whose

@@ -1,7 +1,10 @@
-// The top bar: the clock's beeps, the target in challenge only, and a bar without a clock.
+// The top bar: the clock's beeps, the target in challenge only, a bar without a clock, and digits
+// laid out again only when their number changes.
 #include <gtest/gtest.h>
 
+#include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/testing/EngineTest.h"
 #include "minigames/shell/MiniGameCommomBgLayer.h"
@@ -78,6 +81,25 @@ TEST_F(MiniGame_TopBar, TheTargetShowsInChallengeOnlyAndNoClockMeansNone) {
   EXPECT_EQ(driver().findByPicture("MiniGames/UICommon/clock.png"), nullptr);
   EXPECT_EQ(beeps(), 0);
   EXPECT_EQ(challenge->getScoreDigits()->getText(), "5");
+}
+
+TEST_F(MiniGame_TopBar, DigitsAreLaidOutAgainOnlyWhenTheirNumberChanges) {
+  MiniGameCommomBgLayer* bar = show(true, 45);
+  bar->getScoreAndTimer(45, 0);
+  driver().step();
+  // Held, so that a new glyph cannot take an old one's address.
+  const engine::RefPtr<engine::Sprite> clockGlyph = bar->getClockDigits()->getGlyphs().at(0);
+  const engine::RefPtr<engine::Sprite> scoreGlyph = bar->getScoreDigits()->getGlyphs().at(0);
+  driver().step(3);  // the same numbers, frame after frame
+  EXPECT_EQ(bar->getClockDigits()->getGlyphs().at(0), clockGlyph.get());
+  EXPECT_EQ(bar->getScoreDigits()->getGlyphs().at(0), scoreGlyph.get());
+
+  bar->getScoreAndTimer(44, 12);
+  driver().step();
+  EXPECT_EQ(bar->getClockDigits()->getText(), "44");
+  EXPECT_EQ(bar->getScoreDigits()->getText(), "12");
+  EXPECT_EQ(bar->getScoreDigits()->getImageLabelCount(), 2u);
+  EXPECT_EQ(scoreGlyph->getParent(), nullptr);
 }
 
 }  // namespace
