@@ -224,6 +224,18 @@ void SdlRenderer::beginFrame(Color4B clear) {
   SDL_GetRendererOutputSize(renderer_, &frameW_, &frameH_);
   boundW_ = frameW_;
   boundH_ = frameH_;
+  if (fastPaths_ && direct_ != nullptr) {
+    // Cleared with the frame's direct draws, on their threads.
+    SDL_RenderFlush(renderer_);
+    const Uint32 pixel = SDL_MapRGBA(direct_->format, clear.r, clear.g, clear.b, clear.a);
+    auto* out = static_cast<std::uint8_t*>(direct_->pixels);
+    const int pitch = direct_->pitch, w = direct_->w;
+    queueRows(SDL_Rect{0, 0, w, direct_->h}, [=](int y0, int y1, std::vector<std::uint32_t>&) {
+      for (int y = y0; y < y1; ++y)
+        std::fill_n(reinterpret_cast<Uint32*>(out + std::size_t(y) * pitch), w, pixel);
+    });
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(renderer_);
 }

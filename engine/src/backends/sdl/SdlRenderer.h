@@ -62,6 +62,7 @@
 //   is never uploaded (with the content scale 0.5 and placeholder art most are), so most pictures
 //   cost their decoded pixels once, not twice; a linear stretch costs its own pixels (the factors'
 //   product times the picture's, at most 16 MiB, the last size only) until the image changes.
+//   beginFrame's clear of the headless surface is one more such fill.
 //   Threads: these copies and fills, and the turned quads above, are recorded, with everything they need
 //   taken by value, and written later by Options::directThreads threads (a RowJobQueue: the caller and
 //   sleeping workers), each taking bands of rows and writing every recorded draw's rows inside its band in
