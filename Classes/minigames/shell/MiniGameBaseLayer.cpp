@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "minigames/shell/MiniGameBgLayer.h"
@@ -53,6 +54,9 @@ engine::Scene* MiniGameBaseLayer::gameScene(const char* name, MiniGameBaseLayer*
   }
   scene->addChild(game, gameZ);
   scene->addChild(bar, kTopBarZ);
+  // The end's panels are cached now, so that they are made ahead, not in the frame the pop-up opens.
+  for (const char* panel : {"newpannel.png", isMiniGamePractice ? "resultBar.png" : "ui_jstkt.png"})
+    engine::TextureCache::getInstance()->addImage(MiniGameUtil::getUICommonPath(panel));
   return scene;
 }
 

@@ -172,6 +172,10 @@ VQTouchableSprite* TreatmentScene::addTool(const ToolSetUp& setUp) {
   if (setUp.tinted) tool->setColor(kGrey);
   if (setUp.holder != nullptr) tool->setOpacity(0);
   subLayers_[kDeskLayer]->addChild(tool, setUp.z);
+  // The pictures a pick-up switches to are cached now, so that they are ready before the first
+  // touch instead of being made in the frame that first shows them.
+  for (const char* picture : {setUp.handPicture, setUp.holderEmptyPicture})
+    if (picture != nullptr) engine::TextureCache::getInstance()->addImage(picture);
   tools_.pushBack(tool);
   setUps_.push_back(setUp);
   stepPending_.push_back(true);

@@ -1,6 +1,6 @@
 // Every tool of the six treatments marks the point it hits with: its pictures' marks stand on the
 // anchor its scene gives it, on the desk and in the hand, and the active tool's mark is on screen
-// at that point.
+// at that point. The pictures a pick-up switches to are cached from the scene's start.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,6 +65,23 @@ TEST_F(Treatment_ToolMarks, EveryToolMarksItsAnchorOnTheDeskAndInTheHand) {
       if (setUp->shower) continue;
       expectMarkAt(TestDriver::pictureOf(tool), tool->getAnchorPoint());
       if (setUp->handPicture != nullptr) expectMarkAt(setUp->handPicture, setUp->anchor);
+    }
+  }
+}
+
+TEST_F(Treatment_ToolMarks, ThePicturesAPickUpSwitchesToAreCachedBeforeAnyTouch) {
+  for (engine::Scene* (*scene)() :
+       {ZOL_ArmSpaScene::scene, ZOL_BackSpaScene::scene, ZOL_FaceCleanScene::scene, ZOL_FootSpaScene::scene,
+        ZOL_HandSpaScene::scene, ZOL_LegSpaScene::scene}) {
+    driver().runScene(scene());
+    auto* treatment = driver().findByClass<TreatmentScene>();
+    ASSERT_NE(treatment, nullptr);
+    for (int step = 0; step < treatment->toolCount(); ++step) {
+      const TreatmentScene::ToolSetUp* setUp = treatment->setUpAt(step);
+      ASSERT_NE(setUp, nullptr);
+      for (const char* picture : {setUp->handPicture, setUp->holderEmptyPicture})
+        if (picture != nullptr)
+          EXPECT_NE(engine::TextureCache::getInstance()->getTextureForKey(picture), nullptr) << picture;
     }
   }
 }
