@@ -4,10 +4,13 @@
 // welcome), then the five catalogue games (Fishing, FindDiff, CardMemory, Sorting, Whack) from
 // the title's mini-games button, each played by a small finger until its game-over pop-up.
 //
-// Every frame is timed whole (update and draw, fast paths on); then, outside that time, the same
-// scene is drawn again with the renderer's fast paths off, the reference beside it from the same
-// moment of play. Frames are sorted by the scene they show (the game's classes on the running
-// scene), and each is one of:
+// Every frame is timed whole (update and draw, fast paths on), back to back as the game's loop runs
+// them. The reference comes from a round of its own that plays the same frames (the play is
+// seeded) and, after each, outside its time, draws the same scene again with the renderer's fast
+// paths off: the reference beside the timed frame from the same moment of play. Drawn between the
+// timed frames instead (--reference-beside), its 5-15 ms of other pixels leave the caches cold for
+// the next frame, which then costs more than the game's own loop makes it cost. Frames are sorted
+// by the scene they show (the game's classes on the running scene), and each is one of:
 // - a build: the running scene changed, or 25 or more nodes were made in it (a dialog);
 // - a store write: the key-value store's file was replaced in it (counted at its rename);
 // - steady: every other frame.
@@ -23,14 +26,14 @@
 //
 // --profile times each draw call of every scene's busiest steady frame (fast paths on) and prints
 // the costliest ones: the picture, the SDL call taken, its opacity and pixel size.
-// --no-reference leaves the reference draws out (a quick look at the fast paths alone; its
-// reference columns are then zero).
-// --compare N reads every Nth frame back both ways and counts pixels differing by more than 3 in
-// a channel (the renderer's tests' tolerance for colours).
+// --no-reference leaves the reference round out (a quick look at the fast paths alone; its
+// reference columns are then zero). --reference-beside draws the reference after each timed frame
+// instead of in a round of its own.
+// --compare N reads every Nth frame of the reference round back both ways and counts pixels
+// differing by more than 3 in a channel (the renderer's tests' tolerance for colours).
 //
-//   route_bench [--rounds N] [--profile] [--no-reference] [--compare N] [--no-games] [--no-memory]
-//   [--no-null]
-//               [--memory-only] [--null-only]
+//   route_bench [--rounds N] [--profile] [--no-reference] [--reference-beside] [--compare N]
+//               [--no-games] [--no-memory] [--no-null] [--memory-only] [--null-only]
 #include <cxxabi.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -350,6 +353,7 @@ struct Options {
   int rounds = 3;
   bool profile = false;
   bool reference = true;
+  bool beside = false;  // the reference drawn in the timed frames, not in a round of its own
   int compare = 0;
   bool games = true;
   bool memory = true;
@@ -962,6 +966,8 @@ int main(int argc, char** argv) {
       options.profile = true;
     else if (a == "--no-reference")
       options.reference = false;
+    else if (a == "--reference-beside")
+      options.beside = true;
     else if (a == "--compare" && i + 1 < argc)
       options.compare = std::atoi(argv[++i]);
     else if (a == "--no-games")
@@ -976,9 +982,8 @@ int main(int argc, char** argv) {
       options.timed = false, options.memory = false;
     else {
       std::fprintf(stderr,
-                   "usage: route_bench [--rounds N] [--profile] [--no-reference] [--compare N] [--no-games] "
-                   "[--no-memory] "
-                   "[--no-null] [--memory-only] [--null-only]\n");
+                   "usage: route_bench [--rounds N] [--profile] [--no-reference] [--reference-beside] "
+                   "[--compare N] [--no-games] [--no-memory] [--no-null] [--memory-only] [--null-only]\n");
       return 2;
     }
   }
@@ -1011,12 +1016,31 @@ int main(int argc, char** argv) {
     }
     if (!options.timed) continue;
     plays.emplace_back();
-    playOnce(plays.back(), options, true, options.games);
+    Options timed = options;
+    if (!options.beside) timed.reference = false, timed.compare = 0;
+    playOnce(plays.back(), timed, true, options.games);
     if (!plays.back().ok) std::printf("round %d failed: %s\n", round + 1, plays.back().failure.c_str());
     std::printf("round %d: %zu frames in %.1f s; load %s\n", round + 1, plays.back().frames.size(),
                 plays.back().wallSeconds, load().c_str());
     std::fflush(stdout);
   }
+  // The reference's own round: its fast-path timings are not used.
+  Play reference;
+  const bool ownReference = options.timed && (options.reference || options.compare > 0) && !options.beside;
+  if (ownReference) {
+    Options ref = options;
+    ref.profile = false;
+    playOnce(reference, ref, true, options.games);
+    if (!reference.ok) std::printf("reference round failed: %s\n", reference.failure.c_str());
+    std::printf("reference round: %zu frames in %.1f s; load %s\n", reference.frames.size(),
+                reference.wallSeconds, load().c_str());
+    if (!plays.empty() && reference.frames.size() != plays[0].frames.size())
+      std::printf("  (it played %zu frames, the timed rounds %zu: the reference is matched by scene)\n",
+                  reference.frames.size(), plays[0].frames.size());
+    std::fflush(stdout);
+  }
+  const Play& refPlay = ownReference ? reference : plays.empty() ? reference : plays[0];
+  const std::map<std::string, SceneFigures> refFigures = figuresOf(refPlay);
 
   // Per scene: medians over the rounds of each round's figures.
   std::map<std::string, std::vector<SceneFigures>> byScene;
@@ -1036,12 +1060,15 @@ int main(int argc, char** argv) {
   std::string worstScene;
   for (auto& [name, v] : byScene) {
     const double busiest = med(v, &SceneFigures::busiest);
+    auto refIt = refFigures.find(name);
+    const SceneFigures ref = ownReference && refIt != refFigures.end() ? refIt->second : SceneFigures();
+    auto refOf = [&](double SceneFigures::*field) { return ownReference ? ref.*field : med(v, field); };
     if (busiest > worstBusiest) worstBusiest = busiest, worstScene = name;
     std::printf("  %-70s %6.0f %6.2f %6.2f %6.2f %s| %5.2f %5.2f | %5.2f %5.2f %6.2f\n", name.c_str(),
                 med(v, &SceneFigures::frames), med(v, &SceneFigures::typical), med(v, &SceneFigures::p99),
                 busiest, busiest > 1.0 ? "* " : "  ", med(v, &SceneFigures::drawTypical),
-                med(v, &SceneFigures::drawBusiest), med(v, &SceneFigures::refTypical),
-                med(v, &SceneFigures::refBusiest), med(v, &SceneFigures::refFrameBusiest));
+                med(v, &SceneFigures::drawBusiest), refOf(&SceneFigures::refTypical),
+                refOf(&SceneFigures::refBusiest), refOf(&SceneFigures::refFrameBusiest));
   }
   std::printf("  busiest steady frame of all: %.2f ms (%s); * marks a scene over 1 ms\n", worstBusiest,
               worstScene.c_str());
@@ -1062,6 +1089,9 @@ int main(int argc, char** argv) {
     }
     std::size_t n = lists.empty() ? 0 : lists[0].size();
     for (const auto& l : lists) n = std::min(n, l.size());
+    std::vector<const FrameRecord*> refList;  // the reference round's, in the same order
+    for (const FrameRecord& f : refPlay.frames)
+      if (f.kind == kind) refList.push_back(&f);
     double worst = 0, worstUnstored = 0, worstOverNeighbours = 0;
     for (std::size_t i = 0; i < n; ++i) {
       std::vector<double> ms, ref, draw, neighbours;
@@ -1075,8 +1105,10 @@ int main(int argc, char** argv) {
         if (!near.empty()) neighbours.push_back(median(near));
         ms.push_back(lists[r][i]->ms);
         draw.push_back(lists[r][i]->drawMs);
-        ref.push_back(lists[r][i]->ms - lists[r][i]->drawMs + lists[r][i]->refMs);
+        if (!ownReference) ref.push_back(lists[r][i]->ms - lists[r][i]->drawMs + lists[r][i]->refMs);
       }
+      if (ownReference && i < refList.size())
+        ref.push_back(refList[i]->ms - refList[i]->drawMs + refList[i]->refMs);
       const FrameRecord* f = lists[0][i];
       const std::string& name = plays[0].scenes[std::size_t(f->scene)];
       const double m = median(ms);
@@ -1121,9 +1153,12 @@ int main(int argc, char** argv) {
   if (options.compare > 0) {
     long compared = 0, differing = 0, worst = 0;
     std::string at;
-    for (const Play& p : plays) {
-      compared += p.compared, differing += p.differing;
-      if (p.worstPixels > worst) worst = p.worstPixels, at = p.worstAt;
+    std::vector<const Play*> compares;
+    for (const Play& p : plays) compares.push_back(&p);
+    if (ownReference) compares = {&reference};
+    for (const Play* p : compares) {
+      compared += p->compared, differing += p->differing;
+      if (p->worstPixels > worst) worst = p->worstPixels, at = p->worstAt;
     }
     std::printf(
         "\nFrames read back both ways: %ld, %ld with a pixel off by more than 3; at most %ld pixels in one"
@@ -1135,5 +1170,5 @@ int main(int argc, char** argv) {
   std::printf("\nload %s at the end\n", load().c_str());
   for (const Play& p : plays)
     if (!p.ok) return 1;
-  return 0;
+  return ownReference && !reference.ok ? 1 : 0;
 }
