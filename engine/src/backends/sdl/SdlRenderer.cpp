@@ -422,8 +422,10 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   // stretched along the screen, a fishing line): a turned picture is cut to what shows too and
   // drawn as geometry, within the texel SDL's triangles may take on a reversed axis.
   const bool turned = std::fabs(u.y) >= kStraight || std::fabs(v.x) >= kStraight;
-  // On the headless surface it is written straight in instead, row by row where it shows.
-  if (fastPaths_ && turned && handle != nullptr && !forceGeometry_ && direct_ != nullptr &&
+  // A mirrored straight one would be SDL's flipped copy, which turns it through a picture of its own.
+  const bool mirrored = !turned && (u.x < 0 || v.y < 0);
+  // On the headless surface both are written straight in instead, row by row where they show.
+  if (fastPaths_ && (turned || mirrored) && handle != nullptr && !forceGeometry_ && direct_ != nullptr &&
       drawTurned(handle, drawn, source, o, u, v))
     return;
   const bool huge = lenU > kMaxRotatedCopySide || lenV > kMaxRotatedCopySide ||

@@ -29,13 +29,15 @@
 //   without blending;
 // - a quad at opacity 0 that blends or adds is skipped (it changes no pixel);
 // - on the headless surface (below), a turned textured quad (rotated, mirrored or not, scaled per
-//   axis, skewed) is written straight into the surface (TexturedParallelogram): each pixel whose
-//   centre lies inside it, from the texel under that centre, with the direct copies' arithmetic;
-//   quads sharing corners neither overlap nor leave a gap. A quarter turn gives SDL's rotated
-//   copy's pixels; other turns are within the renderer's tests' tolerance of them (SDL blends its
-//   turned picture unscaled, rounding apart, and samples a texel off along some texel borders and
-//   edges), skewed ones within it of the geometry path (see Limits). Not additive ones, linearly
-//   filtered ones, nor a source beyond the picture;
+//   axis, skewed), and a mirrored straight one (SDL's flipped copy turns it through a picture of
+//   its own), is written straight into the surface (TexturedParallelogram): each pixel whose centre
+//   lies inside it, from the texel under that centre, with the direct copies' arithmetic; quads
+//   sharing corners neither overlap nor leave a gap. A quarter turn gives SDL's rotated copy's
+//   pixels, and a mirrored straight opaque or hard-edged picture its flipped copy's; other turns
+//   and translucent mirrored ones are within the renderer's tests' tolerance of them (SDL blends
+//   its turned picture unscaled, rounding apart, and samples a texel off along some texel borders
+//   and edges), skewed ones within it of the geometry path (see Limits). Not additive ones,
+//   linearly filtered ones, nor a source beyond the picture;
 // - those, and turned textured quads elsewhere, are cut to what shows (and a margin) and drawn as
 //   geometry: SDL's rotated copy scales and turns the whole quad into a surface of its size first,
 //   however little of it shows. Their pixels are within what the geometry path gives (a texel

@@ -125,9 +125,9 @@ TEST_P(Engine_RenderPaths, TakesTheCheapestExactCallAndDrawsWhatGeometryDraws) {
   const PathCase& c = GetParam();
   // Tinted and translucent, so that colour and alpha modulation are compared too.
   const Quad q = quad(centred(c.transform), Color4B(200, 160, 120, 200));
-  // With the fast paths on, a turned quad is written straight into the surface.
+  // With the fast paths on, a turned or mirrored quad is written straight into the surface.
   const Image direct = drawOne(q, false);
-  const bool turned = std::string(c.path) == "rotated copy" || std::string(c.path) == "geometry";
+  const bool turned = std::string(c.path) != "copy";
   EXPECT_STREQ(takenPath(renderer_->pathCounts()), turned ? "turned direct" : c.path);
   renderer_->setFastPaths(false);
   const Image fast = drawOne(q, false);

@@ -161,7 +161,18 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnedCase{"HardEdgedTinted", Picture::Hard, turn(-40) * scale(3, 2.5f), Vec2(45, 52),
                                  Color4B(90, 255, 200, 220), BlendMode::Alpha, false},
                       TurnedCase{"SoftScaledDown", Picture::Soft, turn(10) * scale(0.8f, 0.7f) * scale(4, 4),
-                                 Vec2(48, 48), Color4B(), BlendMode::Alpha, false}),
+                                 Vec2(48, 48), Color4B(), BlendMode::Alpha, false},
+                      TurnedCase{"MirroredStraight", Picture::Opaque, scale(-3, 3), Vec2(48, 48), Color4B(),
+                                 BlendMode::Alpha, false},
+                      TurnedCase{"FlippedStraightTinted", Picture::Soft, scale(3, -2.5f), Vec2(47.3f, 50.6f),
+                                 Color4B(200, 160, 120, 200), BlendMode::Alpha, false},
+                      TurnedCase{"BothWaysUnderAClip", Picture::Hard, scale(-4, -4), Vec2(40, 45), Color4B(),
+                                 BlendMode::Alpha, true},
+                      TurnedCase{"MirroredScaledDownFaded", Picture::Soft, scale(-0.8f, 0.7f) * scale(4, 4),
+                                 Vec2(48, 48), Color4B(255, 255, 255, 120), BlendMode::Alpha, false},
+                      TurnedCase{"MirroredUnscaled", Picture::Soft,
+                                 scale(-1, 1) * scale(4, 4) * scale(0.25f, 0.25f), Vec2(40, 40), Color4B(),
+                                 BlendMode::Alpha, false}),
     [](const ::testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 // A quarter turn of an integer-aligned quad at twice the size: every texel is a 2x2 block of
