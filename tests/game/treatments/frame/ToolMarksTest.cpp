@@ -80,8 +80,9 @@ TEST_F(Treatment_ToolMarks, ThePicturesAPickUpSwitchesToAreCachedBeforeAnyTouch)
       const TreatmentScene::ToolSetUp* setUp = treatment->setUpAt(step);
       ASSERT_NE(setUp, nullptr);
       for (const char* picture : {setUp->handPicture, setUp->holderEmptyPicture})
-        if (picture != nullptr)
+        if (picture != nullptr) {
           EXPECT_NE(engine::TextureCache::getInstance()->getTextureForKey(picture), nullptr) << picture;
+        }
     }
   }
 }
