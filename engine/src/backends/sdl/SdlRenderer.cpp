@@ -1,6 +1,7 @@
 #include "backends/sdl/SdlRenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -847,6 +848,43 @@ bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const S
   return true;
 }
 
+bool SdlRenderer::stretchLinear(const Image& image, int kx, int ky, Image& out) {
+  const int w = image.width() * kx;
+  auto* pixels = const_cast<std::uint8_t*>(image.pixels().data());
+  // Each thread its own surfaces: bands of source rows, each stretched with two rows more on either
+  // side and its own rows kept. At a vertical factor of 1, 2 or 4 that gives the whole stretch's
+  // pixels (SDL's steps are exact there; at 3 they drift from band to band), so the bands run on
+  // the threads; other factors are stretched whole.
+  std::atomic<bool> failed{false};
+  auto band = [&](int y0, int y1, std::vector<std::uint32_t>& scratch) {
+    constexpr int kMargin = 2;
+    const int a = std::max(0, y0 - kMargin), b = std::min(image.height(), y1 + kMargin);
+    scratch.resize(std::size_t(w) * std::size_t(b - a) * std::size_t(ky));
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, image.width(), image.height(), 32,
+                                                           image.width() * 4, kRgbaFormat);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormatFrom(scratch.data(), w, (b - a) * ky, 32, w * 4, kRgbaFormat);
+    const SDL_Rect rows{0, a, image.width(), b - a};
+    if (from == nullptr || to == nullptr || SDL_SoftStretchLinear(from, &rows, to, nullptr) != 0)
+      failed = true;
+    else
+      std::memcpy(out.pixels().data() + std::size_t(y0) * ky * w * 4,
+                  scratch.data() + std::size_t(y0 - a) * ky * w, std::size_t(y1 - y0) * ky * w * 4);
+    if (from != nullptr) SDL_FreeSurface(from);
+    if (to != nullptr) SDL_FreeSurface(to);
+  };
+  if (ky == 1 || ky == 2 || ky == 4) {
+    const long threaded = rows_->threadedRuns();
+    rows_->add(0, image.height(), long(w) * image.height() * ky, band);
+    rows_->run();
+    paths_.threadedStretches += rows_->threadedRuns() - threaded;
+  } else {
+    std::vector<std::uint32_t> scratch;
+    band(0, image.height(), scratch);
+  }
+  return !failed;
+}
+
 bool SdlRenderer::drawStretched(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
                                 const SDL_Rect& dst) {
   if (!handle->linear || !handle->opaque || quad.blend != BlendMode::None || boundTarget_ != nullptr)
@@ -859,16 +897,7 @@ bool SdlRenderer::drawStretched(SdlTextureHandle* handle, const Quad& quad, cons
   if (handle->stretched.width() != w || handle->stretched.height() != h) {
     runDirect();  // queued rows may read the one it replaces
     handle->stretched = Image(int(w), int(h));
-    SDL_Surface* from =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels().data()), image.width(),
-                                           image.height(), 32, image.width() * 4, kRgbaFormat);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(handle->stretched.pixels().data(), int(w), int(h),
-                                                         32, int(w) * 4, kRgbaFormat);
-    const bool made =
-        from != nullptr && to != nullptr && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
-    if (from != nullptr) SDL_FreeSurface(from);
-    if (to != nullptr) SDL_FreeSurface(to);
-    if (!made) {
+    if (!stretchLinear(image, kx, ky, handle->stretched)) {
       handle->stretched = Image();
       logOnce(10, "a linearly filtered picture could not be stretched ahead; SDL stretches it");
       return false;

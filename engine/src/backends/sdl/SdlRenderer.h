@@ -57,9 +57,11 @@
 //   made, to give exactly that (SDL picks it by the CPU: blendsUnscaledAsSdl); not additive ones,
 //   nor pictures filtered linearly when scaled, except an opaque one drawn unblended at whole
 //   factors (the sky strips at 2x): that is copied unscaled from SDL's own linear stretch of the
-//   whole picture to that size (SDL_SoftStretchLinear, made on its first such draw), SDL's pixels
-//   where the quad lies inside the surface and within a colour step where the surface edge cuts
-//   it. A blended axis-aligned fill (the dims behind dialogs) likewise, as SDL's blended fills.
+//   whole picture to that size (SDL_SoftStretchLinear, made on its first such draw; on the threads
+//   by bands of rows, each with two more on either side, at a vertical factor of 1, 2 or 4, which
+//   gives the whole stretch's pixels), SDL's pixels where the quad lies inside the surface and
+//   within a colour step where the surface edge cuts it. A blended axis-aligned fill (the dims
+//   behind dialogs) likewise, as SDL's blended fills.
 //   Memory: nothing beyond the decoded image the texture keeps anyway, and a picture drawn only so
 //   is never uploaded (with the content scale 0.5 and placeholder art most are), so most pictures
 //   cost their decoded pixels once, not twice; a linear stretch costs its own pixels (the factors'
@@ -135,12 +137,13 @@ class SdlRenderer : public Renderer {
     long rotatedCopies = 0;
     long geometry = 0;
     long fills = 0;
-    long doubledCopies = 0;     // copies from a texture's 2x copy (not in copies)
-    long direct = 0;            // copies and fills written straight into the surface (counted above too)
-    long turned = 0;            // turned quads written straight into the surface (in direct, nowhere else)
-    long triangleLists = 0;     // SDL_RenderGeometry calls of drawTriangles
-    long trianglesAsQuads = 0;  // pairs of its triangles drawn as a quad (counted by their path too)
-    long threadedRuns = 0;      // runs of the direct work that went to several threads
+    long doubledCopies = 0;      // copies from a texture's 2x copy (not in copies)
+    long direct = 0;             // copies and fills written straight into the surface (counted above too)
+    long turned = 0;             // turned quads written straight into the surface (in direct, nowhere else)
+    long triangleLists = 0;      // SDL_RenderGeometry calls of drawTriangles
+    long trianglesAsQuads = 0;   // pairs of its triangles drawn as a quad (counted by their path too)
+    long threadedRuns = 0;       // runs of the direct work that went to several threads
+    long threadedStretches = 0;  // linear stretches made ahead by bands on several threads
   };
 
   SdlRenderer(SDL_Renderer* renderer, Options options);
@@ -217,6 +220,9 @@ class SdlRenderer : public Renderer {
   // drawDirect from SDL's own linear stretch of the whole picture to that size, made on the first
   // such draw; false (nothing drawn) otherwise.
   bool drawStretched(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src, const SDL_Rect& dst);
+  // SDL's linear stretch of the whole image by kx and ky into `out` (sized already), by bands on
+  // the threads where that gives the same pixels; false if SDL refused.
+  bool stretchLinear(const Image& image, int kx, int ky, Image& out);
   // A turned quad (source top-left at o, axes u and v in pixels) written straight into the surface
   // (TexturedParallelogram); false (nothing drawn) for a bound target, additive blending, linear
   // filtering or a source beyond the picture.

@@ -471,3 +471,36 @@ TEST_F(Engine_RenderFastPaths, LinearStretchesAreSdlsOwnMadeOnce) {
   draw({quad(soft, place(10, 20, 2, 2))}, true);
   EXPECT_EQ(renderer_->pathCounts().direct, 0);
 }
+
+// A large stretch is made by bands of rows on the threads where that gives the whole stretch's
+// pixels (vertical factors 1, 2 and 4), whole elsewhere: the same to the byte as on one thread.
+TEST_F(Engine_RenderFastPaths, LargeLinearStretchesMadeByBandsAreTheWholeStretch) {
+  constexpr int w = 320, h = 480;
+  std::unique_ptr<SdlRenderer> one = createHeadlessSdlRenderer(w, h, 1);
+  std::unique_ptr<SdlRenderer> four = createHeadlessSdlRenderer(w, h, 4);
+  ASSERT_TRUE(one && four);
+  struct Case {
+    const char* name;
+    float kx, ky;
+    bool inside, banded;
+  };
+  // 2x by 1x is 300x190 pixels, under the 64 Ki that go to the threads.
+  for (const Case& c : {Case{"2x", 2, 2, true, true}, Case{"2x by 1x", 2, 1, true, false},
+                        Case{"3x by 1x, cut", 3, 1, false, true}, Case{"3x by 4x, cut", 3, 4, false, true},
+                        Case{"2x by 3x, cut", 2, 3, false, false}}) {
+    SCOPED_TRACE(c.name);
+    // A texture of its own each time: its stretch is made on its first draw.
+    Texture2D* sky = keep(Texture2D::createWithImage(opaqueImage(150, 190), c.name));
+    sky->setFilter(TextureFilter::Linear);
+    const std::vector<Quad> quads = {quad(sky, place(10, 20, c.kx, c.ky), Color4B(), BlendMode::None)};
+    const Image byFour = drawOn(*four, quads);
+    EXPECT_EQ(four->pathCounts().direct, 1);
+    EXPECT_EQ(four->pathCounts().threadedStretches, c.banded ? 1 : 0);
+    EXPECT_EQ(mismatches(byFour, drawOn(*one, quads), 0), 0);
+    if (c.inside) {
+      four->setFastPaths(false);
+      EXPECT_EQ(mismatches(byFour, drawOn(*four, quads), 0), 0);
+      four->setFastPaths(true);
+    }
+  }
+}
