@@ -351,27 +351,6 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   // Blended or added at opacity 0, a quad leaves every pixel as it was (pictures faded out).
   if (fastPaths_ && quad.color.a == 0 && quad.blend != BlendMode::None) return;
 
-  SdlTextureHandle* handle = nullptr;  // null: a fill
-  int texW = 1, texH = 1;
-  Rect source(0, 0, 1, 1);
-  bool repeatU = false, repeatV = false;
-  if (quad.texture != nullptr) {
-    handle = handleFor(quad.texture);
-    if (handle == nullptr) return;
-    texW = quad.texture->getPixelsWide();
-    texH = quad.texture->getPixelsHigh();
-    source = quad.source;
-    if (!(source.size.width > 0) || !(source.size.height > 0)) source = Rect(0, 0, float(texW), float(texH));
-    repeatU = quad.repeat || quad.texture->getWrapS() == TextureWrap::Repeat;
-    repeatV = quad.repeat || quad.texture->getWrapT() == TextureWrap::Repeat;
-  }
-
-  // An opaque picture at full opacity covers what is under it: blending would give the same pixels.
-  Quad drawn = quad;
-  if (fastPaths_ && handle != nullptr && handle->opaque && quad.color.a == 255 &&
-      quad.blend == BlendMode::Alpha)
-    drawn.blend = BlendMode::None;
-
   // Texture top-left lands at the node's top-left corner; texture y runs down the quad.
   const AffineTransform m = view_ * quad.transform;
   const Vec2 o = m.apply(Vec2(0, h));
@@ -399,7 +378,29 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   }
   u0 = std::max(u0, 0.f), u1 = std::min(u1, 1.f);
   v0 = std::max(v0, 0.f), v1 = std::min(v1, 1.f);
+  // Nothing shows: its picture is not needed (not made, not waited for).
   if (u0 >= u1 || v0 >= v1) return;
+
+  SdlTextureHandle* handle = nullptr;  // null: a fill
+  int texW = 1, texH = 1;
+  Rect source(0, 0, 1, 1);
+  bool repeatU = false, repeatV = false;
+  if (quad.texture != nullptr) {
+    handle = handleFor(quad.texture);
+    if (handle == nullptr) return;
+    texW = quad.texture->getPixelsWide();
+    texH = quad.texture->getPixelsHigh();
+    source = quad.source;
+    if (!(source.size.width > 0) || !(source.size.height > 0)) source = Rect(0, 0, float(texW), float(texH));
+    repeatU = quad.repeat || quad.texture->getWrapS() == TextureWrap::Repeat;
+    repeatV = quad.repeat || quad.texture->getWrapT() == TextureWrap::Repeat;
+  }
+
+  // An opaque picture at full opacity covers what is under it: blending would give the same pixels.
+  Quad drawn = quad;
+  if (fastPaths_ && handle != nullptr && handle->opaque && quad.color.a == 255 &&
+      quad.blend == BlendMode::Alpha)
+    drawn.blend = BlendMode::None;
 
   // Texture pixels that are visible, then the tiles they fall in (just tile 0 on an axis that
   // clamps). Tiles that only touch the visible part along an edge are left out.

@@ -2,7 +2,8 @@
 // an off-screen surface (headless). Textures are uploaded into an SDL_Texture kept in the
 // texture's handle slot, on the first draw that needs one, and uploaded again when the texture's
 // generation changes. The SDL_Renderer is borrowed unless Options says it is owned; handles made
-// here never outlive it.
+// here never outlive it. A quad of which nothing shows (off the surface or outside the clip) is
+// left before its texture is touched: a deferred picture is neither made nor waited for for it.
 //
 // Each quad goes through the cheapest SDL call that draws it exactly:
 // - copy: no rotation or skew, positive scale (SDL_RenderCopy, edges rounded to whole pixels);

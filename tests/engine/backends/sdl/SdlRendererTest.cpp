@@ -160,6 +160,39 @@ INSTANTIATE_TEST_SUITE_P(
                                "geometry"}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
+// A quad that shows nothing (off the surface, turned away past a corner, outside the clip) leaves
+// its picture alone: a deferred one is neither made nor uploaded until a draw shows it.
+TEST_F(Engine_Render, AQuadThatShowsNothingNeedsNoPicture) {
+  int made = 0;
+  RefPtr<Texture2D> later = Texture2D::createDeferred(
+      8, 8,
+      [&made] {
+        ++made;
+        return Image(8, 8, kGreen);
+      },
+      "later", false);
+  ASSERT_TRUE(later);
+  Quad q = quad(move(0, 0));
+  q.texture = later.get();
+  begin();
+  for (const AffineTransform& t :
+       {move(-20, 30), move(kSize + 2, 30), move(30, kSize + 5), move(-40, -40) * turn(45) * scale(2, 2)}) {
+    q.transform = t;
+    renderer_->drawQuad(q);
+  }
+  renderer_->pushClip(Rect(40, 40, 10, 10));
+  q.transform = move(8, 8);
+  renderer_->drawQuad(q);
+  renderer_->popClip();
+  end();
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(later->getHandle(), nullptr);
+  begin();
+  renderer_->drawQuad(q);
+  EXPECT_EQ(str(end().pixel(10, kSize - 10)), str(kGreen));
+  EXPECT_EQ(made, 1);
+}
+
 TEST_F(Engine_Render, FractionalSourceRectGoesThroughGeometry) {
   Quad q = quad(move(8, 8) * scale(4, 4));
   q.source = Rect(0.5f, 0, 7, 8);
