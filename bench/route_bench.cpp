@@ -24,8 +24,9 @@
 // the route with fast paths on, with them off, and on the null renderer, and the resident size
 // after the title. The null renderer rounds give the route's speed as a multiple of real time.
 //
-// --profile times each draw call of every scene's busiest steady frame (fast paths on) and prints
-// the costliest ones: the picture, the SDL call taken, its opacity and pixel size.
+// --profile times each draw call of every scene's busiest steady frame and costliest build (fast
+// paths on) and prints the costliest ones: the picture, the SDL call taken, its opacity and pixel
+// size.
 // --no-reference leaves the reference round out (a quick look at the fast paths alone; its
 // reference columns are then zero). --reference-beside draws the reference after each timed frame
 // instead of in a round of its own.
@@ -332,7 +333,8 @@ struct Play {
   std::vector<std::string> scenes;
   std::map<std::string, int> sceneIndex;
   std::vector<FrameRecord> frames;
-  std::map<int, SceneProfile> busiest;    // by scene, while profiling
+  std::map<int, SceneProfile> busiest;  // by scene, while profiling
+  std::map<int, SceneProfile> costliestBuild;
   std::vector<SteadyFirst> steadyFirsts;  // pictures first drawn in steady frames
   long compared = 0, differing = 0;       // frames read back both ways, those with a pixel beyond 3
   long worstPixels = 0;                   // the most such pixels in one frame
@@ -429,8 +431,8 @@ class Recorder {
       r.uploads = probe_->uploads();
       if (r.kind == kSteady)
         for (const FirstDraw& d : probe_->firsts()) play_.steadyFirsts.push_back({r.scene, r.ms, d});
-      if (options_.profile && r.kind == kSteady) {
-        SceneProfile& best = play_.busiest[r.scene];
+      if (options_.profile && r.kind != kStore) {
+        SceneProfile& best = (r.kind == kSteady ? play_.busiest : play_.costliestBuild)[r.scene];
         if (r.ms > best.ms) {
           best.ms = r.ms;
           best.draws = probe_->draws();
@@ -924,10 +926,10 @@ void printSteadyFirsts(const Play& play) {
   }
 }
 
-void printProfile(const Play& play) {
-  std::printf(
-      "\nPer-draw timing of each scene's busiest steady frame (fast paths on; the costliest calls):\n");
-  for (const auto& [scene, prof] : play.busiest) {
+void printProfile(const Play& play, bool builds) {
+  std::printf("\nPer-draw timing of each scene's %s (fast paths on; the costliest calls):\n",
+              builds ? "costliest build" : "busiest steady frame");
+  for (const auto& [scene, prof] : builds ? play.costliestBuild : play.busiest) {
     double total = 0;
     for (const DrawRecord& d : prof.draws) total += d.ms;
     std::printf("%s: frame %.2f ms, %zu draws %.2f ms\n", play.scenes[std::size_t(scene)].c_str(), prof.ms,
@@ -1166,7 +1168,8 @@ int main(int argc, char** argv) {
         compared, differing, worst, at.empty() ? "-" : at.c_str());
   }
   if (!plays.empty() && options.timed) printSteadyFirsts(plays.back());
-  if (options.profile && !plays.empty()) printProfile(plays.back());
+  if (options.profile && !plays.empty())
+    for (bool builds : {false, true}) printProfile(plays.back(), builds);
   std::printf("\nload %s at the end\n", load().c_str());
   for (const Play& p : plays)
     if (!p.ok) return 1;
