@@ -30,7 +30,7 @@ inline std::uint32_t argbOf(const std::uint8_t* t) {
 }
 
 // Tinted or blended pixels made ready to write: each channel times the tint (alpha times the
-// opacity), then, where blended, premultiplied by its alpha, as SDL's blitters do.
+// opacity), then, where blended or added, premultiplied by its alpha, as SDL's blitters do.
 inline void prepareRow(std::uint32_t* p, int count, Color4B tint, bool blend) {
   const std::uint32_t mr = tint.r, mg = tint.g, mb = tint.b, ma = tint.a;
   const bool plain = (mr & mg & mb & ma) == 255;
@@ -80,6 +80,28 @@ inline void blendRow(const std::uint32_t* p, std::uint32_t* line, int count) {
   for (; n < count; ++n) {
     const std::uint32_t a = p[n] >> 24;
     if (a != 0) line[n] = a == 255 ? p[n] : over(line[n], p[n], 255 - a);
+  }
+}
+
+// Premultiplied pixels added to the line's, as SDL's additive blits do (found by experiment): each
+// colour channel summed and held at 255, the line's alpha kept.
+inline void addRow(const std::uint32_t* p, std::uint32_t* line, int count) {
+  int n = 0;
+#if defined(__SSE2__)
+  const __m128i colour = _mm_set1_epi32(0x00ffffff);
+  for (; n + 4 <= count; n += 4) {
+    const __m128i s = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n)), colour);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + n));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + n), _mm_adds_epu8(d, s));
+  }
+#endif
+  for (; n < count; ++n) {
+    std::uint32_t out = line[n] & 0xff000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const std::uint32_t sum = ((p[n] >> shift) & 0xff) + ((line[n] >> shift) & 0xff);
+      out |= (sum > 255 ? 255 : sum) << shift;
+    }
+    line[n] = out;
   }
 }
 

@@ -34,6 +34,7 @@ constexpr Uint32 kRgbaFormat =
 
 // Defined with the direct draws' row functions.
 bool sdlBlendsAsRow();
+bool sdlAddsAsRow();
 
 bool drawable(const Vec2& p) { return std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate; }
 
@@ -169,6 +170,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options)
     rows_ = std::make_unique<RowJobQueue>(long(own->w) * own->h < RowJobQueue::kInlinePixels ? 1 : threads);
   }
   blendsUnscaledAsSdl_ = direct_ != nullptr && sdlBlendsAsRow();
+  addsAsSdl_ = direct_ != nullptr && sdlAddsAsRow();
 }
 
 int SdlRenderer::defaultDirectThreads() {
@@ -681,11 +683,12 @@ void sdlBlendRow(const std::uint32_t* p, std::uint32_t* line, int count) {
   }
 }
 
-// Whether SDL's unscaled blend of an ARGB8888 picture onto an ARGB8888 surface is sdlBlendRow's:
-// SDL picks its blitter by the machine's CPU, so it is drawn once through SDL's own software
-// renderer, every alpha over a spread of colours and alphas.
-bool sdlBlendsAsRow() {
-  constexpr int w = 259, h = 8;  // every alpha, and a width that leaves sdlBlendRow a tail
+// Whether SDL's unscaled draw of an ARGB8888 picture onto an ARGB8888 surface in `mode` with `tint`
+// is what `row` writes: SDL picks its blitters by the machine's CPU, so it is drawn once through
+// SDL's own software renderer, every alpha over a spread of colours and alphas.
+using RowOf = void (*)(const std::uint32_t* p, std::uint32_t* line, int count, Color4B tint);
+bool sdlDrawsAsRow(SDL_BlendMode mode, Color4B tint, RowOf rowOf) {
+  constexpr int w = 259, h = 8;  // every alpha, and a width that leaves the rows a tail
   std::vector<std::uint32_t> picture(std::size_t(w * h)), expected(std::size_t(w * h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -700,7 +703,9 @@ bool sdlBlendsAsRow() {
                                              : nullptr;
   bool same = texture != nullptr && !SDL_MUSTLOCK(surface) &&
               SDL_UpdateTexture(texture, nullptr, picture.data(), w * 4) == 0 &&
-              SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0;
+              SDL_SetTextureBlendMode(texture, mode) == 0 &&
+              SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b) == 0 &&
+              SDL_SetTextureAlphaMod(texture, tint.a) == 0;
   if (same) {
     auto row = [&](int y) {
       return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
@@ -709,7 +714,7 @@ bool sdlBlendsAsRow() {
     for (int y = 0; y < h; ++y) std::copy_n(expected.data() + y * w, w, row(y));
     same = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 && SDL_RenderFlush(renderer) == 0;
     for (int y = 0; y < h && same; ++y) {
-      sdlBlendRow(picture.data() + y * w, expected.data() + y * w, w);
+      rowOf(picture.data() + y * w, expected.data() + y * w, w, tint);
       same = std::equal(expected.data() + y * w, expected.data() + y * w + w, row(y));
     }
   }
@@ -717,6 +722,22 @@ bool sdlBlendsAsRow() {
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (surface != nullptr) SDL_FreeSurface(surface);
   return same;
+}
+
+bool sdlBlendsAsRow() {
+  return sdlDrawsAsRow(
+      SDL_BLENDMODE_BLEND, Color4B(255, 255, 255, 255),
+      [](const std::uint32_t* p, std::uint32_t* line, int count, Color4B) { sdlBlendRow(p, line, count); });
+}
+
+// Tinted and faded, so that the modulation's rounding is checked too.
+bool sdlAddsAsRow() {
+  return sdlDrawsAsRow(SDL_BLENDMODE_ADD, Color4B(200, 90, 255, 201),
+                       [](const std::uint32_t* p, std::uint32_t* line, int count, Color4B tint) {
+                         std::vector<std::uint32_t> prepared(p, p + count);
+                         prepareRow(prepared.data(), count, tint, true);
+                         addRow(prepared.data(), line, count);
+                       });
 }
 
 // `count` pixels of a row from RGBA texels each shown twice, from texel `first` (its second pixel
@@ -750,24 +771,26 @@ bool SdlRenderer::directCut(const SDL_Rect& dst, SDL_Rect& cut) const {
 
 bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const SDL_Rect& src,
                              const SDL_Rect& dst, const Image* picture) {
-  if (boundTarget_ != nullptr || quad.blend == BlendMode::Additive) return false;
+  if (boundTarget_ != nullptr || (quad.blend == BlendMode::Additive && !addsAsSdl_)) return false;
   const bool scaled = dst.w != src.w || dst.h != src.h;
   if (scaled && handle->linear) return false;  // SDL filters those
   const Image& image = picture != nullptr ? *picture : quad.texture->getImage();
   if (src.x < 0 || src.y < 0 || src.x + src.w > image.width() || src.y + src.h > image.height()) return false;
-  const bool blend = quad.blend == BlendMode::Alpha;
+  // Added, SDL's blits sum the premultiplied texel into each colour, held at 255, at any size
+  // anywhere (the blend's other arithmetic, below, does not apply).
+  const bool add = quad.blend == BlendMode::Additive, blend = quad.blend != BlendMode::None;
   const std::uint32_t mr = quad.color.r, mg = quad.color.g, mb = quad.color.b, ma = quad.color.a;
   const bool plain = mr == 255 && mg == 255 && mb == 255 && ma == 255;
   // Untinted at full opacity, SDL's blend copies a hard-edged picture's opaque pixels as they are
   // and leaves the others, whichever of its blitters runs.
-  const bool masked = blend && plain && handle->hardEdged;
+  const bool masked = blend && !add && plain && handle->hardEdged;
   if (!blend && ma != 255) return false;
   // SDL scales a quad reaching beyond the surface whole into a picture of its own, then blends that
   // unscaled; one inside the surface that the clip cuts, it scales between the clipped rects,
   // rounded, so texels shift at the cut.
   const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= direct_->w && dst.y + dst.h <= direct_->h;
   // Blended unscaled and plain, SDL rounds its own way: sdlBlendRow's, where it was found so.
-  const bool sdlRounding = blend && !masked && plain && (!scaled || !inside);
+  const bool sdlRounding = blend && !add && !masked && plain && (!scaled || !inside);
   if (sdlRounding && !blendsUnscaledAsSdl_) return false;
 
   SDL_Rect from = src, to = dst;
@@ -843,7 +866,10 @@ bool SdlRenderer::drawDirect(SdlTextureHandle* handle, const Quad& quad, const S
         sdlBlendRow(texels, line, cut.w);
         continue;
       }
-      blendRow(texels, line, cut.w);
+      if (add)
+        addRow(texels, line, cut.w);
+      else
+        blendRow(texels, line, cut.w);
     }
   });
   return true;
@@ -1125,7 +1151,8 @@ bool SdlRenderer::quadOfTriangles(const Triangles& t, int k, Quad& quad) const {
 
 bool SdlRenderer::drawTurned(SdlTextureHandle* handle, const Quad& quad, const Rect& source, const Vec2& o,
                              const Vec2& u, const Vec2& v) {
-  if (boundTarget_ != nullptr || quad.blend == BlendMode::Additive || handle->linear) return false;
+  if (boundTarget_ != nullptr || handle->linear || (quad.blend == BlendMode::Additive && !addsAsSdl_))
+    return false;
   const Image& image = quad.texture->getImage();
   constexpr float e = 1e-3f;
   if (source.getMinX() < -e || source.getMinY() < -e || source.getMaxX() > image.width() + e ||
@@ -1144,7 +1171,7 @@ bool SdlRenderer::drawTurned(SdlTextureHandle* handle, const Quad& quad, const R
                                              area.y,
                                              area.x + area.w,
                                              area.y + area.h};
-  const TexturedParallelogram shape(picture, o, u, v, quad.color, quad.blend == BlendMode::Alpha, target);
+  const TexturedParallelogram shape(picture, o, u, v, quad.color, quad.blend, target);
   if (shape.firstRow() >= shape.endRow()) return true;
   SDL_RenderFlush(renderer_);
   keepUntilRun(quad.texture, handle);

@@ -37,8 +37,9 @@
 //   pixels, and a mirrored straight opaque or hard-edged picture its flipped copy's; other turns
 //   and translucent mirrored ones are within the renderer's tests' tolerance of them (SDL blends
 //   its turned picture unscaled, rounding apart, and samples a texel off along some texel borders
-//   and edges), skewed ones within it of the geometry path (see Limits). Not additive ones,
-//   linearly filtered ones, nor a source beyond the picture;
+//   and edges), skewed ones within it of the geometry path (see Limits); added ones likewise, with
+//   the direct copies' additive arithmetic (below). Not linearly filtered ones, nor a source beyond
+//   the picture;
 // - those, and turned textured quads elsewhere, are cut to what shows (and a margin) and drawn as
 //   geometry: SDL's rotated copy scales and turns the whole quad into a surface of its size first,
 //   however little of it shows. Their pixels are within what the geometry path gives (a texel
@@ -55,8 +56,12 @@
 //   untinted rest (unscaled, or scaled and cut by the surface edge) with the rounding of SDL's
 //   unscaled blend (s * a / 256 + d * (255 - a) / 256 per channel, each rounded down, the alpha's
 //   s taken as 255; alpha 0 and 255 exact), where SDL's blitter was found, when the renderer was
-//   made, to give exactly that (SDL picks it by the CPU: blendsUnscaledAsSdl); not additive ones,
-//   nor pictures filtered linearly when scaled, except an opaque one drawn unblended at whole
+//   made, to give exactly that (SDL picks it by the CPU: blendsUnscaledAsSdl); added ones (the
+//   particles' stars) at any size anywhere, tinted or faded: each colour of the texel tinted and
+//   premultiplied as for blending, summed into the pixel's and held at 255, the pixel's alpha kept
+//   (SDL's copies, rotated copies and triangles were all found to add so), where SDL was found, when
+//   the renderer was made, to give exactly that (addsAsSdl); not pictures filtered linearly when
+//   scaled, except an opaque one drawn unblended at whole
 //   factors (the sky strips at 2x): that is copied unscaled from SDL's own linear stretch of the
 //   whole picture to that size (SDL_SoftStretchLinear, made on its first such draw; on the threads
 //   by bands of rows, each with two more on either side, at a vertical factor of 1, 2 or 4, which
@@ -189,6 +194,9 @@ class SdlRenderer : public Renderer {
   // Whether unscaled untinted blended copies go straight into the surface: SDL was found, when this
   // renderer was made, to blend them as the direct path does (its blitter depends on the CPU).
   bool blendsUnscaledAsSdl() const { return blendsUnscaledAsSdl_; }
+  // Whether added pictures go straight into the surface: SDL was found, when this renderer was made,
+  // to add them as the direct path does.
+  bool addsAsSdl() const { return addsAsSdl_; }
 
  private:
   struct PixelClip {
@@ -225,8 +233,8 @@ class SdlRenderer : public Renderer {
   // the threads where that gives the same pixels; false if SDL refused.
   bool stretchLinear(const Image& image, int kx, int ky, Image& out);
   // A turned quad (source top-left at o, axes u and v in pixels) written straight into the surface
-  // (TexturedParallelogram); false (nothing drawn) for a bound target, additive blending, linear
-  // filtering or a source beyond the picture.
+  // (TexturedParallelogram); false (nothing drawn) for a bound target, linear filtering, a source
+  // beyond the picture, or additive blending where SDL was not found to add as it does.
   bool drawTurned(SdlTextureHandle* handle, const Quad& quad, const Rect& source, const Vec2& o,
                   const Vec2& u, const Vec2& v);
   // A blended fill of an axis-aligned pixel rect written straight into the surface with the
@@ -266,6 +274,7 @@ class SdlRenderer : public Renderer {
   const void* lastTexture_ = nullptr;  // of the last draw (null: a fill)
   SDL_Surface* direct_ = nullptr;      // the owned ARGB8888 surface that doubled draws write into
   bool blendsUnscaledAsSdl_ = false;
+  bool addsAsSdl_ = false;
   bool keepFrame_ = false;
   Image kept_;  // the last frame, when kept
   bool forceGeometry_ = false;

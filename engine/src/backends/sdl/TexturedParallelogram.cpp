@@ -23,7 +23,7 @@ int clampToInt(double v, int lo, int hi) { return v <= lo ? lo : v >= hi ? hi : 
 }  // namespace
 
 TexturedParallelogram::TexturedParallelogram(const Picture& picture, Vec2 origin, Vec2 across, Vec2 down,
-                                             Color4B tint, bool blend, const Target& target)
+                                             Color4B tint, BlendMode blend, const Target& target)
     : picture_(picture), target_(target), tint_(tint), blend_(blend) {
   // Sums of the floats given are exact in doubles, so a corner two quads share is the same here.
   const Corner o{origin.x, origin.y}, a{across.x, across.y}, d{down.x, down.y};
@@ -67,7 +67,8 @@ void TexturedParallelogram::rows(int y0, int y1, std::vector<std::uint32_t>& scr
   y0 = std::max(y0, firstRow_), y1 = std::min(y1, endRow_);
   const int width = picture_.width;
   const bool plain = (tint_.r & tint_.g & tint_.b & tint_.a) == 255;
-  const bool masked = blend_ && plain && picture_.hardEdged;
+  const bool add = blend_ == BlendMode::Additive, blend = blend_ != BlendMode::None;
+  const bool masked = blend_ == BlendMode::Alpha && plain && picture_.hardEdged;
   for (int y = y0; y < y1; ++y) {
     const double centreY = y + 0.5;
     double left = -INFINITY, right = INFINITY;
@@ -89,8 +90,8 @@ void TexturedParallelogram::rows(int y0, int y1, std::vector<std::uint32_t>& scr
 
     auto* line =
         reinterpret_cast<std::uint32_t*>(target_.pixels + std::size_t(y) * std::size_t(target_.pitch)) + x0;
-    if (blend_ && scratch.size() < std::size_t(count)) scratch.resize(std::size_t(count));
-    std::uint32_t* out = blend_ ? scratch.data() : line;
+    if (blend && scratch.size() < std::size_t(count)) scratch.resize(std::size_t(count));
+    std::uint32_t* out = blend ? scratch.data() : line;
     const double centreX = x0 + 0.5;
     std::int64_t u = std::llround((u0_ + uDx_ * centreX + uDy_ * centreY) * kFixed);
     std::int64_t v = std::llround((v0_ + vDx_ * centreX + vDy_ * centreY) * kFixed);
@@ -100,13 +101,16 @@ void TexturedParallelogram::rows(int y0, int y1, std::vector<std::uint32_t>& scr
       const int ty = std::min(texelY1_, std::max(texelY0_, int(v >> 32)));
       out[i] = argbOf(picture_.rgba + (std::size_t(ty) * std::size_t(width) + std::size_t(tx)) * 4);
     }
-    if (!blend_) {
+    if (!blend) {
       if (!plain) prepareRow(out, count, tint_, false);
     } else if (masked) {
       maskedRow(out, line, count);
     } else {
       prepareRow(out, count, tint_, true);
-      blendRow(out, line, count);
+      if (add)
+        addRow(out, line, count);
+      else
+        blendRow(out, line, count);
     }
   }
 }

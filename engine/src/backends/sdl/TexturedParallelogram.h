@@ -9,10 +9,9 @@
 //   quads sharing an edge (the same two corners) neither overlap nor leave a gap.
 // - Sampling: the nearest texel, i.e. the floor of the pixel centre mapped back into the picture,
 //   kept inside the source rect; stepped along the row in 32.32 fixed point.
-// - Colour: tint and opacity, then premultiplied and blended where blending, with the arithmetic
-//   of SDL's software blits (PixelRows.h); unblended, the tinted texel replaces the pixel.
-// Limits: nearest sampling only; the source rect must lie within the picture (no tiling); no
-// additive blending.
+// - Colour: tint and opacity, then premultiplied and blended or added, with the arithmetic of SDL's
+//   software blits (PixelRows.h); unblended, the tinted texel replaces the pixel.
+// Limits: nearest sampling only; the source rect must lie within the picture (no tiling).
 #pragma once
 
 #include <cstdint>
@@ -42,8 +41,8 @@ class TexturedParallelogram {
 
   // The source's top-left corner lands at `origin`, its top-right at origin + across, its
   // bottom-left at origin + down (surface pixels, y down).
-  TexturedParallelogram(const Picture& picture, Vec2 origin, Vec2 across, Vec2 down, Color4B tint, bool blend,
-                        const Target& target);
+  TexturedParallelogram(const Picture& picture, Vec2 origin, Vec2 across, Vec2 down, Color4B tint,
+                        BlendMode blend, const Target& target);
 
   // The rows that may change: [firstRow, endRow); empty when first >= end.
   int firstRow() const { return firstRow_; }
@@ -62,7 +61,7 @@ class TexturedParallelogram {
   Picture picture_;
   Target target_;
   Color4B tint_;
-  bool blend_;
+  BlendMode blend_;
   Side sides_[4];
   int sideCount_ = 0;
   int firstRow_ = 0, endRow_ = 0;

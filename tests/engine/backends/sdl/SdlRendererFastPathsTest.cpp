@@ -37,6 +37,16 @@ Image manyColours() {
   return image;
 }
 
+// Every alpha once, each texel another colour.
+Image alphaRamp() {
+  Image ramp(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      ramp.setPixel(
+          x, y, Color4B(uint8_t(17 * x), uint8_t(255 - 13 * y), uint8_t(31 * (x + y)), uint8_t(16 * y + x)));
+  return ramp;
+}
+
 class Engine_RenderFastPaths : public render_test::SurfaceFixture {
  protected:
   void SetUp() override {
@@ -77,8 +87,9 @@ TEST_F(Engine_RenderFastPaths, AMixedSceneHasTheSamePixelsAsWithBlendingForcedOn
   const Image blended = draw(scene, false);
   EXPECT_EQ(mismatches(fast, blended, 0), 0);
   EXPECT_EQ(fastDraws, renderer_->drawCalls() - 2);  // the two faded-out quads that blend or add
-  // The plain and the tinted opaque 2x copies, the translucent one and the faded opaque one.
-  EXPECT_EQ(paths.doubledCopies, 4);
+  // The plain and the tinted opaque 2x copies, the translucent one and the faded opaque one; the
+  // added opaque one and the six added drops at 2x.
+  EXPECT_EQ(paths.doubledCopies, 11);
   EXPECT_EQ(renderer_->pathCounts().doubledCopies, 0);
   // The faded opaque picture still lets the background through.
   const Image under = draw({scene[0]}, true);
@@ -117,12 +128,7 @@ TEST_F(Engine_RenderFastPaths, ADoubledCopyEqualsTheStretchedOneUnderACutClip) {
 // the surface blend as SDL's scaled blits do, to the bit, also where the clip cuts them; the ones
 // the surface edge cuts are left to SDL.
 TEST_F(Engine_RenderFastPaths, DoubledCopiesBlendEveryAlphaAsSdlDoes) {
-  Image ramp(16, 16);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x)
-      ramp.setPixel(
-          x, y, Color4B(uint8_t(17 * x), uint8_t(255 - 13 * y), uint8_t(31 * (x + y)), uint8_t(16 * y + x)));
-  Texture2D* alphas = keep(Texture2D::createWithImage(ramp, "alphas"));
+  Texture2D* alphas = keep(Texture2D::createWithImage(alphaRamp(), "alphas"));
   Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
   for (Color4B tint : {Color4B(255, 255, 255, 255), Color4B(200, 90, 255, 255), Color4B(255, 255, 255, 77),
                        Color4B(120, 250, 30, 201)}) {
@@ -265,6 +271,69 @@ TEST_F(Engine_RenderFastPaths, UnscaledSoftPicturesBlendEveryAlphaAsSdlDoes) {
   }
 }
 
+// Added pictures (the particles' stars, water drops) at every size, tinted, faded, with translucent
+// texels of every alpha, over many colours and over a bright background they saturate, whole, cut
+// by the surface edge and by a clip: written straight into the surface, they are SDL's additive
+// blits to the bit, the surface's alpha kept.
+TEST_F(Engine_RenderFastPaths, AddedPicturesAreSdlsAdditiveBlits) {
+  Image light(kSize, kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      light.setPixel(x, y,
+                     Color4B(uint8_t(250 - x / 2), uint8_t(200 + y / 2), uint8_t(160 + x), uint8_t(3 * y)));
+  Texture2D* alphas = keep(Texture2D::createWithImage(alphaRamp(), "alphas"));
+  Texture2D* hard = keep(Texture2D::createWithImage(hardImage(), "hard"));
+  Texture2D* many = keep(Texture2D::createWithImage(manyColours(), "stripes"));
+  Texture2D* bright = keep(Texture2D::createWithImage(light, "bright"));
+  struct Case {
+    const char* name;
+    Color4B tint;
+    float sx, sy;
+    Texture2D* under;
+  };
+  const Case cases[] = {
+      {"plain unscaled", Color4B(255, 255, 255, 255), 1, 1, many},
+      {"tinted at 2x", Color4B(200, 90, 255, 255), 2, 2, many},
+      {"faded, odd scale", Color4B(255, 255, 255, 77), 1.5f, 1.5f, many},
+      {"tinted and faded, shrunk", Color4B(120, 250, 30, 201), 0.7f, 0.8f, many},
+      {"plain over a bright background", Color4B(255, 255, 255, 255), 1, 1, bright},
+      {"tinted over a bright background, stretched", Color4B(255, 230, 140, 180), 2.7f, 1.3f, bright},
+  };
+  const Rect clip(9, 5, 60, 70);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Quad> quads = {quad(c.under, place(0, 0, 1, 1), Color4B(), BlendMode::None)};
+    for (Texture2D* t : {alphas, soft_, opaque_, hard}) {
+      for (const Vec2& at : {Vec2(30, 40), Vec2(-6, 60), Vec2(50, -3), Vec2(82, 84)})
+        quads.push_back(quad(t, place(at.x, at.y, c.sx, c.sy), c.tint, BlendMode::Additive));
+    }
+    for (const Rect* cut : {static_cast<const Rect*>(nullptr), &clip}) {
+      const Image fast = draw(quads, true, cut);
+      if (renderer_->addsAsSdl()) {
+        EXPECT_EQ(renderer_->pathCounts().direct, renderer_->drawCalls());
+      }
+      const Image sdl = draw(quads, false, cut);
+      EXPECT_EQ(renderer_->pathCounts().direct, 0);
+      EXPECT_TRUE(fast.pixels() == sdl.pixels());
+    }
+    if (c.under == bright) {  // where the quads overlap the bright background, channels held at 255
+      const Image fast = draw(quads, true);
+      const Image under = draw({quads[0]}, true);
+      int held = 0;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          const Color4B a = fast.pixel(x, y), b = under.pixel(x, y);
+          held += (a.r == 255 && b.r < 255) || (a.g == 255 && b.g < 255) || (a.b == 255 && b.b < 255);
+          ASSERT_EQ(a.a, b.a) << x << "," << y;
+        }
+      EXPECT_GT(held, 200);
+    }
+  }
+#if defined(__x86_64__) || defined(__i386__)
+  EXPECT_TRUE(renderer_->addsAsSdl());  // as SDL was seen to add on x86
+#endif
+}
+
 TEST_F(Engine_RenderFastPaths, AChangedImageDropsTheOpaqueFlagAndTheDoubledCopy) {
   const std::vector<Quad> quads = {quad(opaque_, place(0, 0, 2, 2)), quad(opaque_, place(40, 40, 1, 1))};
   draw(quads, true);  // uploads, marks opaque and makes the doubled copy
@@ -280,10 +349,10 @@ TEST_F(Engine_RenderFastPaths, AChangedImageDropsTheOpaqueFlagAndTheDoubledCopy)
 }
 
 // The direct copies and fills are written by bands of rows on several threads: a frame of every
-// kind of them (unscaled, scaled, doubled, tinted, blended, masked, unblended, at and beyond the
-// surface edge, under a clip, fills), with SDL's own draws between them (added, mirrored), is the same to the
-// byte on one thread and on four, and SDL's frame with the fast paths off; with turned quads too, the
-// same on one thread and on four.
+// kind of them (unscaled, scaled, doubled, tinted, blended, masked, added, unblended, at and beyond
+// the surface edge, under a clip, fills), with SDL's own draws between them (mirrored), is the same
+// to the byte on one thread and on four, and SDL's frame with the fast paths off; with turned quads
+// too, blended and added, the same on one thread and on four.
 TEST_F(Engine_RenderFastPaths, DirectDrawsOnSeveralThreadsAreOneThreadsPixels) {
   constexpr int w = 320, h = 480;
   std::unique_ptr<SdlRenderer> one = createHeadlessSdlRenderer(w, h, 1);
@@ -335,7 +404,7 @@ TEST_F(Engine_RenderFastPaths, DirectDrawsOnSeveralThreadsAreOneThreadsPixels) {
         turnedToo.push_back(quad(pictures[i % 4],
                                  AffineTransform::make(2 * std::cos(a), -2 * std::sin(a), 1.5f * std::sin(a),
                                                        1.5f * std::cos(a), x, y),
-                                 tints[i % 3]));
+                                 tints[i % 3], i % 2 ? BlendMode::Additive : BlendMode::Alpha));
     }
     const Image turnedByOne = drawOn(*one, turnedToo, c);
     const Image turnedByFour = drawOn(*four, turnedToo, c);

@@ -1,6 +1,7 @@
 // Turned quads written straight into the headless surface (TexturedParallelogram through the SDL
-// renderer's fast path): within the renderer's tolerance of SDL's rotated copy, exact where they
-// can be (a quarter turn, abutting quads, the clip), and left to SDL where they cannot.
+// renderer's fast path), blended, unblended and added: within the renderer's tolerance of SDL's
+// rotated copy (skewed ones, of its geometry), exact where they can be (a quarter turn, abutting
+// quads, the clip), and left to SDL where they cannot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,7 +173,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  Vec2(48, 48), Color4B(255, 255, 255, 120), BlendMode::Alpha, false},
                       TurnedCase{"MirroredUnscaled", Picture::Soft,
                                  scale(-1, 1) * scale(4, 4) * scale(0.25f, 0.25f), Vec2(40, 40), Color4B(),
-                                 BlendMode::Alpha, false}),
+                                 BlendMode::Alpha, false},
+                      TurnedCase{"Added", Picture::Soft, turn(37) * scale(3, 3), Vec2(48, 48), Color4B(),
+                                 BlendMode::Additive, false},
+                      TurnedCase{"AddedTintedFaded", Picture::Soft, turn(-50) * scale(3, 3), Vec2(48, 48),
+                                 Color4B(255, 230, 140, 150), BlendMode::Additive, false},
+                      TurnedCase{"AddedOpaqueSaturating", Picture::Opaque, turn(30) * scale(3, 3),
+                                 Vec2(48, 48), Color4B(), BlendMode::Additive, false},
+                      TurnedCase{"AddedHardUnderAClip", Picture::Hard, turn(60) * scale(3, 3), Vec2(40, 45),
+                                 Color4B(90, 255, 200, 220), BlendMode::Additive, true},
+                      TurnedCase{"AddedCutByTheEdge", Picture::Soft, turn(20) * scale(4, 4), Vec2(6, 88),
+                                 Color4B(255, 255, 255, 200), BlendMode::Additive, false},
+                      TurnedCase{"AddedSkewed", Picture::Opaque, AffineTransform::make(3, 0, 1.5f, 3, 0, 0),
+                                 Vec2(48, 48), Color4B(200, 160, 255, 255), BlendMode::Additive, false}),
     [](const ::testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 // A quarter turn of an integer-aligned quad at twice the size: every texel is a 2x2 block of
@@ -257,12 +270,11 @@ TEST_F(Engine_RenderTurned, NothingOutsideTheClipChanges) {
 
 // What the direct draw does not take goes to SDL as before: cut to what shows, as geometry.
 TEST_F(Engine_RenderTurned, WhatItCannotDrawGoesToSdl) {
-  Quad added = centred(Picture::Soft, turn(30) * scale(3, 3), Vec2(48, 48), Color4B(), BlendMode::Additive);
   Quad beyond = centred(Picture::Opaque, turn(30) * scale(3, 3), Vec2(48, 48));
   beyond.source = Rect(-2, 0, 14, 10);
   Quad tiled = beyond;
   tiled.repeat = true;
-  for (const Quad& q : {added, beyond, tiled}) {
+  for (const Quad& q : {beyond, tiled}) {
     draw({q}, kFast);
     EXPECT_EQ(renderer_->pathCounts().turned, 0);
     EXPECT_GE(renderer_->pathCounts().geometry, 1);
