@@ -350,7 +350,7 @@ TEST_F(Engine_RenderFastPaths, AChangedImageDropsTheOpaqueFlagAndTheDoubledCopy)
 
 // The direct copies and fills are written by bands of rows on several threads: a frame of every
 // kind of them (unscaled, scaled, doubled, tinted, blended, masked, added, unblended, at and beyond
-// the surface edge, under a clip, fills), with SDL's own draws between them (mirrored), is the same
+// the surface edge, under a clip, fills), with SDL's own draws between them (filtered linearly), is the same
 // to the byte on one thread and on four, and SDL's frame with the fast paths off; with turned quads
 // too, blended and added, the same on one thread and on four.
 TEST_F(Engine_RenderFastPaths, DirectDrawsOnSeveralThreadsAreOneThreadsPixels) {
@@ -360,6 +360,8 @@ TEST_F(Engine_RenderFastPaths, DirectDrawsOnSeveralThreadsAreOneThreadsPixels) {
   ASSERT_TRUE(one && four);
   Texture2D* hard = keep(Texture2D::createWithImage(hardImage(), "hard"));
   Texture2D* back = keep(Texture2D::createWithImage(manyColours(), "stripes"));
+  Texture2D* smooth = keep(Texture2D::createWithImage(softImage(16, Color4B(240, 200, 60, 255)), "smooth"));
+  smooth->setFilter(TextureFilter::Linear);
   std::vector<Quad> quads = {
       quad(back, place(0, 0, w / float(kSize), h / float(kSize)), Color4B(), BlendMode::None)};
   const float scales[][2] = {{1, 1}, {2, 2}, {1.5f, 1.5f}, {0.75f, 0.8f}, {3, 3}, {2.7f, 1.3f}, {1, 2.5f}};
@@ -381,7 +383,7 @@ TEST_F(Engine_RenderFastPaths, DirectDrawsOnSeveralThreadsAreOneThreadsPixels) {
       fill.color = Color4B(uint8_t(3 * i), 40, 90, uint8_t(40 + i));
       quads.push_back(fill);
     }
-    if (i % 20 == 10) quads.push_back(quad(opaque_, place(x, y, -1.5f, 1.5f)));  // mirrored: SDL's
+    if (i % 20 == 10) quads.push_back(quad(smooth, place(x, y, 1.5f, 1.5f)));  // filtered: SDL's
   }
   const Rect clip(17, 23, 241, 391);
   for (const Rect* c : {static_cast<const Rect*>(nullptr), &clip}) {
