@@ -1037,8 +1037,10 @@ int main(int argc, char** argv) {
     std::printf("reference round: %zu frames in %.1f s; load %s\n", reference.frames.size(),
                 reference.wallSeconds, load().c_str());
     if (!plays.empty() && reference.frames.size() != plays[0].frames.size())
-      std::printf("  (it played %zu frames, the timed rounds %zu: the reference is matched by scene)\n",
-                  reference.frames.size(), plays[0].frames.size());
+      std::printf(
+          "  (it played %zu frames, the timed rounds %zu: the reference is matched by scene, and builds and "
+          "writes have none)\n",
+          reference.frames.size(), plays[0].frames.size());
     std::fflush(stdout);
   }
   const Play& refPlay = ownReference ? reference : plays.empty() ? reference : plays[0];
@@ -1091,9 +1093,9 @@ int main(int argc, char** argv) {
     }
     std::size_t n = lists.empty() ? 0 : lists[0].size();
     for (const auto& l : lists) n = std::min(n, l.size());
-    std::vector<const FrameRecord*> refList;  // the reference round's, in the same order
-    for (const FrameRecord& f : refPlay.frames)
-      if (f.kind == kind) refList.push_back(&f);
+    // The reference round's frame at the same place in the play (the plays are the same frames;
+    // where the writer's renames fell may differ, so the kinds need not).
+    const bool sameFrames = !plays.empty() && refPlay.frames.size() == plays[0].frames.size();
     double worst = 0, worstUnstored = 0, worstOverNeighbours = 0;
     for (std::size_t i = 0; i < n; ++i) {
       std::vector<double> ms, ref, draw, neighbours;
@@ -1109,8 +1111,10 @@ int main(int argc, char** argv) {
         draw.push_back(lists[r][i]->drawMs);
         if (!ownReference) ref.push_back(lists[r][i]->ms - lists[r][i]->drawMs + lists[r][i]->refMs);
       }
-      if (ownReference && i < refList.size())
-        ref.push_back(refList[i]->ms - refList[i]->drawMs + refList[i]->refMs);
+      if (ownReference && sameFrames) {
+        const FrameRecord& same = refPlay.frames[std::size_t(lists[0][i] - plays[0].frames.data())];
+        ref.push_back(same.ms - same.drawMs + same.refMs);
+      }
       const FrameRecord* f = lists[0][i];
       const std::string& name = plays[0].scenes[std::size_t(f->scene)];
       const double m = median(ms);
