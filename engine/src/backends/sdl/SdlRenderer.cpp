@@ -886,15 +886,17 @@ bool SdlRenderer::stretchLinear(const Image& image, int kx, int ky, Image& out) 
   auto band = [&](int y0, int y1, std::vector<std::uint32_t>& scratch) {
     constexpr int kMargin = 2;
     const int a = std::max(0, y0 - kMargin), b = std::min(image.height(), y1 + kMargin);
-    scratch.resize(std::size_t(w) * std::size_t(b - a) * std::size_t(ky));
+    // The whole picture in one band goes straight into `out`.
+    const bool whole = a == 0 && b == image.height();
+    if (!whole) scratch.resize(std::size_t(w) * std::size_t(b - a) * std::size_t(ky));
+    void* into = whole ? static_cast<void*>(out.pixels().data()) : static_cast<void*>(scratch.data());
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, image.width(), image.height(), 32,
                                                            image.width() * 4, kRgbaFormat);
-    SDL_Surface* to =
-        SDL_CreateRGBSurfaceWithFormatFrom(scratch.data(), w, (b - a) * ky, 32, w * 4, kRgbaFormat);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(into, w, (b - a) * ky, 32, w * 4, kRgbaFormat);
     const SDL_Rect rows{0, a, image.width(), b - a};
     if (from == nullptr || to == nullptr || SDL_SoftStretchLinear(from, &rows, to, nullptr) != 0)
       failed = true;
-    else
+    else if (!whole)
       std::memcpy(out.pixels().data() + std::size_t(y0) * ky * w * 4,
                   scratch.data() + std::size_t(y0 - a) * ky * w, std::size_t(y1 - y0) * ky * w * 4);
     if (from != nullptr) SDL_FreeSurface(from);

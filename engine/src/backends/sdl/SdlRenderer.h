@@ -61,13 +61,13 @@
 //   premultiplied as for blending, summed into the pixel's and held at 255, the pixel's alpha kept
 //   (SDL's copies, rotated copies and triangles were all found to add so), where SDL was found, when
 //   the renderer was made, to give exactly that (addsAsSdl); not pictures filtered linearly when
-//   scaled, except an opaque one drawn unblended at whole
-//   factors (the sky strips at 2x): that is copied unscaled from SDL's own linear stretch of the
-//   whole picture to that size (SDL_SoftStretchLinear, made on its first such draw; on the threads
-//   by bands of rows, each with two more on either side, at a vertical factor of 1, 2 or 4, which
-//   gives the whole stretch's pixels), SDL's pixels where the quad lies inside the surface and
-//   within a colour step where the surface edge cuts it. A blended axis-aligned fill (the dims
-//   behind dialogs) likewise, as SDL's blended fills.
+//   scaled, except an opaque one drawn unblended at whole factors (the sky strips at 2x): that is
+//   copied unscaled from SDL's own linear stretch of the whole picture to that size
+//   (SDL_SoftStretchLinear, made on its first such draw; on the threads by bands of rows, each
+//   with two more on either side, at a vertical factor of 1, 2 or 4, which gives the whole
+//   stretch's pixels), SDL's pixels where the quad lies inside the surface and within a colour
+//   step where the surface edge cuts it. A blended axis-aligned fill (the dims behind dialogs)
+//   likewise, as SDL's blended fills.
 //   Memory: nothing beyond the decoded image the texture keeps anyway, and a picture drawn only so
 //   is never uploaded (with the content scale 0.5 and placeholder art most are), so most pictures
 //   cost their decoded pixels once, not twice; a linear stretch costs its own pixels (the factors'
